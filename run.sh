@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds VELMORA and starts it.
+set -euo pipefail
+cd "$(dirname "$0")"
+source tools/setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build
+if [ ! -x build/app/velmora ]; then
+    echo "Built the drawing library and its tests; the program's windows are not there yet."
+    exit 0
+fi
+exec build/app/velmora "$@"

@@ -1,0 +1,7 @@
+#include "surface/canvas.h"
+
+namespace velmora {
+
+Canvas::~Canvas() = default;
+
+} // namespace velmora

@@ -1,0 +1,95 @@
+#include "surface/surface.h"
+
+#include "surface/palette.h"
+#include "surface/raster.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <climits>
+
+namespace velmora {
+
+namespace {
+
+// Writes pen-coloured pixels straight into the image's scan lines and keeps the bounding box of
+// what it wrote. The rasteriser has already clipped to the image.
+class ImagePlot
+{
+public:
+    ImagePlot(QImage &image, int colour)
+        : m_bits(reinterpret_cast<QRgb *>(image.bits())), m_stride(image.bytesPerLine() / int(sizeof(QRgb))),
+          m_colour(paletteColour(colour))
+    {
+    }
+    void operator()(int x, int y)
+    {
+        m_bits[y * m_stride + x] = m_colour;
+        m_left = std::min(m_left, x);
+        m_right = std::max(m_right, x);
+        m_top = std::min(m_top, y);
+        m_bottom = std::max(m_bottom, y);
+    }
+    QRect changed() const
+    {
+        return m_left > m_right ? QRect() : QRect(QPoint(m_left, m_top), QPoint(m_right, m_bottom));
+    }
+
+private:
+    QRgb *m_bits;
+    int m_stride;
+    QRgb m_colour;
+    int m_left = INT_MAX, m_top = INT_MAX, m_right = INT_MIN, m_bottom = INT_MIN;
+};
+
+} // namespace
+
+Surface::Surface(QObject *parent)
+    : QObject(parent), m_image(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32)
+{
+    m_image.fill(paletteColour(kBrightWhite));
+}
+
+void Surface::report(const QRect &rect)
+{
+    if (!rect.isEmpty())
+        emit changed(rect);
+}
+
+void Surface::Line(float x1, float y1, float x2, float y2, int colour)
+{
+    ImagePlot plot(m_image, colour);
+    raster::line(pen(), x1, y1, x2, y2, m_image.rect(), plot);
+    report(plot.changed());
+}
+
+void Surface::Circle(float x, float y, float radius, int colour)
+{
+    ImagePlot plot(m_image, colour);
+    raster::circle(pen(), x, y, radius, m_image.rect(), plot);
+    report(plot.changed());
+}
+
+QImage Surface::captureBlock(int32_t x, int32_t y, int32_t width, int32_t height) const
+{
+    QImage block(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+    block.fill(paletteColour(kBrightWhite));
+    blockTransfer(block, 0, 0, width, height, m_image, x, y, RasterOp::SrcCopy);
+    return block;
+}
+
+void Surface::transferBlock(const QImage &block, int32_t x, int32_t y, RasterOp op)
+{
+    report(blockTransfer(m_image, x, y, block.width(), block.height(), block, 0, 0, op));
+}
+
+void Surface::setPicture(const QImage &picture)
+{
+    m_image.fill(paletteColour(kBrightWhite));
+    QPainter painter(&m_image);
+    painter.drawImage(0, 0, picture);
+    painter.end();
+    report(m_image.rect());
+}
+
+} // namespace velmora

@@ -1,0 +1,264 @@
+#include "surface/palette.h"
+#include "surface/raster.h"
+#include "surface/surface.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace velmora;
+
+namespace {
+
+const QRgb kWhite = qRgb(255, 255, 255);
+const QRgb kBlackRgb = qRgb(0, 0, 0);
+
+int countNonWhite(const QImage &image, const QRect &area)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += image.pixel(x, y) != kWhite;
+    return n;
+}
+
+int countNonWhite(const QImage &image)
+{
+    return countNonWhite(image, image.rect());
+}
+
+} // namespace
+
+class TestRaster : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsWhite();
+    void palette_data();
+    void palette();
+    void rounding_data();
+    void rounding();
+    void lineIncludesBothEnds();
+    void dashes_data();
+    void dashes();
+    void circleRadius();
+    void circleEdgeRadii_data();
+    void circleEdgeRadii();
+    void dashedCircleHasGaps();
+    void unusableCoordinatesDrawNothing_data();
+    void unusableCoordinatesDrawNothing();
+    void changedRectangle();
+};
+
+void TestRaster::startsWhite()
+{
+    Surface surface;
+    QCOMPARE(surface.image().size(), QSize(492, 371));
+    QCOMPARE(countNonWhite(surface.image()), 0);
+    QCOMPARE(surface.pen().DrawWidth, 1);
+    QCOMPARE(surface.pen().DrawStyle, 0);
+    QCOMPARE(surface.pen().DrawMode, 13);
+}
+
+void TestRaster::palette_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QRgb>("rgb");
+    QTest::newRow("0 black") << 0 << qRgb(0, 0, 0);
+    QTest::newRow("1 blue") << 1 << qRgb(0, 0, 128);
+    QTest::newRow("2 green") << 2 << qRgb(0, 128, 0);
+    QTest::newRow("3 cyan") << 3 << qRgb(0, 128, 128);
+    QTest::newRow("4 red") << 4 << qRgb(128, 0, 0);
+    QTest::newRow("7 light grey") << 7 << qRgb(192, 192, 192);
+    QTest::newRow("12 bright red") << 12 << qRgb(255, 0, 0);
+    QTest::newRow("15 bright white") << 15 << qRgb(255, 255, 255);
+}
+
+void TestRaster::palette()
+{
+    QFETCH(int, number);
+    QFETCH(QRgb, rgb);
+    QCOMPARE(paletteColour(number), rgb);
+    // The drawn pixel is exactly the palette colour: drawing is aliased.
+    Surface surface;
+    surface.Line(10, 10, 20, 10, number);
+    QCOMPARE(surface.image().pixel(15, 10), rgb);
+}
+
+void TestRaster::rounding_data()
+{
+    QTest::addColumn<float>("y");
+    QTest::addColumn<int>("row");
+    QTest::newRow("whole") << 100.0f << 100;
+    QTest::newRow("0.4 down") << 100.4f << 100;
+    QTest::newRow("0.5 up") << 100.5f << 101;
+    QTest::newRow("0.6 up") << 100.6f << 101;
+    QTest::newRow("-0.4 down to the edge") << 99.6f << 100;
+    QTest::newRow("top edge half") << -0.5f << 0;
+}
+
+void TestRaster::rounding()
+{
+    QFETCH(float, y);
+    QFETCH(int, row);
+    Surface surface;
+    surface.Line(50.0f, y, 60.0f, y, kBlack);
+    QCOMPARE(countNonWhite(surface.image()), 11);
+    QCOMPARE(countNonWhite(surface.image(), QRect(50, row, 11, 1)), 11);
+}
+
+void TestRaster::lineIncludesBothEnds()
+{
+    Surface surface;
+    surface.Line(10, 20, 30, 25, kBlack);
+    QCOMPARE(surface.image().pixel(10, 20), kBlackRgb);
+    QCOMPARE(surface.image().pixel(30, 25), kBlackRgb);
+    QCOMPARE(countNonWhite(surface.image()), 21); // one pixel a column
+    Surface dot;
+    dot.Line(7, 8, 7, 8, kBlack);
+    QCOMPARE(countNonWhite(dot.image()), 1);
+    QCOMPARE(dot.image().pixel(7, 8), kBlackRgb);
+}
+
+void TestRaster::dashes_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("firstRun"); // length of the first drawn run from the start
+    QTest::addColumn<bool>("gaps");
+    QTest::newRow("solid") << 0 << 1 << 301 << false;
+    QTest::newRow("dash") << 1 << 1 << 18 << true;
+    QTest::newRow("dot") << 2 << 1 << 3 << true;
+    QTest::newRow("dash-dot") << 3 << 1 << 9 << true;
+    QTest::newRow("dash-dot-dot") << 4 << 1 << 9 << true;
+    QTest::newRow("dash at width 6 is solid") << 1 << 6 << 301 << false;
+    QTest::newRow("dash-dot-dot at width 6 is solid") << 4 << 6 << 301 << false;
+}
+
+void TestRaster::dashes()
+{
+    QFETCH(int, style);
+    QFETCH(int, width);
+    QFETCH(int, firstRun);
+    QFETCH(bool, gaps);
+    Surface surface;
+    surface.pen().DrawStyle = style;
+    surface.pen().DrawWidth = width;
+    surface.Line(100, 100, 400, 100, kBlack);
+    int run = 0;
+    while (run <= 300 && surface.image().pixel(100 + run, 100) == kBlackRgb)
+        ++run;
+    QCOMPARE(run, firstRun);
+    QCOMPARE(countNonWhite(surface.image(), QRect(100, 100, 301, 1)) < 301, gaps);
+    if (width == 6) {
+        // A wide pen is a square brush: six rows, three above the path and two below.
+        QCOMPARE(countNonWhite(surface.image(), QRect(250, 90, 1, 20)), 6);
+        QCOMPARE(surface.image().pixel(250, 97), kBlackRgb);
+        QCOMPARE(surface.image().pixel(250, 102), kBlackRgb);
+    }
+}
+
+void TestRaster::circleRadius()
+{
+    Surface surface;
+    surface.Circle(200.0f, 200.0f, 50.0f, kBlack);
+    const QImage &image = surface.image();
+    for (const QPoint p : {QPoint(250, 200), QPoint(150, 200), QPoint(200, 150), QPoint(200, 250)})
+        QCOMPARE(image.pixel(p), kBlackRgb);
+    QCOMPARE(image.pixel(200, 200), kWhite);
+    // Every drawn pixel lies within half a pixel of the circle, and the outline is closed: each
+    // drawn pixel has at least two drawn 8-neighbours.
+    int drawn = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == kWhite)
+                continue;
+            ++drawn;
+            const double distance = std::hypot(x - 200.0, y - 200.0);
+            QVERIFY2(std::fabs(distance - 50.0) <= 0.5, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            int neighbours = 0;
+            for (int ny = -1; ny <= 1; ++ny)
+                for (int nx = -1; nx <= 1; ++nx)
+                    neighbours += (nx || ny) && image.pixel(x + nx, y + ny) != kWhite;
+            QVERIFY(neighbours >= 2);
+        }
+    }
+    QVERIFY(drawn > 270 && drawn < 300); // eight octants of about 50/√2 pixels each
+}
+
+void TestRaster::circleEdgeRadii_data()
+{
+    QTest::addColumn<float>("radius");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("zero is the centre pixel") << 0.0f << 1;
+    QTest::newRow("0.4 rounds to zero") << 0.4f << 1;
+    QTest::newRow("negative draws nothing") << -1.0f << 0;
+    QTest::newRow("-0.4 rounds to zero") << -0.4f << 1;
+}
+
+void TestRaster::circleEdgeRadii()
+{
+    QFETCH(float, radius);
+    QFETCH(int, pixels);
+    Surface surface;
+    surface.Circle(100, 100, radius, kBlack);
+    QCOMPARE(countNonWhite(surface.image()), pixels);
+}
+
+void TestRaster::dashedCircleHasGaps()
+{
+    Surface solid, dashed;
+    dashed.pen().DrawStyle = kDash;
+    solid.Circle(200, 200, 100, kBlack);
+    dashed.Circle(200, 200, 100, kBlack);
+    const int all = countNonWhite(solid.image());
+    const int some = countNonWhite(dashed.image());
+    // 18 on, 6 off: about three quarters of the outline.
+    QVERIFY2(some > all * 0.65 && some < all * 0.85, qPrintable(QStringLiteral("%1 of %2").arg(some).arg(all)));
+}
+
+void TestRaster::unusableCoordinatesDrawNothing_data()
+{
+    QTest::addColumn<float>("value");
+    QTest::newRow("NaN") << std::numeric_limits<float>::quiet_NaN();
+    QTest::newRow("infinity") << std::numeric_limits<float>::infinity();
+    QTest::newRow("minus infinity") << -std::numeric_limits<float>::infinity();
+    QTest::newRow("far beyond any drawing") << 1e30f;
+}
+
+void TestRaster::unusableCoordinatesDrawNothing()
+{
+    QFETCH(float, value);
+    Surface surface;
+    QSignalSpy spy(&surface, &Surface::changed);
+    surface.Line(value, 10, 20, 20, kBlack);
+    surface.Line(10, 10, 20, value, kBlack);
+    surface.Circle(value, 100, 10, kBlack);
+    surface.Circle(100, 100, value, kBlack);
+    QCOMPARE(countNonWhite(surface.image()), 0);
+    QCOMPARE(spy.count(), 0);
+}
+
+void TestRaster::changedRectangle()
+{
+    Surface surface;
+    QSignalSpy spy(&surface, &Surface::changed);
+    surface.Line(10, 20, 30, 25, kBlack);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toRect(), QRect(QPoint(10, 20), QPoint(30, 25)));
+    // Partly outside: only the part inside is reported.
+    surface.Line(-50, 5, 600, 5, kBlack);
+    QCOMPARE(spy.at(1).at(0).toRect(), QRect(0, 5, 492, 1));
+    surface.Circle(0, 0, 10, kBlack);
+    QCOMPARE(spy.at(2).at(0).toRect(), QRect(0, 0, 11, 11));
+    // Wholly outside: nothing drawn, nothing reported.
+    surface.Line(-50, -5, -10, -5, kBlack);
+    surface.Circle(1000, 1000, 10, kBlack);
+    QCOMPARE(spy.count(), 3);
+}
+
+QTEST_GUILESS_MAIN(TestRaster)
+#include "tst_raster.moc"
