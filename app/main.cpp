@@ -1,0 +1,13 @@
+#include "core/draw_settings.h"
+#include "windows/start_window.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("VELMORA"));
+    velmora::StartWindow start(velmora::programSettings());
+    start.show();
+    return app.exec();
+}

@@ -1,0 +1,42 @@
+#include "windows/drawing_area.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace velmora {
+
+DrawingArea::DrawingArea(const Surface &surface, QWidget *parent) : QWidget(parent), m_surface(surface)
+{
+    setFixedSize(surface.image().size());
+    setMouseTracking(true);
+    setCursor(Qt::CrossCursor);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(&surface, &Surface::changed, this, qOverload<const QRect &>(&QWidget::update));
+}
+
+void DrawingArea::paintEvent(QPaintEvent *event)
+{
+    // Only the rectangle asked for, and no smoothing: at a device pixel ratio of 2 each drawing
+    // pixel becomes a sharp 2 × 2 block.
+    QPainter painter(this);
+    const QRect rect = event->rect() & m_surface.rect();
+    painter.drawImage(rect, m_surface.image(), rect);
+}
+
+void DrawingArea::mousePressEvent(QMouseEvent *event)
+{
+    emit pressed(event->button(), event->modifiers(), event->position());
+}
+
+void DrawingArea::mouseMoveEvent(QMouseEvent *event)
+{
+    emit moved(event->buttons(), event->modifiers(), event->position());
+}
+
+void DrawingArea::mouseReleaseEvent(QMouseEvent *event)
+{
+    emit released(event->button(), event->modifiers(), event->position());
+}
+
+} // namespace velmora

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "surface/surface.h"
+
+#include <QWidget>
+
+namespace velmora {
+
+// The view of the drawing: the whole client area of the main window, showing the persistent image
+// at its own size (scaled without smoothing on a high-DPI screen) and reporting the mouse on it.
+// Controls placed on it keep their own mouse events.
+class DrawingArea : public QWidget
+{
+    Q_OBJECT
+
+public:
+    DrawingArea(const Surface &surface, QWidget *parent = nullptr);
+
+signals:
+    void pressed(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at);
+    void moved(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at);
+    void released(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    const Surface &m_surface;
+};
+
+} // namespace velmora

@@ -1,0 +1,43 @@
+#include "windows/look.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+namespace velmora {
+
+QIcon programIcon()
+{
+    // A drawing sheet with a thick line and a ring, drawn here rather than shipped as a file.
+    QIcon icon;
+    for (int size : {16, 32, 48}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        const qreal u = size / 16.0;
+        painter.setPen(QPen(QColor(0, 0, 128), u));
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(0.5 * u, 0.5 * u, 15 * u, 15 * u));
+        painter.setPen(QPen(QColor(128, 0, 0), 2 * u));
+        painter.drawLine(QPointF(3 * u, 12 * u), QPointF(13 * u, 3 * u));
+        painter.setPen(QPen(Qt::black, u));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QPointF(6 * u, 6 * u), 3 * u, 3 * u);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+QFont japaneseLabelFont()
+{
+    static const QString face = QStringLiteral("ＭＳ Ｐゴシック");
+    static const bool substituted = [] {
+        QFont::insertSubstitutions(face, {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック")});
+        return true;
+    }();
+    Q_UNUSED(substituted);
+    QFont font(face, 12);
+    return font;
+}
+
+} // namespace velmora

@@ -1,0 +1,241 @@
+#include "windows/main_window.h"
+
+#include "core/swatch.h"
+#include "windows/copy_point_dialog.h"
+#include "windows/drawing_area.h"
+#include "windows/file_dialog.h"
+#include "windows/look.h"
+#include "windows/numeric_entry_dialog.h"
+#include "windows/spin_button.h"
+#include "windows/twips.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
+#include <QToolButton>
+
+namespace velmora {
+
+namespace {
+
+struct ToolButtonSpec {
+    const char *word; // key and caption
+    const char *toolTip;
+};
+
+constexpr ToolButtonSpec kToolButtons[] = {
+    {"LINE", "LINE"},   {"HV-LINE", "HOLIZONTAL,VERTICAL-LINE"},
+    {"CIRCLE", "CIRCLE"}, {"ERASE", "ERASE"},
+    {"COPY", "COPY"},   {"INPUT", "INPUT"},
+};
+constexpr QSize kToolButtonSize(53, 35);
+
+struct LabelSpec {
+    const char *name;
+    QRect twips; // left, top, width, height
+    const char *caption;
+};
+
+constexpr LabelSpec kLabels[] = {
+    {"Label1", {120, 480, 612, 252}, "POINT"},
+    {"Label2", {1560, 480, 492, 252}, "LINE"},
+    {"Label3", {3240, 480, 972, 252}, "COMMAND"},
+};
+
+QRect pixels(const QRect &twips)
+{
+    return twipsRect(twips.x(), twips.y(), twips.width(), twips.height());
+}
+
+// The swatch frame: a rectangle with a 2-pixel border drawn over the drawing but not into it, and
+// letting the mouse through to the drawing.
+class SwatchFrame : public QWidget
+{
+public:
+    explicit SwatchFrame(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("Shape1"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(0, 0, width(), 2, Qt::black);
+        painter.fillRect(0, height() - 2, width(), 2, Qt::black);
+        painter.fillRect(0, 0, 2, height(), Qt::black);
+        painter.fillRect(width() - 2, 0, 2, height(), Qt::black);
+    }
+};
+
+// Controls on the drawing keep their mouse events: a click on a label does not draw.
+template <class W>
+W *control(W *widget, const char *name, const QRect &geometry)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(geometry);
+    widget->setAttribute(Qt::WA_NoMousePropagation);
+    return widget;
+}
+
+} // namespace
+
+MainWindow::MainWindow(DrawSettings &settings, QWidget *parent)
+    : QMainWindow(parent), m_settings(settings), m_blockCopy(m_surface, settings, *this)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("VELMORA"));
+    setWindowIcon(programIcon());
+    // A fixed single border: a title and a close box, no minimise or maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    m_area = new DrawingArea(m_surface, this);
+    setCentralWidget(m_area);
+    connect(m_area, &DrawingArea::pressed, this, &MainWindow::press);
+    connect(m_area, &DrawingArea::moved, this, &MainWindow::move);
+    connect(m_area, &DrawingArea::released, this, &MainWindow::release);
+
+    buildToolBar();
+    buildControlRow();
+    buildMenu();
+    setTabOrder(m_toolBar, m_pointBox);
+    setTabOrder(m_pointBox, m_commandBox);
+    setTabOrder(m_commandBox, m_spin);
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    QWidget::move(twipsPoint(2652, 4152));
+    load();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildToolBar()
+{
+    m_toolBar = control(new QWidget(m_area), "Toolbar1", twipsRect(0, 0, 5904, 468));
+    m_toolBar->setAutoFillBackground(true);
+    m_toolBar->setBackgroundRole(QPalette::Button);
+    int left = 0;
+    for (const ToolButtonSpec &spec : kToolButtons) {
+        auto *button = new QToolButton(m_toolBar);
+        const QString word = QLatin1String(spec.word);
+        button->setObjectName(word);
+        button->setText(word);
+        button->setToolTip(QLatin1String(spec.toolTip));
+        button->setGeometry(QRect(QPoint(left, 0), kToolButtonSize));
+        button->setAutoRaise(false);
+        connect(button, &QToolButton::clicked, this, [this, word] { selectTool(word); });
+        left += kToolButtonSize.width();
+    }
+    m_toolBar->setFocusProxy(m_toolBar->findChild<QToolButton *>(QStringLiteral("LINE")));
+}
+
+void MainWindow::buildControlRow()
+{
+    for (const LabelSpec &spec : kLabels) {
+        auto *label = control(new QLabel(QLatin1String(spec.caption), m_area), spec.name, pixels(spec.twips));
+        label->setAutoFillBackground(true);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        label->setPalette(palette);
+    }
+    // The point box and the command box are written by the program and never read.
+    m_pointBox = control(new QLineEdit(m_area), "Text1", twipsRect(720, 480, 732, 264));
+    m_commandBox = control(new QLineEdit(m_area), "Text2", twipsRect(4200, 480, 1452, 276));
+    (new SwatchFrame(m_area))->setGeometry(twipsRect(2040, 480, 792, 252));
+
+    m_spin = control(new SpinButton(m_area), "SpinButton1", twipsRect(2880, 480, 252, 252));
+    connect(m_spin, &SpinButton::spinUp, this, [this] { StepStrokes(m_surface, m_settings); });
+    connect(m_spin, &SpinButton::spinDown, this, [this] { StepStyle(m_surface, m_settings); });
+
+    // The copy buffer: hidden, shown over the captured block while a copy asks for its destination.
+    m_copyBuffer = control(new QLabel(m_area), "Picture1", twipsRect(240, 3120, 2652, 1452));
+    m_copyBuffer->setAutoFillBackground(true);
+    m_copyBuffer->setBackgroundRole(QPalette::Base);
+    m_copyBuffer->hide();
+}
+
+void MainWindow::buildMenu()
+{
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("File"));
+    connect(file, &QMenu::aboutToShow, this, [this] { writeCommand(QStringLiteral("FILE")); });
+    QAction *open = file->addAction(QStringLiteral("&Open"), this, &MainWindow::showFileDialog);
+    open->setObjectName(QStringLiteral("Open"));
+    QAction *saveAs = file->addAction(QStringLiteral("save &As"), this, &MainWindow::showFileDialog);
+    saveAs->setObjectName(QStringLiteral("Saveas"));
+}
+
+void MainWindow::load()
+{
+    ResetPen(m_settings);
+    m_tools.ToolMode = QStringLiteral("0");
+    writeCommand(QStringLiteral("LINE"));
+    FirstSwatchLine(m_surface, m_settings);
+}
+
+void MainWindow::writeCommand(const QString &text)
+{
+    m_commandBox->setText(text);
+}
+
+void MainWindow::selectTool(const QString &word)
+{
+    if (SelectTool(m_tools, word))
+        writeCommand(word);
+    if (m_tools.ToolMode.toInt() == kInputTool)
+        showNumericEntry();
+}
+
+void MainWindow::press(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at)
+{
+    Press(m_tools, button, shift, float(at.x()), float(at.y()));
+}
+
+void MainWindow::move(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at)
+{
+    m_pointBox->setText(Move(button, shift, float(at.x()), float(at.y())));
+}
+
+void MainWindow::release(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at)
+{
+    Release(m_tools, m_settings, m_surface, &m_blockCopy, button, shift, float(at.x()), float(at.y()));
+}
+
+void MainWindow::showNumericEntry()
+{
+    NumericEntryDialog dialog(m_settings, m_surface, [this](const QString &text) { writeCommand(text); }, this);
+    dialog.exec();
+}
+
+void MainWindow::showFileDialog()
+{
+    FileDialog dialog(m_surface, this);
+    dialog.exec();
+}
+
+void MainWindow::showBlock(const QImage &block, QPoint at)
+{
+    m_copyBuffer->setGeometry(QRect(at, block.size()));
+    m_copyBuffer->setPixmap(QPixmap::fromImage(block));
+    m_copyBuffer->show();
+    m_copyBuffer->raise();
+}
+
+void MainWindow::askDestination()
+{
+    CopyPointDialog dialog(m_settings, [this](const QString &text) { writeCommand(text); }, this);
+    dialog.exec();
+}
+
+void MainWindow::hideBlock()
+{
+    m_copyBuffer->hide();
+    m_copyBuffer->clear();
+}
+
+} // namespace velmora

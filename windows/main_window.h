@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/block_copy.h"
+#include "core/draw_settings.h"
+#include "core/pointer_tools.h"
+#include "surface/surface.h"
+
+#include <QMainWindow>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+
+namespace velmora {
+
+class DrawingArea;
+class SpinButton;
+
+// The window the user draws in ("Form2"): a File menu above a 492 × 371 client area that is the
+// drawing itself, with the tool bar and a row of status controls placed over it. Strokes run under
+// the controls and stay in the image there.
+class MainWindow : public QMainWindow, private CopyDestination
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(DrawSettings &settings, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    Surface &surface() { return m_surface; }
+    const PointerTools &tools() const { return m_tools; }
+    DrawingArea *drawingArea() const { return m_area; }
+    void writeCommand(const QString &text);
+
+private:
+    void buildToolBar();
+    void buildControlRow();
+    void buildMenu();
+    void load();
+
+    void selectTool(const QString &word);
+    void press(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at);
+    void move(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at);
+    void release(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at);
+    void showNumericEntry();
+    void showFileDialog();
+
+    void showBlock(const QImage &block, QPoint at) override;
+    void askDestination() override;
+    void hideBlock() override;
+
+    DrawSettings &m_settings;
+    Surface m_surface;
+    PointerTools m_tools;
+    BlockCopy m_blockCopy;
+
+    DrawingArea *m_area = nullptr;
+    QWidget *m_toolBar = nullptr;
+    QLineEdit *m_pointBox = nullptr;
+    QLineEdit *m_commandBox = nullptr;
+    SpinButton *m_spin = nullptr;
+    QLabel *m_copyBuffer = nullptr;
+};
+
+} // namespace velmora

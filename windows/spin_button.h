@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+class QToolButton;
+
+namespace velmora {
+
+// A pair of arrows in one small square, one above the other, each raising an event of its own:
+// spinUp from the upper arrow, spinDown from the lower.
+class SpinButton : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SpinButton(QWidget *parent = nullptr);
+
+    QToolButton *upArrow() const { return m_up; }
+    QToolButton *downArrow() const { return m_down; }
+
+signals:
+    void spinUp();
+    void spinDown();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QToolButton *m_up;
+    QToolButton *m_down;
+};
+
+} // namespace velmora

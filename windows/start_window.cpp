@@ -1,0 +1,75 @@
+#include "windows/start_window.h"
+
+#include "windows/look.h"
+#include "windows/main_window.h"
+#include "windows/twips.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace velmora {
+
+namespace {
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    return label;
+}
+
+} // namespace
+
+StartWindow::StartWindow(DrawSettings &settings, QWidget *parent) : QWidget(parent), m_settings(settings)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("start for VELMORA"));
+    setWindowIcon(programIcon());
+    resize(twipsSize(4296, 3072));
+    move(twipsPoint(1584, 3900));
+
+    QLabel *title = label(this, "Label1", QStringLiteral("VELMORA Ｖｅｒ．ａ"), twipsRect(1200, 240, 1644, 180));
+    title->adjustSize(); // sizes itself to its text
+    label(this, "Label2", QStringLiteral("© the VELMORA developers"), twipsRect(840, 600, 2292, 372));
+    QLabel *about = label(this, "Label3",
+                          QStringLiteral("簡単にＣＡＤに近い操作性で技術的な挿し絵が作れる。そのままＷＯＲＤに貼り付けができる。"
+                                         "RUDIVezuです。ぜひ一度試して見てください。"),
+                          twipsRect(600, 1320, 2916, 732));
+    about->setWordWrap(true);
+
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("Command1"));
+    ok->setGeometry(twipsRect(1200, 2280, 1812, 492));
+    ok->setFocus();
+    connect(ok, &QPushButton::clicked, this, &StartWindow::openMainWindow);
+}
+
+MainWindow *StartWindow::mainWindow() const
+{
+    return m_main;
+}
+
+void StartWindow::openMainWindow()
+{
+    if (m_main)
+        return;
+    // Modal over the whole program: the start window takes no input until the main window is gone.
+    // Each opening is a fresh window, with the start-up pen and tool and a white drawing.
+    m_main = new MainWindow(m_settings, this);
+    m_main->setAttribute(Qt::WA_DeleteOnClose);
+    m_main->setWindowModality(Qt::ApplicationModal);
+    m_main->show();
+}
+
+void StartWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_main)
+        event->ignore(); // the main window is modal over this one
+    else
+        event->accept();
+}
+
+} // namespace velmora

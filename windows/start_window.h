@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/draw_settings.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace velmora {
+
+class MainWindow;
+
+// The first window ("Form1"): names the program, says what it is for, and opens the main window.
+// While the main window is open the start window stays behind it and takes no input; closing the
+// main window returns to it, and closing the start window ends the program.
+class StartWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit StartWindow(DrawSettings &settings, QWidget *parent = nullptr);
+
+    // The open main window, or null.
+    MainWindow *mainWindow() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void openMainWindow();
+
+    DrawSettings &m_settings;
+    QPointer<MainWindow> m_main;
+};
+
+} // namespace velmora
