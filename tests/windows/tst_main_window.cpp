@@ -1,9 +1,313 @@
+#include "core/draw_settings.h"
+#include "surface/palette.h"
+#include "windows/drawing_area.h"
+#include "windows/main_window.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace velmora;
+
+namespace {
+
+const QRgb kWhiteRgb = qRgb(255, 255, 255);
+const QRgb kBlackRgb = qRgb(0, 0, 0);
+
+// Closes the next modal dialog as soon as it shows, from the event loop it runs.
+void closeNextDialog()
+{
+    QTimer::singleShot(0, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->close();
+    });
+}
+
+QList<int> swatchRows(const QImage &image)
+{
+    QList<int> rows;
+    for (int y = 44; y <= 60; ++y)
+        if (image.pixel(200, y) != kWhiteRgb)
+            rows.append(y);
+    return rows;
+}
+
+} // namespace
 
 class TestMainWindow : public QObject
 {
     Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void startState();
+    void layout_data();
+    void layout();
+    void dragDrawsAndMovesReportThePoint();
+    void everyButtonDraws_data();
+    void everyButtonDraws();
+    void controlsKeepTheirMouse();
+    void toolButtons_data();
+    void toolButtons();
+    void spinArrows();
+    void fileMenuWritesFile();
+    void highDpiIsSharp();
+
+private:
+    QLineEdit *box(const char *name) { return m_window->findChild<QLineEdit *>(QLatin1String(name)); }
+    QToolButton *toolButton(const QString &word) { return m_window->findChild<QToolButton *>(word); }
+    void drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QWidget *area = m_window->drawingArea();
+        QTest::mousePress(area, button, {}, from);
+        QTest::mouseMove(area, to);
+        QTest::mouseRelease(area, button, {}, to);
+    }
+
+    DrawSettings m_settings;
+    std::unique_ptr<MainWindow> m_window;
 };
+
+void TestMainWindow::init()
+{
+    m_settings = DrawSettings{};
+    m_window = std::make_unique<MainWindow>(m_settings);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestMainWindow::cleanup()
+{
+    m_window.reset();
+}
+
+void TestMainWindow::startState()
+{
+    QCOMPARE(m_window->objectName(), QStringLiteral("Form2"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("VELMORA"));
+    QCOMPARE(box("Text2")->text(), QStringLiteral("LINE"));
+    QCOMPARE(box("Text1")->text(), QString());
+    QCOMPARE(m_window->tools().ToolMode, QStringLiteral("0"));
+    QCOMPARE(int(m_settings.PenStrokes), 1);
+    QCOMPARE(int(m_settings.PenStyle), 0);
+    QCOMPARE(int(m_settings.PenColorNo), 0);
+    // The first swatch line, and nothing else drawn.
+    const QImage &image = m_window->surface().image();
+    for (int x = 170; x <= 235; ++x)
+        QCOMPARE(image.pixel(x, 50), kBlackRgb);
+    QCOMPARE(image.pixel(169, 50), kWhiteRgb);
+    QCOMPARE(image.pixel(236, 50), kWhiteRgb);
+    QCOMPARE(swatchRows(image), QList<int>{50});
+    // Fixed size without minimise and maximise buttons; a cross over the drawing.
+    QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
+    QVERIFY(!(m_window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QCOMPARE(m_window->drawingArea()->cursor().shape(), Qt::CrossCursor);
+}
+
+void TestMainWindow::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("tool bar") << "Toolbar1" << QRect(0, 0, 492, 39) << "";
+    QTest::newRow("POINT label") << "Label1" << QRect(10, 40, 51, 21) << "POINT";
+    QTest::newRow("point box") << "Text1" << QRect(60, 40, 61, 22) << "";
+    QTest::newRow("LINE label") << "Label2" << QRect(130, 40, 41, 21) << "LINE";
+    QTest::newRow("swatch frame") << "Shape1" << QRect(170, 40, 66, 21) << "";
+    QTest::newRow("spin button") << "SpinButton1" << QRect(240, 40, 21, 21) << "";
+    QTest::newRow("COMMAND label") << "Label3" << QRect(270, 40, 81, 21) << "COMMAND";
+    QTest::newRow("command box") << "Text2" << QRect(350, 40, 121, 23) << "LINE";
+    QTest::newRow("LINE button") << "LINE" << QRect(0, 0, 53, 35) << "LINE";
+    QTest::newRow("INPUT button") << "INPUT" << QRect(265, 0, 53, 35) << "INPUT";
+}
+
+void TestMainWindow::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QWidget *widget = m_window->findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), geometry);
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        QCOMPARE(label->text(), text);
+    if (auto *button = qobject_cast<QToolButton *>(widget))
+        QCOMPARE(button->text(), text);
+    // The drawing area is the whole client area under the menu bar.
+    QCOMPARE(m_window->drawingArea()->size(), QSize(492, 371));
+    QCOMPARE(m_window->drawingArea()->geometry().top(), m_window->menuBar()->geometry().bottom() + 1);
+    QCOMPARE(m_window->findChild<QWidget *>(QStringLiteral("Picture1"))->isVisible(), false);
+}
+
+void TestMainWindow::dragDrawsAndMovesReportThePoint()
+{
+    QWidget *area = m_window->drawingArea();
+    QTest::mouseMove(area, QPoint(135, 87)); // no button held
+    QCOMPARE(box("Text1")->text(), QStringLiteral("135,87"));
+    drag({100, 120}, {300, 120});
+    QCOMPARE(box("Text1")->text(), QStringLiteral("300,120"));
+    const QImage &image = m_window->surface().image();
+    for (int x = 100; x <= 300; ++x)
+        QCOMPARE(image.pixel(x, 120), kBlackRgb);
+    QCOMPARE(image.pixel(200, 119), kWhiteRgb);
+    QCOMPARE(image.pixel(200, 121), kWhiteRgb);
+    // A stroke under the tool bar stays in the image.
+    drag({10, 10}, {100, 10});
+    QCOMPARE(image.pixel(50, 10), kBlackRgb);
+}
+
+void TestMainWindow::everyButtonDraws_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::newRow("left") << int(Qt::LeftButton);
+    QTest::newRow("right") << int(Qt::RightButton);
+    QTest::newRow("middle") << int(Qt::MiddleButton);
+}
+
+void TestMainWindow::everyButtonDraws()
+{
+    QFETCH(int, button);
+    drag({100, 200}, {200, 200}, Qt::MouseButton(button));
+    QCOMPARE(m_window->surface().image().pixel(150, 200), kBlackRgb);
+}
+
+void TestMainWindow::controlsKeepTheirMouse()
+{
+    const QImage before = m_window->surface().image();
+    box("Text1")->setText(QStringLiteral("untouched"));
+    for (const char *name : {"Label1", "Label3", "Toolbar1", "Text2"}) {
+        QWidget *control = m_window->findChild<QWidget *>(QLatin1String(name));
+        QTest::mousePress(control, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseMove(control, QPoint(8, 8));
+        QTest::mouseRelease(control, Qt::LeftButton, {}, QPoint(8, 8));
+    }
+    QCOMPARE(m_window->surface().image(), before);
+    QCOMPARE(box("Text1")->text(), QStringLiteral("untouched"));
+    // The swatch frame lets the mouse through to the drawing: the area receives it at the frame's spot.
+    QWidget *frame = m_window->findChild<QWidget *>(QStringLiteral("Shape1"));
+    QVERIFY(frame->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QCOMPARE(m_window->drawingArea()->childAt(QPoint(200, 45)), nullptr);
+}
+
+void TestMainWindow::toolButtons_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("toolTip");
+    QTest::newRow("LINE") << "LINE" << "0" << "LINE";
+    QTest::newRow("HV-LINE") << "HV-LINE" << "1" << "HOLIZONTAL,VERTICAL-LINE";
+    QTest::newRow("CIRCLE") << "CIRCLE" << "2" << "CIRCLE";
+    QTest::newRow("ERASE") << "ERASE" << "3" << "ERASE";
+    QTest::newRow("COPY") << "COPY" << "4" << "COPY";
+    QTest::newRow("INPUT") << "INPUT" << "5" << "INPUT";
+}
+
+void TestMainWindow::toolButtons()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, mode);
+    QFETCH(QString, toolTip);
+    QToolButton *button = toolButton(word);
+    QVERIFY(button);
+    QCOMPARE(button->toolTip(), toolTip);
+    QCOMPARE(button->size(), QSize(53, 35));
+    toolButton(QStringLiteral("CIRCLE"))->click();
+    bool dialogShown = false;
+    QTimer::singleShot(0, [&] {
+        dialogShown = QApplication::activeModalWidget() != nullptr;
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->close();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(m_window->tools().ToolMode, mode);
+    QCOMPARE(box("Text2")->text(), word);
+    // Only INPUT opens a dialog, and it does so every time.
+    QCOMPARE(dialogShown, word == QLatin1String("INPUT"));
+    if (word == QLatin1String("INPUT")) {
+        closeNextDialog();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(m_window->tools().ToolMode, mode);
+    }
+}
+
+void TestMainWindow::spinArrows()
+{
+    QWidget *spin = m_window->findChild<QWidget *>(QStringLiteral("SpinButton1"));
+    QToolButton *up = spin->findChild<QToolButton *>(QStringLiteral("SpinUp"));
+    QToolButton *down = spin->findChild<QToolButton *>(QStringLiteral("SpinDown"));
+    QVERIFY(up && down);
+    QVERIFY(up->geometry().bottom() < down->geometry().top()); // the upper arrow is the strokes one
+
+    const QImage &image = m_window->surface().image();
+    const QList<int> counts = {6, 11, 16, 21, 1};
+    for (int count : counts) {
+        QTest::mouseClick(up, Qt::LeftButton);
+        QCOMPARE(int(m_settings.PenStrokes), count);
+        QCOMPARE(int(m_settings.PenStyle), 0);
+        QCOMPARE(m_window->surface().pen().DrawWidth, 1);
+    }
+    QCOMPARE(swatchRows(image), QList<int>{50});
+
+    QTest::mouseClick(up, Qt::LeftButton); // 6 strokes
+    const QList<int> colours = {kBlue, kGreen, kCyan, kRed, kBlack};
+    for (int i = 0; i < colours.size(); ++i) {
+        QTest::mouseClick(down, Qt::LeftButton);
+        QCOMPARE(int(m_settings.PenStyle), (i + 1) % 5);
+        QCOMPARE(int(m_settings.PenColorNo), colours[i]);
+        QCOMPARE(int(m_settings.PenStrokes), 6);
+        QCOMPARE(image.pixel(170, 51), paletteColour(colours[i]));
+        QCOMPARE(m_window->surface().pen().DrawWidth, 1);
+    }
+    QCOMPARE(swatchRows(image), QList<int>({50, 51}));
+    QCOMPARE(box("Text2")->text(), QStringLiteral("LINE")); // the steps write no box
+    // A stroke after the steps is drawn with one-pixel lines of the 6-stroke pen: two rows.
+    drag({100, 200}, {300, 200});
+    QCOMPARE(image.pixel(200, 199), kWhiteRgb);
+    QCOMPARE(image.pixel(200, 200), kBlackRgb);
+    QCOMPARE(image.pixel(200, 201), kBlackRgb);
+    QCOMPARE(image.pixel(200, 202), kWhiteRgb);
+}
+
+void TestMainWindow::fileMenuWritesFile()
+{
+    toolButton(QStringLiteral("ERASE"))->click();
+    QMenu *file = m_window->findChild<QMenu *>(QStringLiteral("File"));
+    QVERIFY(file);
+    QCOMPARE(file->title(), QStringLiteral("&File"));
+    QStringList items;
+    for (QAction *action : file->actions())
+        items << action->objectName() + QLatin1Char('=') + action->text();
+    QCOMPARE(items, QStringList({QStringLiteral("Open=&Open"), QStringLiteral("Saveas=save &As")}));
+    QMenuBar *bar = m_window->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+    QTRY_VERIFY(file->isVisible());
+    file->close();
+    QCOMPARE(box("Text2")->text(), QStringLiteral("FILE"));
+    QCOMPARE(m_window->tools().ToolMode, QStringLiteral("3"));
+}
+
+void TestMainWindow::highDpiIsSharp()
+{
+    drag({100, 150}, {200, 150});
+    QImage shown(492 * 2, 371 * 2, QImage::Format_RGB32);
+    shown.setDevicePixelRatio(2);
+    shown.fill(Qt::red);
+    m_window->drawingArea()->render(&shown, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    // The one-pixel line becomes two device rows of pure black, without smoothed edges.
+    QCOMPARE(shown.pixel(300, 299), kWhiteRgb);
+    QCOMPARE(shown.pixel(300, 300), kBlackRgb);
+    QCOMPARE(shown.pixel(300, 301), kBlackRgb);
+    QCOMPARE(shown.pixel(300, 302), kWhiteRgb);
+}
 
 QTEST_MAIN(TestMainWindow)
 #include "tst_main_window.moc"

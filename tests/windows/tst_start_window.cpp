@@ -1,9 +1,142 @@
+#include "core/draw_settings.h"
+#include "surface/palette.h"
+#include "windows/look.h"
+#include "windows/main_window.h"
+#include "windows/start_window.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QTest>
+#include <QToolButton>
+
+using namespace velmora;
 
 class TestStartWindow : public QObject
 {
     Q_OBJECT
+
+private slots:
+    void captions_data();
+    void captions();
+    void okOpensTheMainWindowModally();
+    void secondOpeningStartsFresh();
+    void closingEndsOnlyWithoutMainWindow();
+    void japaneseFontIsSubstituted();
+
+private:
+    DrawSettings m_settings;
 };
+
+void TestStartWindow::captions_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("title") << "Label1" << "VELMORA Ｖｅｒ．ａ";
+    QTest::newRow("about") << "Label3"
+                           << "簡単にＣＡＤに近い操作性で技術的な挿し絵が作れる。そのままＷＯＲＤに貼り付けができる。"
+                              "RUDIVezuです。ぜひ一度試して見てください。";
+}
+
+void TestStartWindow::captions()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    StartWindow start(m_settings);
+    QCOMPARE(start.objectName(), QStringLiteral("Form1"));
+    QCOMPARE(start.windowTitle(), QStringLiteral("start for VELMORA"));
+    QVERIFY(!start.windowIcon().isNull());
+    QCOMPARE(start.findChild<QLabel *>(name)->text(), text);
+    QVERIFY(!start.findChild<QLabel *>(QStringLiteral("Label2"))->text().isEmpty());
+    QCOMPARE(start.findChild<QPushButton *>(QStringLiteral("Command1"))->text(), QStringLiteral("OK"));
+}
+
+void TestStartWindow::okOpensTheMainWindowModally()
+{
+    StartWindow start(m_settings);
+    start.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&start));
+    QTest::mouseClick(start.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    MainWindow *main = start.mainWindow();
+    QVERIFY(main);
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QCOMPARE(QApplication::activeModalWidget(), main);
+    QCOMPARE(main->windowModality(), Qt::ApplicationModal);
+    QVERIFY(start.isVisible()); // stays behind it
+
+    // Closing the main window returns to the start window.
+    QPointer<MainWindow> watch(main);
+    main->close();
+    QTRY_VERIFY(watch.isNull());
+    QCOMPARE(start.mainWindow(), nullptr);
+    QVERIFY(start.isVisible());
+}
+
+void TestStartWindow::secondOpeningStartsFresh()
+{
+    StartWindow start(m_settings);
+    start.show();
+    QPushButton *ok = start.findChild<QPushButton *>(QStringLiteral("Command1"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    MainWindow *first = start.mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(first));
+    // Change everything a fresh window must not keep: pen, tool and drawing.
+    first->findChild<QToolButton *>(QStringLiteral("SpinUp"))->click();
+    first->findChild<QToolButton *>(QStringLiteral("SpinDown"))->click();
+    first->findChild<QToolButton *>(QStringLiteral("CIRCLE"))->click();
+    first->surface().Line(0, 300, 491, 300, kRed);
+    QPointer<MainWindow> watch(first);
+    first->close();
+    QTRY_VERIFY(watch.isNull());
+
+    QTest::mouseClick(ok, Qt::LeftButton);
+    MainWindow *second = start.mainWindow();
+    QVERIFY(second);
+    QVERIFY(QTest::qWaitForWindowExposed(second));
+    QCOMPARE(int(m_settings.PenStrokes), 1);
+    QCOMPARE(int(m_settings.PenStyle), 0);
+    QCOMPARE(int(m_settings.PenColorNo), 0);
+    QCOMPARE(second->tools().ToolMode, QStringLiteral("0"));
+    QCOMPARE(second->findChild<QLineEdit *>(QStringLiteral("Text2"))->text(), QStringLiteral("LINE"));
+    QCOMPARE(second->surface().image().pixel(100, 300), paletteColour(kBrightWhite));
+    QCOMPARE(second->surface().image().pixel(200, 50), paletteColour(kBlack));
+    second->close();
+}
+
+void TestStartWindow::closingEndsOnlyWithoutMainWindow()
+{
+    StartWindow start(m_settings);
+    start.show();
+    QTest::mouseClick(start.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    QPointer<MainWindow> main = start.mainWindow();
+    QVERIFY(!start.close()); // refused while the main window is open over it
+    QVERIFY(start.isVisible());
+    main->close();
+    QTRY_VERIFY(main.isNull());
+    // Closing the start window ends the program's event loop.
+    QTimer::singleShot(0, &start, &QWidget::close);
+    QTimer guard; // ends the loop with a failure should the close not end it
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(5000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(!start.isVisible());
+}
+
+void TestStartWindow::japaneseFontIsSubstituted()
+{
+    const QFont font = japaneseLabelFont();
+    QCOMPARE(font.family(), QStringLiteral("ＭＳ Ｐゴシック"));
+    QCOMPARE(font.pointSize(), 12);
+    const QString shown = QFontInfo(font).family();
+    if (!QFontDatabase::families().contains(QStringLiteral("IPAPGothic")))
+        QSKIP("IPA P Gothic (fonts-ipafont-gothic) is not installed");
+    QCOMPARE(shown, QStringLiteral("IPAPGothic"));
+}
 
 QTEST_MAIN(TestStartWindow)
 #include "tst_start_window.moc"
