@@ -1,6 +1,7 @@
 #include "surface/raster.h"
 
 #include <array>
+#include <cmath>
 
 namespace velmora::raster {
 
@@ -27,28 +28,79 @@ std::span<const int> dashPattern(int drawStyle)
     }
 }
 
-DashGate::DashGate(const PenState &pen)
+DashPattern::DashPattern(const PenState &pen)
 {
-    if (pen.DrawWidth <= 1)
-        m_runs = dashPattern(pen.DrawStyle);
-    if (!m_runs.empty())
-        m_left = m_runs[0];
+    if (pen.DrawWidth > 1)
+        return;
+    bool on = true;
+    for (int run : dashPattern(pen.DrawStyle)) {
+        for (int i = 0; i < run; ++i)
+            m_on[std::size_t(m_period++)] = on;
+        on = !on;
+    }
 }
 
-void circleOctant(int r, std::vector<QPoint> &out)
+namespace {
+
+// The largest s with s·s <= n, for n >= 0.
+long long isqrt(long long n)
 {
-    out.clear();
-    int a = 0, b = r, d = 1 - r;
-    while (a <= b) {
-        out.emplace_back(a, b);
-        ++a;
-        if (d < 0) {
-            d += 2 * a + 1;
-        } else {
-            --b;
-            d += 2 * (a - b) + 1;
-        }
+    long long s = static_cast<long long>(std::sqrt(static_cast<double>(n)));
+    while (s * s > n)
+        --s;
+    while ((s + 1) * (s + 1) <= n)
+        ++s;
+    return s;
+}
+
+} // namespace
+
+CircleOctant::CircleOctant(int r) : m_r(r), m_last(0)
+{
+    // The octant ends at the last a that still has a <= b(a); a rises while b falls.
+    int low = 0, high = r;
+    while (low < high) {
+        const int mid = low + (high - low + 1) / 2;
+        if (mid <= b(mid))
+            low = mid;
+        else
+            high = mid - 1;
     }
+    m_last = low;
+}
+
+int CircleOctant::b(int a) const
+{
+    // The midpoint algorithm keeps b while the circle at the next column passes above b − ½, so
+    // b(a) is the largest k with (k − ½)² < r² − a², that is (2k − 1)² < 4(r² − a²).
+    const long long n = 4 * ((long long)m_r * m_r - (long long)a * a);
+    if (n <= 0)
+        return 0;
+    return int((isqrt(n - 1) + 1) / 2);
+}
+
+std::pair<int, int> CircleOctant::aRangeFor(long long bLow, long long bHigh) const
+{
+    // b falls as a rises: b <= bHigh from some first a on, b >= bLow up to some last a.
+    int low = 0, high = m_last + 1;
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (b(mid) <= bHigh)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    const int first = low;
+    low = -1;
+    high = m_last;
+    while (low < high) {
+        const int mid = low + (high - low + 1) / 2;
+        if (b(mid) >= bLow)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return {first, low};
 }
 
 } // namespace velmora::raster

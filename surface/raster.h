@@ -26,10 +26,11 @@
 #include <QRect>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <span>
-#include <vector>
+#include <utility>
 
 namespace velmora::raster {
 
@@ -48,27 +49,19 @@ inline int toPixel(float v)
 // On and off run lengths in pixels; empty for solid.
 std::span<const int> dashPattern(int drawStyle);
 
-// Steps along a path one pixel at a time and says whether that pixel is drawn.
-class DashGate
+// Which pixels along a path the dash style draws, by their position from the path's start.
+class DashPattern
 {
 public:
-    explicit DashGate(const PenState &pen);
-    bool next()
+    explicit DashPattern(const PenState &pen);
+    bool on(long long position) const
     {
-        if (m_runs.empty())
-            return true;
-        const bool on = (m_run % 2) == 0;
-        if (--m_left == 0) {
-            m_run = (m_run + 1) % m_runs.size();
-            m_left = m_runs[m_run];
-        }
-        return on;
+        return m_period == 0 || m_on[std::size_t(position % m_period)];
     }
 
 private:
-    std::span<const int> m_runs;
-    std::size_t m_run = 0;
-    int m_left = 0;
+    std::array<bool, 32> m_on{};
+    int m_period = 0; // 0 for solid
 };
 
 // Hands each pixel of the path to plot, widened to the pen's square and clipped to clip.
@@ -114,12 +107,13 @@ void line(const PenState &pen, float x1, float y1, float x2, float y2, const QRe
                           .adjusted(-brush.reach(), -brush.reach(), brush.reach(), brush.reach());
     if (!box.intersects(clip))
         return;
-    DashGate gate(pen);
+    const DashPattern dashes(pen);
+    long long position = 0;
     const int dx = std::abs(xe - x), dy = -std::abs(ye - y);
     const int sx = x < xe ? 1 : -1, sy = y < ye ? 1 : -1;
     int err = dx + dy;
     for (;;) {
-        if (gate.next())
+        if (dashes.on(position++))
             brush(x, y);
         if (x == xe && y == ye)
             break;
@@ -135,9 +129,25 @@ void line(const PenState &pen, float x1, float y1, float x2, float y2, const QRe
     }
 }
 
-// The first octant of the midpoint circle of radius r about the origin: points (a, b) with a
-// rising from 0 and b falling from r, while a <= b.
-void circleOctant(int r, std::vector<QPoint> &out);
+// The midpoint circle of whole radius r about the origin, first octant: points (a, b) with a
+// rising from 0 and b falling from r, for a = 0 … last(). b(a) is the one the midpoint algorithm
+// steps to, worked out directly for any a, so that a circle far larger than the drawing costs only
+// the part of it that can touch the drawing.
+class CircleOctant
+{
+public:
+    explicit CircleOctant(int r);
+    int radius() const { return m_r; }
+    int last() const { return m_last; }
+    int b(int a) const;
+    // The a range [first, last] whose b lies within [bLow, bHigh], clamped to the octant; empty
+    // when first > last.
+    std::pair<int, int> aRangeFor(long long bLow, long long bHigh) const;
+
+private:
+    int m_r;
+    int m_last;
+};
 
 template <class Plot>
 void circle(const PenState &pen, float cx, float cy, float radius, const QRect &clip, Plot &&plot)
@@ -148,27 +158,54 @@ void circle(const PenState &pen, float cx, float cy, float radius, const QRect &
     if (r < 0)
         return;
     Brush brush(pen, clip, plot);
-    const QRect box = QRect(x0 - r, y0 - r, 2 * r + 1, 2 * r + 1)
-                          .adjusted(-brush.reach(), -brush.reach(), brush.reach(), brush.reach());
+    const int reach = brush.reach();
+    const QRect box = QRect(x0 - r, y0 - r, 2 * r + 1, 2 * r + 1).adjusted(-reach, -reach, reach, reach);
     if (!box.intersects(clip))
         return;
-    std::vector<QPoint> octant;
-    circleOctant(r, octant);
-    const int m = static_cast<int>(octant.size());
+    if (r == 0) {
+        brush(x0, y0);
+        return;
+    }
+    // The path pixels that can reach the clip once the brush is stamped on them.
+    const QRect near = clip.adjusted(-reach, -reach, reach, reach);
+    const CircleOctant octant(r);
+    const int m = octant.last() + 1;
+    const DashPattern dashes(pen);
     // The eight octants in turn around the circle, so that dashes run along it; odd octants are
-    // walked backwards to keep the path continuous.
+    // walked from their far end, which keeps the path continuous. Each row maps (a, b) to the
+    // screen: x = x0 + xa·a + xb·b, y = y0 + ya·a + yb·b (y downward).
     static constexpr int kTransform[8][4] = {
-        // x from a, x from b, y from a, y from b (screen y downward)
         {0, 1, -1, 0}, {1, 0, 0, -1}, {-1, 0, 0, -1}, {0, -1, -1, 0},
         {0, -1, 1, 0}, {-1, 0, 0, 1}, {1, 0, 0, 1},   {0, 1, 1, 0},
     };
-    DashGate gate(pen);
     for (int o = 0; o < 8; ++o) {
-        const int *t = kTransform[o];
-        for (int j = 0; j < m; ++j) {
-            const QPoint p = octant[(o % 2) ? m - 1 - j : j];
-            if (gate.next())
-                brush(x0 + t[0] * p.x() + t[1] * p.y(), y0 + t[2] * p.x() + t[3] * p.y());
+        const int xa = kTransform[o][0], xb = kTransform[o][1], ya = kTransform[o][2], yb = kTransform[o][3];
+        // One screen axis moves with a, the other with b: clip each to its side of the rectangle.
+        const int aSign = xa ? xa : ya, bSign = xb ? xb : yb;
+        const int aCentre = xa ? x0 : y0, bCentre = xb ? x0 : y0;
+        const int aLow = xa ? near.left() : near.top(), aHigh = xa ? near.right() : near.bottom();
+        const int bLow = xb ? near.left() : near.top(), bHigh = xb ? near.right() : near.bottom();
+        long long from = aSign > 0 ? (long long)aLow - aCentre : (long long)aCentre - aHigh;
+        long long to = aSign > 0 ? (long long)aHigh - aCentre : (long long)aCentre - aLow;
+        const long long bFrom = bSign > 0 ? (long long)bLow - bCentre : (long long)bCentre - bHigh;
+        const long long bTo = bSign > 0 ? (long long)bHigh - bCentre : (long long)bCentre - bLow;
+        const auto [first, last] = octant.aRangeFor(bFrom, bTo);
+        from = std::max<long long>(from, first);
+        to = std::min<long long>(to, last);
+        // Walk the visible a with the midpoint steps, starting from the b worked out directly.
+        int a = int(from);
+        int b = a <= to ? octant.b(a) : 0;
+        long long d = (long long)(a + 1) * (a + 1) + (long long)b * b - b - (long long)r * r;
+        for (; a <= to; ++a) {
+            const int position = o * m + ((o % 2) ? m - 1 - a : a);
+            if (dashes.on(position))
+                brush(x0 + xa * a + xb * b, y0 + ya * a + yb * b);
+            if (d < 0) {
+                d += 2LL * (a + 1) + 1;
+            } else {
+                --b;
+                d += 2LL * (a + 1 - b) + 1;
+            }
         }
     }
 }

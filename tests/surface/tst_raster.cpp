@@ -29,6 +29,41 @@ int countNonWhite(const QImage &image)
     return countNonWhite(image, image.rect());
 }
 
+// The textbook midpoint circle, walked octant by octant around the whole circle with the dash
+// pattern counted along it, plotted onto an image of any size: what the rasteriser must match
+// however much of the circle it skips as invisible.
+QImage referenceCircle(QSize size, int x0, int y0, int r, int style)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(kWhite);
+    QList<QPoint> octant;
+    for (int a = 0, b = r, d = 1 - r; a <= b;) {
+        octant.append(QPoint(a, b));
+        ++a;
+        if (d < 0) {
+            d += 2 * a + 1;
+        } else {
+            --b;
+            d += 2 * (a - b) + 1;
+        }
+    }
+    const int t[8][4] = {{0, 1, -1, 0}, {1, 0, 0, -1}, {-1, 0, 0, -1}, {0, -1, -1, 0},
+                         {0, -1, 1, 0}, {-1, 0, 0, 1}, {1, 0, 0, 1},   {0, 1, 1, 0}};
+    PenState pen;
+    pen.DrawStyle = style;
+    const raster::DashPattern dashes(pen);
+    const int m = int(octant.size());
+    for (int o = 0; o < 8; ++o) {
+        for (int j = 0; j < m; ++j) {
+            const QPoint p = octant[(o % 2) ? m - 1 - j : j];
+            const QPoint at(x0 + t[o][0] * p.x() + t[o][1] * p.y(), y0 + t[o][2] * p.x() + t[o][3] * p.y());
+            if (dashes.on(o * m + j) && image.rect().contains(at))
+                image.setPixel(at, kBlackRgb);
+        }
+    }
+    return image;
+}
+
 } // namespace
 
 class TestRaster : public QObject
@@ -48,6 +83,8 @@ private slots:
     void circleEdgeRadii_data();
     void circleEdgeRadii();
     void dashedCircleHasGaps();
+    void circleMatchesMidpoint_data();
+    void circleMatchesMidpoint();
     void unusableCoordinatesDrawNothing_data();
     void unusableCoordinatesDrawNothing();
     void changedRectangle();
@@ -218,6 +255,36 @@ void TestRaster::dashedCircleHasGaps()
     const int some = countNonWhite(dashed.image());
     // 18 on, 6 off: about three quarters of the outline.
     QVERIFY2(some > all * 0.65 && some < all * 0.85, qPrintable(QStringLiteral("%1 of %2").arg(some).arg(all)));
+}
+
+void TestRaster::circleMatchesMidpoint_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QPoint>("centre");
+    QTest::addColumn<int>("firstRadius");
+    QTest::addColumn<int>("lastRadius");
+    QTest::newRow("small, whole, solid") << 0 << QPoint(246, 185) << 1 << 184;
+    QTest::newRow("small, whole, dashed") << int(kDashDot) << QPoint(246, 185) << 1 << 184;
+    QTest::newRow("cut by the edges, solid") << 0 << QPoint(20, 350) << 150 << 420;
+    QTest::newRow("cut by the edges, dotted") << int(kDot) << QPoint(480, 10) << 300 << 520;
+    QTest::newRow("about a centre outside") << int(kDash) << QPoint(-100, 600) << 240 << 700;
+    QTest::newRow("huge, an arc through the drawing") << int(kDashDotDot) << QPoint(246, 32852) << 32767 << 32767;
+    QTest::newRow("huge, about the centre") << 0 << QPoint(246, 185) << 32767 << 32767;
+}
+
+void TestRaster::circleMatchesMidpoint()
+{
+    QFETCH(int, style);
+    QFETCH(QPoint, centre);
+    QFETCH(int, firstRadius);
+    QFETCH(int, lastRadius);
+    for (int r = firstRadius; r <= lastRadius; r += 7) {
+        Surface surface;
+        surface.pen().DrawStyle = style;
+        surface.Circle(centre.x(), centre.y(), r, kBlack);
+        QVERIFY2(surface.image() == referenceCircle(surface.image().size(), centre.x(), centre.y(), r, style),
+                 qPrintable(QStringLiteral("radius %1").arg(r)));
+    }
 }
 
 void TestRaster::unusableCoordinatesDrawNothing_data()
