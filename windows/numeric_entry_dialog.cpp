@@ -1,14 +1,231 @@
 #include "windows/numeric_entry_dialog.h"
 
+#include "core/number_text.h"
+#include "core/strokes.h"
+#include "windows/look.h"
+#include "windows/twips.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <iterator>
+#include <limits>
+#include <utility>
+
 namespace velmora {
 
-NumericEntryDialog::NumericEntryDialog(DrawSettings &settings, Surface &surface, CommandWriter writeCommand, QWidget *parent) : QDialog(parent)
+namespace {
+
+struct LabelSpec {
+    const char *name;
+    QRect twips; // left, top, width, height
+    const char *caption;
+    bool columnHead; // centred, in the Japanese label font
+};
+
+constexpr LabelSpec kLabels[] = {
+    {"Label4", {1320, 120, 732, 252}, "X", true},
+    {"Label5", {2160, 120, 732, 252}, "Y", true},
+    {"Label1", {240, 480, 972, 372}, "start point", false},
+    {"Label2", {240, 840, 972, 372}, "end point", false},
+    {"Label3", {240, 1200, 972, 372}, "radius", false},
+};
+
+struct BoxSpec {
+    const char *name;
+    QRect twips;
+    const char *words; // how a message names the box: its row and column as the user reads them
+};
+
+constexpr BoxSpec kBoxes[] = {
+    {"Text1", {1320, 480, 732, 264}, "start point X"},
+    {"Text2", {2160, 480, 732, 264}, "start point Y"},
+    {"Text3", {1320, 840, 732, 264}, "end point X"},
+    {"Text4", {2160, 840, 732, 264}, "end point Y"},
+    {"Text5", {1320, 1200, 732, 264}, "radius"},
+};
+static_assert(std::size(kBoxes) == 5, "one row for each of Text1 to Text5");
+
+struct ButtonSpec {
+    const char *name;
+    QRect twips;
+    const char *caption;
+};
+
+constexpr ButtonSpec kInputLine = {"Command3", {240, 1680, 1212, 372}, "INPUT LINE"};
+constexpr ButtonSpec kCircle = {"Command4", {1560, 1680, 1212, 372}, "CIRCLE"};
+constexpr ButtonSpec kCancel = {"Command2", {1560, 2160, 1212, 372}, "Cancel"};
+
+QRect pixels(const QRect &twips)
+{
+    return twipsRect(twips.x(), twips.y(), twips.width(), twips.height());
+}
+
+QPushButton *button(QWidget *parent, const ButtonSpec &spec)
+{
+    auto *button = new QPushButton(QLatin1String(spec.caption), parent);
+    button->setObjectName(QLatin1String(spec.name));
+    button->setGeometry(pixels(spec.twips));
+    button->setAutoDefault(false); // Enter presses no button
+    return button;
+}
+
+constexpr int kIntegerMin = std::numeric_limits<int16_t>::min();
+constexpr int kIntegerMax = std::numeric_limits<int16_t>::max();
+
+bool isInteger(int value)
+{
+    return value >= kIntegerMin && value <= kIntegerMax;
+}
+
+} // namespace
+
+NumericEntryDialog::NumericEntryDialog(DrawSettings &settings, Surface &surface, CommandWriter writeCommand,
+                                       QWidget *parent)
+    : QDialog(parent), m_settings(settings), m_surface(surface), m_writeCommand(std::move(writeCommand))
 {
     setObjectName(QStringLiteral("Form4"));
-    Q_UNUSED(settings);
-    Q_UNUSED(surface);
-    Q_UNUSED(writeCommand);
     setWindowTitle(QStringLiteral("DETA INPUT"));
+    setWindowFlag(Qt::WindowMinMaxButtonsHint);
+    resize(twipsSize(3096, 2652));
+    move(twipsPoint(4200, 3960));
+
+    for (const LabelSpec &spec : kLabels) {
+        auto *label = new QLabel(QLatin1String(spec.caption), this);
+        label->setObjectName(QLatin1String(spec.name));
+        label->setGeometry(pixels(spec.twips));
+        if (spec.columnHead) {
+            label->setFont(japaneseLabelFont());
+            label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        } else {
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        }
+    }
+    for (std::size_t i = 0; i < std::size(kBoxes); ++i) {
+        const BoxSpec &spec = kBoxes[i];
+        auto *box = new QLineEdit(QStringLiteral("0"), this);
+        box->setObjectName(QLatin1String(spec.name));
+        box->setAccessibleName(QLatin1String(spec.words));
+        box->setGeometry(pixels(spec.twips));
+        m_boxes[i] = box;
+    }
+    QPushButton *inputLine = button(this, kInputLine);
+    QPushButton *circle = button(this, kCircle);
+    QPushButton *cancel = button(this, kCancel);
+    connect(inputLine, &QPushButton::clicked, this, &NumericEntryDialog::inputLine);
+    connect(circle, &QPushButton::clicked, this, &NumericEntryDialog::inputRings);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Cancel lies between the end point's X and Y boxes in the keyboard order.
+    const QList<QWidget *> order = {m_boxes[0], m_boxes[1], m_boxes[2], cancel, m_boxes[3], m_boxes[4], inputLine, circle};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    m_boxes[0]->setFocus();
+}
+
+void NumericEntryDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void NumericEntryDialog::inputLine()
+{
+    // Every box the line reads is checked before any value is stored.
+    const std::optional<int16_t> x1 = readInteger(m_boxes[0]);
+    if (!x1)
+        return;
+    const std::optional<int16_t> y1 = readInteger(m_boxes[1]);
+    if (!y1)
+        return;
+    const std::optional<int16_t> x2 = readInteger(m_boxes[2]);
+    if (!x2)
+        return;
+    const std::optional<int16_t> y2 = readInteger(m_boxes[3]);
+    if (!y2)
+        return;
+    if (!differenceFits(m_boxes[0], *x1, m_boxes[2], *x2) || !differenceFits(m_boxes[1], *y1, m_boxes[3], *y2))
+        return;
+
+    m_settings.InputX1 = *x1;
+    m_settings.InputY1 = *y1;
+    m_settings.InputX2 = *x2;
+    m_settings.InputY2 = *y2;
+    warnBeyondLimits(m_settings.InputX1, m_settings.InputY1);
+    warnBeyondLimits(m_settings.InputX2, m_settings.InputY2);
+    // The differences fit the Integer range, so the stroke's float differences are the same
+    // numbers exactly.
+    ThickStroke(m_surface, m_settings, m_settings.InputX1, m_settings.InputY1, m_settings.InputX2,
+                m_settings.InputY2, m_settings.PenColorNo);
+    accept();
+}
+
+void NumericEntryDialog::inputRings()
+{
+    // The end point boxes are not read: a circle needs only its centre and radius.
+    const std::optional<int16_t> x = readInteger(m_boxes[0]);
+    if (!x)
+        return;
+    const std::optional<int16_t> y = readInteger(m_boxes[1]);
+    if (!y)
+        return;
+    const std::optional<int16_t> r = readInteger(m_boxes[4]);
+    if (!r)
+        return;
+
+    m_settings.InputX1 = *x;
+    m_settings.InputY1 = *y;
+    m_settings.InputR = *r;
+    warnBeyondLimits(m_settings.InputX1, m_settings.InputY1);
+    // Unlike the pointer CIRCLE tool, typed rings keep the pen's colour and dash style.
+    Rings(m_surface, m_settings, m_settings.InputX1, m_settings.InputY1, m_settings.InputR, m_settings.PenColorNo);
+    accept();
+}
+
+std::optional<int16_t> NumericEntryDialog::readInteger(QLineEdit *box)
+{
+    const std::optional<int16_t> value = textToInteger(box->text());
+    if (value)
+        return value;
+    const QString problem = roundedNumber(box->text()) ? tr("is out of range") : tr("is not a number");
+    // All in one pass, so that a "%1" typed into the box stays as typed.
+    refuse(box, tr("“%1” in %2 %3.\n\nType a whole number from %4 to %5.")
+                    .arg(box->text(), box->accessibleName(), problem, QString::number(kIntegerMin),
+                         QString::number(kIntegerMax)));
+    return std::nullopt;
+}
+
+bool NumericEntryDialog::differenceFits(QLineEdit *from, int16_t start, QLineEdit *to, int16_t end)
+{
+    const int difference = int(start) - int(end);
+    if (isInteger(difference))
+        return true;
+    refuse(to, tr("The line is too long: %1 minus %2 is %3.\n\nThe difference must lie from %4 to %5.")
+                   .arg(from->accessibleName(), to->accessibleName(), QString::number(difference),
+                        QString::number(kIntegerMin), QString::number(kIntegerMax)));
+    return false;
+}
+
+void NumericEntryDialog::refuse(QLineEdit *box, const QString &message)
+{
+    QMessageBox refusal(QMessageBox::Warning, windowTitle(), message, QMessageBox::Ok, this);
+    refusal.setObjectName(QStringLiteral("Refusal"));
+    refusal.exec();
+    // Back to the box that needs mending, its text as typed and selected for retyping.
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+}
+
+void NumericEntryDialog::warnBeyondLimits(int16_t x, int16_t y)
+{
+    if (x > kEntryLimitX || y > kEntryLimitY)
+        m_writeCommand(kOverValue);
 }
 
 } // namespace velmora
