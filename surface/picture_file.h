@@ -15,7 +15,8 @@ struct PictureRead {
     bool ok() const { return !image.isNull(); }
 };
 
-// Reads a picture in any format this Qt reads.
+// Reads a picture in any format this Qt reads (BMP, PNG, JPEG, GIF, …). A picture larger than the
+// limit, or a bitmap whose file is shorter than its header says, is refused with a reason.
 PictureRead readPicture(const QString &path);
 
 struct BitmapWrite {
