@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 
 namespace velmora {
 
@@ -18,6 +19,29 @@ struct Span {
 Span intersect(Span a, Span b)
 {
     return {std::max(a.begin, b.begin), std::min(a.end, b.end)};
+}
+
+// Separate rows, so the compiler may work the AND on many pixels at a time.
+void andRow(QRgb *__restrict out, const QRgb *__restrict in, std::size_t width)
+{
+    for (std::size_t i = 0; i < width; ++i)
+        out[i] &= in[i];
+}
+
+// The drawing's own format, row by row on the pixel words: a whole-drawing copy costs about what
+// copying its memory costs, where QPainter's generic raster operations are many times slower.
+void transferRows(QImage &dst, QPoint to, const QImage &src, const QRect &from, RasterOp op)
+{
+    const std::size_t width = std::size_t(from.width());
+    for (int row = 0; row < from.height(); ++row) {
+        const QRgb *in = reinterpret_cast<const QRgb *>(src.constScanLine(from.y() + row)) + from.x();
+        QRgb *out = reinterpret_cast<QRgb *>(dst.scanLine(to.y() + row)) + to.x();
+        if (op == RasterOp::SrcCopy) {
+            std::memcpy(out, in, width * sizeof(QRgb));
+        } else {
+            andRow(out, in, width);
+        }
+    }
 }
 
 } // namespace
@@ -38,6 +62,11 @@ QRect blockTransfer(QImage &dst, int32_t dstX, int32_t dstY, int32_t width, int3
 
     const QRect from(int(xs.begin), int(ys.begin), int(xs.end - xs.begin), int(ys.end - ys.begin));
     const QPoint to(int(xs.begin + shiftX), int(ys.begin + shiftY));
+    if (dst.format() == QImage::Format_RGB32 && src.format() == QImage::Format_RGB32 &&
+        dst.constBits() != src.constBits()) {
+        transferRows(dst, to, src, from, op);
+        return QRect(to, from.size());
+    }
     QPainter painter(&dst);
     painter.setCompositionMode(op == RasterOp::SrcAnd ? QPainter::RasterOp_SourceAndDestination
                                                       : QPainter::CompositionMode_Source);

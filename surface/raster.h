@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace velmora::raster {
 
@@ -95,26 +96,33 @@ private:
     Plot &m_plot;
 };
 
+// Hands a clipped row span to plot: in one go where the plot takes spans, pixel by pixel otherwise.
 template <class Plot>
-void line(const PenState &pen, float x1, float y1, float x2, float y2, const QRect &clip, Plot &&plot)
+void plotSpan(Plot &plot, const QRect &clip, int y, int xFrom, int xTo)
 {
-    if (!drawable(x1) || !drawable(y1) || !drawable(x2) || !drawable(y2))
+    if (y < clip.top() || y > clip.bottom())
         return;
-    int x = toPixel(x1), y = toPixel(y1);
-    const int xe = toPixel(x2), ye = toPixel(y2);
-    Brush brush(pen, clip, plot);
-    const QRect box = QRect(QPoint(std::min(x, xe), std::min(y, ye)), QPoint(std::max(x, xe), std::max(y, ye)))
-                          .adjusted(-brush.reach(), -brush.reach(), brush.reach(), brush.reach());
-    if (!box.intersects(clip))
+    xFrom = std::max(xFrom, clip.left());
+    xTo = std::min(xTo, clip.right());
+    if (xFrom > xTo)
         return;
-    const DashPattern dashes(pen);
-    long long position = 0;
+    if constexpr (requires { plot.span(y, xFrom, xTo); }) {
+        plot.span(y, xFrom, xTo);
+    } else {
+        for (int x = xFrom; x <= xTo; ++x)
+            plot(x, y);
+    }
+}
+
+// Walks the Bresenham path from (x, y) to (xe, ye), both ends included, calling step(x, y).
+template <class Step>
+void bresenham(int x, int y, int xe, int ye, Step &&step)
+{
     const int dx = std::abs(xe - x), dy = -std::abs(ye - y);
     const int sx = x < xe ? 1 : -1, sy = y < ye ? 1 : -1;
     int err = dx + dy;
     for (;;) {
-        if (dashes.on(position++))
-            brush(x, y);
+        step(x, y);
         if (x == xe && y == ye)
             break;
         const int e2 = 2 * err;
@@ -127,6 +135,58 @@ void line(const PenState &pen, float x1, float y1, float x2, float y2, const QRe
             y += sy;
         }
     }
+}
+
+// A wide line: the union of the brush squares along the path, laid down row by row. Along the
+// path x and y both move one way only, so the squares that cover a row are a run of consecutive
+// path pixels, and their union on that row one span.
+template <class Plot>
+void wideLine(int width, int x, int y, int xe, int ye, const QRect &clip, Plot &plot)
+{
+    std::vector<QPoint> path;
+    bresenham(x, y, xe, ye, [&](int px, int py) { path.emplace_back(px, py); });
+    if (y > ye) { // walk the rows downward; the path itself stays the one the thin line takes
+        std::reverse(path.begin(), path.end());
+        std::swap(y, ye);
+    }
+    const int before = width / 2, after = width - 1 - before;
+    std::size_t first = 0, end = 0; // the path pixels whose squares cover the row
+    const int top = std::max(y - before, clip.top()), bottom = std::min(ye + after, clip.bottom());
+    for (int row = top; row <= bottom; ++row) {
+        while (end < path.size() && path[end].y() <= row + before)
+            ++end;
+        while (first < end && path[first].y() < row - after)
+            ++first;
+        if (first == end)
+            continue;
+        const int left = std::min(path[first].x(), path[end - 1].x());
+        const int right = std::max(path[first].x(), path[end - 1].x());
+        plotSpan(plot, clip, row, left - before, right + after);
+    }
+}
+
+template <class Plot>
+void line(const PenState &pen, float x1, float y1, float x2, float y2, const QRect &clip, Plot &&plot)
+{
+    if (!drawable(x1) || !drawable(y1) || !drawable(x2) || !drawable(y2))
+        return;
+    const int x = toPixel(x1), y = toPixel(y1);
+    const int xe = toPixel(x2), ye = toPixel(y2);
+    Brush brush(pen, clip, plot);
+    const QRect box = QRect(QPoint(std::min(x, xe), std::min(y, ye)), QPoint(std::max(x, xe), std::max(y, ye)))
+                          .adjusted(-brush.reach(), -brush.reach(), brush.reach(), brush.reach());
+    if (!box.intersects(clip))
+        return;
+    if (pen.DrawWidth > 1) {
+        wideLine(pen.DrawWidth, x, y, xe, ye, clip, plot);
+        return;
+    }
+    const DashPattern dashes(pen);
+    long long position = 0;
+    bresenham(x, y, xe, ye, [&](int px, int py) {
+        if (dashes.on(position++))
+            brush(px, py);
+    });
 }
 
 // The midpoint circle of whole radius r about the origin, first octant: points (a, b) with a

@@ -30,6 +30,14 @@ public:
         m_top = std::min(m_top, y);
         m_bottom = std::max(m_bottom, y);
     }
+    void span(int y, int xFrom, int xTo)
+    {
+        std::fill_n(m_bits + y * m_stride + xFrom, xTo - xFrom + 1, m_colour);
+        m_left = std::min(m_left, xFrom);
+        m_right = std::max(m_right, xTo);
+        m_top = std::min(m_top, y);
+        m_bottom = std::max(m_bottom, y);
+    }
     QRect changed() const
     {
         return m_left > m_right ? QRect() : QRect(QPoint(m_left, m_top), QPoint(m_right, m_bottom));
@@ -73,7 +81,10 @@ void Surface::Circle(float x, float y, float radius, int colour)
 QImage Surface::captureBlock(int32_t x, int32_t y, int32_t width, int32_t height) const
 {
     QImage block(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
-    block.fill(paletteColour(kBrightWhite));
+    const bool inside = x >= 0 && y >= 0 && int64_t(x) + width <= m_image.width() &&
+                        int64_t(y) + height <= m_image.height();
+    if (!inside)
+        block.fill(paletteColour(kBrightWhite)); // what lies outside the drawing counts as white
     blockTransfer(block, 0, 0, width, height, m_image, x, y, RasterOp::SrcCopy);
     return block;
 }

@@ -51,12 +51,15 @@ void TestBlockTransfer::andMerge()
     QFETCH(QRgb, destination);
     QFETCH(QRgb, source);
     QFETCH(QRgb, result);
-    QImage dst = filled(8, 8, destination);
-    const QImage src = filled(4, 4, source);
-    QCOMPARE(blockTransfer(dst, 2, 2, 4, 4, src, 0, 0, RasterOp::SrcAnd), QRect(2, 2, 4, 4));
-    QCOMPARE(dst.pixel(3, 3), result);
-    QCOMPARE(dst.pixel(1, 1), destination);
-    QCOMPARE(dst.pixel(6, 6), destination);
+    // The drawing's own format takes a path of its own; any other goes through QPainter. Both merge alike.
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        QImage dst = filled(8, 8, destination).convertToFormat(format);
+        const QImage src = filled(4, 4, source).convertToFormat(format);
+        QCOMPARE(blockTransfer(dst, 2, 2, 4, 4, src, 0, 0, RasterOp::SrcAnd), QRect(2, 2, 4, 4));
+        QCOMPARE(dst.pixel(3, 3), result);
+        QCOMPARE(dst.pixel(1, 1), destination);
+        QCOMPARE(dst.pixel(6, 6), destination);
+    }
 }
 
 void TestBlockTransfer::copyReplaces()

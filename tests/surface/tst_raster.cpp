@@ -79,6 +79,8 @@ private slots:
     void lineIncludesBothEnds();
     void dashes_data();
     void dashes();
+    void wideLineIsTheBrushAlongThePath_data();
+    void wideLineIsTheBrushAlongThePath();
     void circleRadius();
     void circleEdgeRadii_data();
     void circleEdgeRadii();
@@ -196,6 +198,39 @@ void TestRaster::dashes()
         QCOMPARE(surface.image().pixel(250, 97), kBlackRgb);
         QCOMPARE(surface.image().pixel(250, 102), kBlackRgb);
     }
+}
+
+void TestRaster::wideLineIsTheBrushAlongThePath_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QLine>("line");
+    QTest::newRow("6, level") << 6 << QLine(170, 55, 235, 55);
+    QTest::newRow("6, steep, upward") << 6 << QLine(100, 300, 130, 20);
+    QTest::newRow("6, shallow, leftward") << 6 << QLine(400, 100, 20, 160);
+    QTest::newRow("3, diagonal") << 3 << QLine(10, 10, 60, 60);
+    QTest::newRow("6, a dot") << 6 << QLine(200, 200, 200, 200);
+}
+
+void TestRaster::wideLineIsTheBrushAlongThePath()
+{
+    QFETCH(int, width);
+    QFETCH(QLine, line);
+    Surface surface;
+    surface.pen().DrawWidth = width;
+    surface.pen().DrawStyle = kDash; // wide is solid whatever the style
+    surface.Line(line.x1(), line.y1(), line.x2(), line.y2(), kBlack);
+    // The square brush stamped on each pixel of the one-pixel line.
+    Surface thin;
+    thin.Line(line.x1(), line.y1(), line.x2(), line.y2(), kBlack);
+    QImage expected(thin.image().size(), QImage::Format_RGB32);
+    expected.fill(kWhite);
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            for (int by = y - width + 1 + width / 2; by <= y + width / 2; ++by)
+                for (int bx = x - width + 1 + width / 2; bx <= x + width / 2; ++bx)
+                    if (thin.image().rect().contains(bx, by) && thin.image().pixel(bx, by) == kBlackRgb)
+                        expected.setPixel(x, y, kBlackRgb);
+    QCOMPARE(surface.image(), expected);
 }
 
 void TestRaster::circleRadius()
