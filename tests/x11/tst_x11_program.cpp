@@ -1,0 +1,575 @@
+// The built program in a real X server. The test starts its own Xvfb, runs the program on it,
+// drives it with real pointer and key events from xdotool (XTEST), and looks at what the X server
+// shows through ImageMagick's import, or at the file the program saved.
+//
+// Each case starts the program afresh and presses OK in the start window, so that a case left
+// half done (a dialog that never closes) cannot spoil the next one. Every wait is bounded.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <memory>
+#include <sys/prctl.h>
+
+namespace {
+
+constexpr int kDrawingWidth = 492;
+constexpr int kDrawingHeight = 371;
+constexpr int kToolButtonWidth = 53;
+constexpr int kToolButtonHeight = 35;
+constexpr int kStepTimeoutMs = 10000; // the longest any one step may take
+constexpr int kPaintTimeoutMs = 5000; // how long a change may take to reach the screen
+
+// Where the start window and the main window are laid out, in pixels of the screen.
+constexpr QRect kStartWindow(132, 325, 358, 256);
+constexpr QPoint kMainWindowAt(221, 346);
+constexpr QRect kStartOk(100, 190, 151, 41); // within the start window
+
+enum Tool { Line, HvLine, Circle, Erase, Copy, Input };
+
+QPoint centre(const QRect &rect)
+{
+    return rect.topLeft() + QPoint(rect.width() / 2, rect.height() / 2);
+}
+
+// Children die with the test, even when ctest kills it at its timeout.
+void dieWithParent()
+{
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+}
+
+std::unique_ptr<QProcess> childProcess()
+{
+    auto process = std::make_unique<QProcess>();
+    process->setChildProcessModifier(dieWithParent);
+    return process;
+}
+
+void stop(QProcess *process)
+{
+    if (!process || process->state() == QProcess::NotRunning)
+        return;
+    process->terminate();
+    if (!process->waitForFinished(3000)) {
+        process->kill();
+        process->waitForFinished(3000);
+    }
+}
+
+QString hex(QRgb rgb)
+{
+    return QStringLiteral("#%1").arg(rgb & 0xffffff, 6, 16, QLatin1Char('0'));
+}
+
+// A white patch of the drawing with black one-pixel lines in it, built by hand, to hold against
+// the same patch of a screenshot or a saved file.
+class Expected
+{
+public:
+    explicit Expected(const QRect &area) : m_area(area), m_image(area.size(), QImage::Format_RGB32)
+    {
+        m_image.fill(Qt::white);
+    }
+
+    // A horizontal, vertical or 45° line, both ends included: exactly the pixels the program's
+    // one-pixel lines cover, with no choice left to the rasteriser.
+    Expected &line(QPoint from, QPoint to)
+    {
+        const QPoint d = to - from;
+        Q_ASSERT(d.x() == 0 || d.y() == 0 || qAbs(d.x()) == qAbs(d.y()));
+        const int steps = qMax(qAbs(d.x()), qAbs(d.y()));
+        const QPoint step(d.x() > 0 ? 1 : d.x() < 0 ? -1 : 0, d.y() > 0 ? 1 : d.y() < 0 ? -1 : 0);
+        for (int k = 0; k <= steps; ++k) {
+            const QPoint p = from + k * step;
+            if (m_area.contains(p))
+                m_image.setPixel(p - m_area.topLeft(), qRgb(0, 0, 0));
+        }
+        return *this;
+    }
+
+    // Empty when the patch of actual, whose drawing origin lies at origin, matches pixel for pixel;
+    // otherwise how many pixels differ and the first few of them.
+    QString differences(const QImage &actual, QPoint origin) const
+    {
+        const QRect patch = m_area.translated(origin);
+        if (!actual.rect().contains(patch))
+            return QStringLiteral("the picture of %1 × %2 does not hold the patch at %3,%4 %5 × %6")
+                .arg(actual.width())
+                .arg(actual.height())
+                .arg(patch.x())
+                .arg(patch.y())
+                .arg(patch.width())
+                .arg(patch.height());
+        int wrong = 0;
+        QStringList first;
+        for (int y = 0; y < m_area.height(); ++y) {
+            for (int x = 0; x < m_area.width(); ++x) {
+                const QRgb want = m_image.pixel(x, y) & 0xffffff;
+                const QRgb got = actual.pixel(patch.x() + x, patch.y() + y) & 0xffffff;
+                if (want == got)
+                    continue;
+                if (++wrong <= 8)
+                    first << QStringLiteral("(%1,%2) is %3, not %4")
+                                 .arg(m_area.x() + x)
+                                 .arg(m_area.y() + y)
+                                 .arg(hex(got), hex(want));
+            }
+        }
+        if (wrong == 0)
+            return {};
+        return QStringLiteral("%1 of %2 pixels of the drawing differ: %3")
+            .arg(wrong)
+            .arg(m_area.width() * m_area.height())
+            .arg(first.join(QStringLiteral("; ")));
+    }
+
+private:
+    QRect m_area; // in drawing coordinates
+    QImage m_image;
+};
+
+struct WindowGeometry {
+    quint64 id = 0;
+    QRect rect; // on the screen
+};
+
+} // namespace
+
+class TestX11Program : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void windowsOpenWhereLaidOut();
+    void dragDrawsOnePixelLine_data();
+    void dragDrawsOnePixelLine();
+    void copyMergesBlockAtTypedPoint();
+    void inputLineDrawsTypedLine();
+    void saveAsWritesBitmap();
+
+private:
+    // Runs xdotool or import on the test's display; the output, or a null array on failure.
+    QByteArray runTool(const QString &program, const QStringList &arguments);
+    bool xdotool(const QStringList &arguments) { return !runTool(QStringLiteral("xdotool"), arguments).isNull(); }
+
+    QList<quint64> visibleWindows(const QString &titlePattern);
+    WindowGeometry geometry(quint64 id);
+    WindowGeometry waitForWindow(const QString &titlePattern);
+    bool waitUntilGone(const QString &titlePattern);
+    QString programLog() const;
+
+    void click(QPoint onScreen);
+    void drag(QPoint from, QPoint to); // in drawing coordinates
+    void pressTool(Tool tool);
+    void typeInto(const QString &text); // replaces the text of the focused box
+    void key(const QString &name);
+    bool focus(quint64 window);
+
+    QImage screenshot(quint64 window);
+    QPoint drawingOriginInWindow() const;
+    QString waitForPicture(const Expected &expected);
+
+    QTemporaryDir m_temp;
+    std::unique_ptr<QProcess> m_xvfb;
+    std::unique_ptr<QProcess> m_program;
+    QString m_display;
+    QProcessEnvironment m_toolEnvironment;
+    WindowGeometry m_main;
+    int m_shots = 0;
+};
+
+void TestX11Program::initTestCase()
+{
+    for (const char *tool : {"Xvfb", "xdotool", "import"})
+        QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
+                 qPrintable(QStringLiteral("%1 is not installed (tools/setup.sh installs it)").arg(QLatin1String(tool))));
+    QVERIFY2(QFile::exists(QStringLiteral(VELMORA_PROGRAM)), VELMORA_PROGRAM " is not built");
+    QVERIFY(m_temp.isValid());
+
+    // -displayfd 1: the server picks a free display itself and writes its number to our pipe
+    // once it takes connections.
+    m_xvfb = childProcess();
+    m_xvfb->setStandardErrorFile(m_temp.filePath(QStringLiteral("xvfb.log")));
+    m_xvfb->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                           QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-dpi"),
+                                           QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QVERIFY2(m_xvfb->waitForStarted(kStepTimeoutMs), "Xvfb did not start");
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray number;
+    while (!number.contains('\n') && timer.elapsed() < kStepTimeoutMs && m_xvfb->state() == QProcess::Running) {
+        m_xvfb->waitForReadyRead(200);
+        number += m_xvfb->readAllStandardOutput();
+    }
+    bool ok = false;
+    const int display = number.trimmed().toInt(&ok);
+    QVERIFY2(ok, "Xvfb named no display");
+    m_display = QStringLiteral(":%1").arg(display);
+
+    m_toolEnvironment = QProcessEnvironment::systemEnvironment();
+    m_toolEnvironment.insert(QStringLiteral("DISPLAY"), m_display);
+}
+
+void TestX11Program::init()
+{
+    QDir(m_temp.path()).mkdir(QStringLiteral("runtime"));
+    QFile::setPermissions(m_temp.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // The program gets the X display and nothing that would send it elsewhere or scale it.
+    QProcessEnvironment environment = m_toolEnvironment;
+    for (const char *name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+                             "QT_ENABLE_HIGHDPI_SCALING", "QT_AUTO_SCREEN_SCALE_FACTOR"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_temp.filePath(QStringLiteral("runtime")));
+
+    m_program = childProcess();
+    m_program->setProcessEnvironment(environment);
+    m_program->setProcessChannelMode(QProcess::MergedChannels);
+    m_program->setStandardOutputFile(m_temp.filePath(QStringLiteral("velmora.log")));
+    m_program->start(QStringLiteral(VELMORA_PROGRAM), {});
+    QVERIFY2(m_program->waitForStarted(kStepTimeoutMs), "the program did not start");
+
+    const WindowGeometry start = waitForWindow(QStringLiteral("^start for VELMORA$"));
+    QVERIFY2(start.id, qPrintable(QStringLiteral("no start window: ") + programLog()));
+    click(start.rect.topLeft() + centre(kStartOk));
+
+    // The program's hidden leader window and its menus carry the same title; the main window is
+    // the one as wide as the drawing.
+    QElapsedTimer timer;
+    timer.start();
+    m_main = {};
+    while (!m_main.id && timer.elapsed() < kStepTimeoutMs) {
+        for (quint64 id : visibleWindows(QStringLiteral("^VELMORA$"))) {
+            const WindowGeometry candidate = geometry(id);
+            if (candidate.rect.width() == kDrawingWidth && candidate.rect.height() > kDrawingHeight)
+                m_main = candidate;
+        }
+        if (!m_main.id)
+            QThread::msleep(100);
+    }
+    QVERIFY2(m_main.id, qPrintable(QStringLiteral("OK opened no main window: ") + programLog()));
+    // The first paint: the swatch line (170..235, 50) shows once the window is drawn.
+    const QString firstPaint = waitForPicture(Expected(QRect(176, 50, 50, 1)).line({176, 50}, {225, 50}));
+    QVERIFY2(firstPaint.isEmpty(), qPrintable(QStringLiteral("the main window was not painted: ") + firstPaint));
+}
+
+void TestX11Program::cleanup()
+{
+    // The program is still running at the end of a case, and no sanitizer spoke up in it.
+    const bool running = m_program && m_program->state() == QProcess::Running;
+    stop(m_program.get());
+    const QString log = programLog();
+    m_program.reset();
+    QVERIFY2(running, qPrintable(QStringLiteral("the program ended during the case: ") + log));
+    QVERIFY2(!log.contains(QLatin1String("ERROR: AddressSanitizer")) && !log.contains(QLatin1String("runtime error:")),
+             qPrintable(log));
+    if (QTest::currentTestFailed())
+        qWarning().noquote() << log;
+}
+
+void TestX11Program::cleanupTestCase()
+{
+    stop(m_program.get());
+    stop(m_xvfb.get());
+}
+
+QByteArray TestX11Program::runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setChildProcessModifier(dieWithParent);
+    process.setProcessEnvironment(m_toolEnvironment);
+    process.start(program, arguments);
+    if (!process.waitForFinished(kStepTimeoutMs)) {
+        qWarning().noquote() << program << arguments.join(QLatin1Char(' ')) << "did not finish in time";
+        stop(&process);
+        return {};
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    QByteArray output = process.readAllStandardOutput();
+    if (output.isNull())
+        output = QByteArray("");
+    return output;
+}
+
+QList<quint64> TestX11Program::visibleWindows(const QString &titlePattern)
+{
+    QList<quint64> ids;
+    const QByteArray output =
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                            QStringLiteral("--name"), titlePattern});
+    for (const QByteArray &line : output.split('\n'))
+        if (const quint64 id = line.trimmed().toULongLong())
+            ids << id;
+    return ids;
+}
+
+WindowGeometry TestX11Program::geometry(quint64 id)
+{
+    const QString shell = QString::fromLatin1(
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
+                                            QString::number(id)}));
+    auto value = [&shell](const char *name) {
+        const QRegularExpression pattern(QStringLiteral("^%1=(-?\\d+)$").arg(QLatin1String(name)),
+                                         QRegularExpression::MultilineOption);
+        return pattern.match(shell).captured(1).toInt();
+    };
+    return {id, QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"))};
+}
+
+WindowGeometry TestX11Program::waitForWindow(const QString &titlePattern)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < kStepTimeoutMs && m_program->state() == QProcess::Running) {
+        const QList<quint64> ids = visibleWindows(titlePattern);
+        if (!ids.isEmpty())
+            return geometry(ids.first());
+        QThread::msleep(100);
+    }
+    return {};
+}
+
+bool TestX11Program::waitUntilGone(const QString &titlePattern)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < kStepTimeoutMs) {
+        if (visibleWindows(titlePattern).isEmpty())
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+QString TestX11Program::programLog() const
+{
+    QFile log(m_temp.filePath(QStringLiteral("velmora.log")));
+    const QString text = log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()).trimmed() : QString();
+    const QString state = m_program && m_program->state() == QProcess::Running
+                              ? QStringLiteral("the program is running")
+                              : QStringLiteral("the program has ended");
+    return text.isEmpty() ? state : state + QStringLiteral(", its output:\n") + text;
+}
+
+void TestX11Program::click(QPoint onScreen)
+{
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(onScreen.x()),
+                     QString::number(onScreen.y()), QStringLiteral("click"), QStringLiteral("1")}));
+}
+
+void TestX11Program::drag(QPoint from, QPoint to)
+{
+    const QPoint origin = m_main.rect.topLeft() + drawingOriginInWindow();
+    const QPoint a = origin + from, b = origin + to, middle = (a + b) / 2;
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(a.x()), QString::number(a.y()),
+                     QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                     QString::number(middle.x()), QString::number(middle.y()), QStringLiteral("mousemove"),
+                     QStringLiteral("--sync"), QString::number(b.x()), QString::number(b.y()), QStringLiteral("mouseup"),
+                     QStringLiteral("1")}));
+}
+
+void TestX11Program::pressTool(Tool tool)
+{
+    const QRect button(tool * kToolButtonWidth, 0, kToolButtonWidth, kToolButtonHeight);
+    click(m_main.rect.topLeft() + drawingOriginInWindow() + centre(button));
+}
+
+bool TestX11Program::focus(quint64 window)
+{
+    // No window manager hands out the keyboard focus, so the test gives it to the dialog.
+    return xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)});
+}
+
+void TestX11Program::typeInto(const QString &text)
+{
+    key(QStringLiteral("ctrl+a"));
+    QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}));
+}
+
+void TestX11Program::key(const QString &name)
+{
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50"), name}));
+}
+
+QImage TestX11Program::screenshot(quint64 window)
+{
+    const QString file = m_temp.filePath(QStringLiteral("shot-%1.png").arg(++m_shots));
+    if (runTool(QStringLiteral("import"), {QStringLiteral("-window"), QString::number(window), QStringLiteral("png:") + file})
+            .isNull())
+        return {};
+    QImage image(file);
+    QFile::remove(file);
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// The client area is the menu bar with the 492 × 371 drawing under it.
+QPoint TestX11Program::drawingOriginInWindow() const
+{
+    return QPoint(0, m_main.rect.height() - kDrawingHeight);
+}
+
+// Looks at the main window until it shows what is expected, for up to kPaintTimeoutMs; empty when
+// it does, otherwise what the last look found.
+QString TestX11Program::waitForPicture(const Expected &expected)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QString found;
+    do {
+        const QImage shot = screenshot(m_main.id);
+        found = shot.isNull() ? QStringLiteral("import took no screenshot") : expected.differences(shot, drawingOriginInWindow());
+        if (found.isEmpty())
+            return found;
+        QThread::msleep(100);
+    } while (timer.elapsed() < kPaintTimeoutMs);
+    return found;
+}
+
+void TestX11Program::windowsOpenWhereLaidOut()
+{
+    const WindowGeometry start = waitForWindow(QStringLiteral("^start for VELMORA$"));
+    QCOMPARE(start.rect, kStartWindow);
+    QCOMPARE(m_main.rect.topLeft(), kMainWindowAt);
+    QCOMPARE(m_main.rect.width(), kDrawingWidth);
+    QVERIFY2(m_main.rect.height() > kDrawingHeight, "no menu bar above the drawing");
+}
+
+void TestX11Program::dragDrawsOnePixelLine_data()
+{
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+
+    QTest::newRow("horizontal, left to right") << QPoint(100, 120) << QPoint(300, 120);
+    QTest::newRow("vertical, upwards") << QPoint(400, 330) << QPoint(400, 100);
+    QTest::newRow("diagonal, down and right") << QPoint(150, 150) << QPoint(250, 250);
+}
+
+void TestX11Program::dragDrawsOnePixelLine()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+
+    drag(from, to);
+
+    // The line and a white margin of 4 pixels around it: one pixel thick, not a pixel off.
+    const QRect around = QRect(from, to).normalized().adjusted(-4, -4, 4, 4);
+    const QString found = waitForPicture(Expected(around).line(from, to));
+    QVERIFY2(found.isEmpty(), qPrintable(found));
+}
+
+void TestX11Program::copyMergesBlockAtTypedPoint()
+{
+    // A cross to copy, and a line already at the destination that the block's white must keep.
+    drag({100, 150}, {140, 150});
+    drag({120, 140}, {120, 160});
+    drag({280, 225}, {370, 225});
+
+    // The block (95,135)..(145,165), 51 × 31, merged at (300,200).
+    pressTool(Copy);
+    drag({95, 135}, {145, 165});
+    const WindowGeometry dialog = waitForWindow(QStringLiteral("^COPY POINT$"));
+    QVERIFY2(dialog.id, qPrintable(QStringLiteral("no COPY POINT dialog: ") + programLog()));
+    QVERIFY(focus(dialog.id));
+    typeInto(QStringLiteral("300")); // X, focused at the start
+    key(QStringLiteral("Tab"));
+    typeInto(QStringLiteral("200")); // Y
+    key(QStringLiteral("Tab"));
+    key(QStringLiteral("space")); // OK
+    QVERIFY2(waitUntilGone(QStringLiteral("^COPY POINT$")), "COPY POINT stayed open after OK");
+
+    Expected merged(QRect(270, 190, 111, 51));
+    merged.line({305, 215}, {345, 215}).line({325, 205}, {325, 225}).line({280, 225}, {370, 225});
+    const QString atDestination = waitForPicture(merged);
+    QVERIFY2(atDestination.isEmpty(), qPrintable(atDestination));
+
+    Expected source(QRect(90, 130, 61, 41));
+    source.line({100, 150}, {140, 150}).line({120, 140}, {120, 160});
+    const QString atSource = waitForPicture(source);
+    QVERIFY2(atSource.isEmpty(), qPrintable(QStringLiteral("the copied block changed: ") + atSource));
+}
+
+void TestX11Program::inputLineDrawsTypedLine()
+{
+    pressTool(Input);
+    const WindowGeometry dialog = waitForWindow(QStringLiteral("^DETA INPUT$"));
+    QVERIFY2(dialog.id, qPrintable(QStringLiteral("no DETA INPUT dialog: ") + programLog()));
+    QVERIFY(focus(dialog.id));
+
+    // Keyboard order: start X, start Y, end X, Cancel, end Y, radius, INPUT LINE.
+    typeInto(QStringLiteral("60"));
+    key(QStringLiteral("Tab"));
+    typeInto(QStringLiteral("200"));
+    key(QStringLiteral("Tab"));
+    typeInto(QStringLiteral("160"));
+    key(QStringLiteral("Tab"));
+    key(QStringLiteral("Tab")); // past Cancel
+    typeInto(QStringLiteral("300"));
+    key(QStringLiteral("Tab"));
+    key(QStringLiteral("Tab")); // past the radius
+    key(QStringLiteral("space"));   // INPUT LINE
+    QVERIFY2(waitUntilGone(QStringLiteral("^DETA INPUT$")), "DETA INPUT stayed open after INPUT LINE");
+
+    const QString found = waitForPicture(Expected(QRect(50, 190, 121, 121)).line({60, 200}, {160, 300}));
+    QVERIFY2(found.isEmpty(), qPrintable(found));
+}
+
+void TestX11Program::saveAsWritesBitmap()
+{
+    // A diagonal, and a vertical line whose upper end runs under the command box and the tool bar.
+    drag({100, 300}, {300, 100});
+    drag({460, 300}, {460, 5});
+
+    // File, then "save &As" by its mnemonic in the open menu.
+    click(m_main.rect.topLeft() + QPoint(14, drawingOriginInWindow().y() / 2));
+    key(QStringLiteral("a"));
+    const WindowGeometry dialog = waitForWindow(QStringLiteral("^FILE$"));
+    QVERIFY2(dialog.id, qPrintable(QStringLiteral("no FILE dialog: ") + programLog()));
+    QVERIFY(focus(dialog.id));
+    const QString path = m_temp.filePath(QStringLiteral("drawing.bmp"));
+    typeInto(path);
+    key(QStringLiteral("Tab")); // save
+    key(QStringLiteral("space"));
+    QVERIFY2(waitUntilGone(QStringLiteral("^FILE$")), "FILE stayed open after save");
+
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
+    const QByteArray bytes = file.readAll();
+    QVERIFY2(bytes.size() > 54, "no bitmap header");
+    auto field = [&bytes](int offset, int size) {
+        qint64 value = 0;
+        for (int i = size - 1; i >= 0; --i)
+            value = (value << 8) | quint8(bytes[offset + i]);
+        return size == 4 ? qint64(qint32(value)) : value;
+    };
+    QCOMPARE(bytes.left(2), QByteArray("BM"));
+    QCOMPARE(field(18, 4), qint64(kDrawingWidth));
+    QCOMPARE(qAbs(field(22, 4)), qint64(kDrawingHeight));
+    QCOMPARE(field(28, 2), qint64(24)); // bits a pixel
+    QCOMPARE(field(30, 4), qint64(0));  // not compressed
+
+    // The whole drawing: the two lines on white, the swatch blanked by the save.
+    const QImage saved = QImage::fromData(bytes, "BMP").convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!saved.isNull());
+    Expected whole(QRect(0, 0, kDrawingWidth, kDrawingHeight));
+    whole.line({100, 300}, {300, 100}).line({460, 300}, {460, 5});
+    const QString found = whole.differences(saved, {0, 0});
+    QVERIFY2(found.isEmpty(), qPrintable(found));
+}
+
+QTEST_GUILESS_MAIN(TestX11Program)
+#include "tst_x11_program.moc"

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Makes docs/main-window.png: runs the built program on an Xvfb server of its own, draws a small
+# technical drawing with real pointer events from xdotool and takes a picture of the main window.
+#
+#     tools/screenshot.sh [build folder]      (default: build; it is configured and built first)
+#
+# It stops only the processes it started and removes its temporary folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+# shellcheck source=tools/setup.sh
+source tools/setup.sh
+build=${1:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target velmora >/dev/null
+program=$build/app/velmora
+out=docs/main-window.png
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# Waits up to 10 s for a condition, checking every 0.1 s.
+within_10s() {
+    local i
+    for ((i = 0; i < 100; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    echo "gave up waiting for: $*" >&2
+    return 1
+}
+
+# The server picks a free display and writes its number to fd 3 once it takes connections.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+pids+=($!)
+within_10s test -s "$tmp/display"
+DISPLAY=:$(head -n1 "$tmp/display")
+export DISPLAY
+
+mkdir -m 700 "$tmp/runtime"
+env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u QT_SCALE_FACTOR XDG_RUNTIME_DIR="$tmp/runtime" \
+    "$program" >"$tmp/velmora.log" 2>&1 &
+pids+=($!)
+
+visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
+found() { [ -n "$(visible "$1")" ]; }
+
+within_10s found '^start for VELMORA$'
+start=$(visible '^start for VELMORA$')
+eval "$(xdotool getwindowgeometry --shell "$start")"
+xdotool mousemove --sync $((X + 175)) $((Y + 210)) click 1 # OK
+
+# The main window is the one of that title as wide as the drawing; the drawing lies at its
+# bottom, under the menu bar.
+main_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '^VELMORA$' 2>/dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        if [ "$WIDTH" -eq 492 ]; then
+            main=$id
+            return 0
+        fi
+    done
+    return 1
+}
+within_10s main_window
+eval "$(xdotool getwindowgeometry --shell "$main")"
+ox=$X
+oy=$((Y + HEIGHT - 371))
+
+# Points are given in drawing coordinates.
+drag() {
+    xdotool mousemove --sync "$((ox + $1))" "$((oy + $2))" mousedown 1 \
+        mousemove --sync "$((ox + ($1 + $3) / 2))" "$((oy + ($2 + $4) / 2))" \
+        mousemove --sync "$((ox + $3))" "$((oy + $4))" mouseup 1
+    sleep 0.05
+}
+click() {
+    xdotool mousemove --sync "$((ox + $1))" "$((oy + $2))" click 1
+    sleep 0.05
+}
+tool() { # LINE HV-LINE CIRCLE ERASE COPY INPUT are buttons 0 to 5, 53 pixels apart
+    click $(($1 * 53 + 26)) 17
+}
+strokes_step() { click 250 44; } # the spin button's upper arrow
+style_step() { click 250 56; }   # its lower arrow
+
+# A plate with a bored hole, its centre lines, four fixing holes and a bracket beside it.
+tool 0
+drag 60 110 300 110
+drag 300 110 300 300
+drag 300 300 60 300
+drag 60 300 60 110
+
+tool 2
+drag 180 205 230 205
+
+style_step
+style_step
+style_step # dash-dot
+tool 0
+drag 110 205 250 205
+drag 180 130 180 280
+style_step
+style_step # solid black again
+
+strokes_step
+strokes_step # 11 strokes, three pixels thick
+tool 2
+drag 85 135 95 135
+drag 275 135 285 135
+drag 85 275 95 275
+drag 275 275 285 275
+
+tool 1
+drag 340 300 460 300
+drag 340 300 340 140
+drag 340 140 370 140
+
+sleep 0.5
+mkdir -p docs
+import -window "$main" -strip "png:$out"
+echo "wrote $out"
