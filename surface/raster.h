@@ -71,7 +71,8 @@ class Brush
 {
 public:
     Brush(const PenState &pen, const QRect &clip, Plot &plot)
-        : m_width(std::max(1, pen.DrawWidth)), m_before(m_width / 2), m_clip(clip), m_plot(plot)
+        : m_width(std::max(1, pen.DrawWidth)), m_before(m_width / 2), m_left(clip.left()), m_top(clip.top()),
+          m_right(clip.right()), m_bottom(clip.bottom()), m_plot(plot)
     {
     }
     // How far the brush reaches beyond the path, for a quick reject of paths outside the clip.
@@ -79,20 +80,22 @@ public:
     void operator()(int x, int y)
     {
         if (m_width == 1) {
-            if (m_clip.contains(x, y))
+            if (inside(x, y))
                 m_plot(x, y);
             return;
         }
         for (int by = y - m_before; by < y - m_before + m_width; ++by)
             for (int bx = x - m_before; bx < x - m_before + m_width; ++bx)
-                if (m_clip.contains(bx, by))
+                if (inside(bx, by))
                     m_plot(bx, by);
     }
 
 private:
+    bool inside(int x, int y) const { return x >= m_left && x <= m_right && y >= m_top && y <= m_bottom; }
+
     int m_width;
     int m_before;
-    QRect m_clip;
+    int m_left, m_top, m_right, m_bottom;
     Plot &m_plot;
 };
 

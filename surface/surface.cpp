@@ -25,29 +25,33 @@ public:
     void operator()(int x, int y)
     {
         m_bits[y * m_stride + x] = m_colour;
-        m_left = std::min(m_left, x);
-        m_right = std::max(m_right, x);
-        m_top = std::min(m_top, y);
-        m_bottom = std::max(m_bottom, y);
+        m_left = std::min<Bound>(m_left, x);
+        m_right = std::max<Bound>(m_right, x);
+        m_top = std::min<Bound>(m_top, y);
+        m_bottom = std::max<Bound>(m_bottom, y);
     }
     void span(int y, int xFrom, int xTo)
     {
         std::fill_n(m_bits + y * m_stride + xFrom, xTo - xFrom + 1, m_colour);
-        m_left = std::min(m_left, xFrom);
-        m_right = std::max(m_right, xTo);
-        m_top = std::min(m_top, y);
-        m_bottom = std::max(m_bottom, y);
+        m_left = std::min<Bound>(m_left, xFrom);
+        m_right = std::max<Bound>(m_right, xTo);
+        m_top = std::min<Bound>(m_top, y);
+        m_bottom = std::max<Bound>(m_bottom, y);
     }
     QRect changed() const
     {
-        return m_left > m_right ? QRect() : QRect(QPoint(m_left, m_top), QPoint(m_right, m_bottom));
+        return m_left > m_right ? QRect() : QRect(QPoint(int(m_left), int(m_top)), QPoint(int(m_right), int(m_bottom)));
     }
 
 private:
+    // The bounds are of a type the pixel stores cannot alias, so that they stay in registers
+    // while a line is drawn instead of being written back after every pixel.
+    using Bound = long long;
+
     QRgb *m_bits;
     int m_stride;
     QRgb m_colour;
-    int m_left = INT_MAX, m_top = INT_MAX, m_right = INT_MIN, m_bottom = INT_MIN;
+    Bound m_left = INT_MAX, m_top = INT_MAX, m_right = INT_MIN, m_bottom = INT_MIN;
 };
 
 } // namespace
