@@ -1,0 +1,358 @@
+// Every drawing action timed from the event that starts it to the changed pixels in the image and
+// the repaint requested, each beside its floor: the same work done with nothing of ours in between
+// (QPainter straight on a bare QImage, one memcpy, a bare QImage::save or load). Prints a table of
+// medians, the ratio to the floor and the share of a 60 Hz frame.
+#include "core/block_copy.h"
+#include "core/draw_settings.h"
+#include "core/strokes.h"
+#include "core/swatch.h"
+#include "surface/palette.h"
+#include "surface/picture_file.h"
+#include "windows/drawing_area.h"
+#include "windows/main_window.h"
+#include "windows/numeric_entry_dialog.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace velmora;
+
+namespace {
+
+constexpr double kFrameMicroseconds = 1e6 / 60.0;
+
+// Records the lines and circles an action draws, to replay them with a bare QPainter.
+class Recorder : public Canvas
+{
+public:
+    struct Shape {
+        bool circle;
+        float a, b, c, d;
+        int colour;
+        int width;
+    };
+    void Line(float x1, float y1, float x2, float y2, int colour) override
+    {
+        shapes.push_back({false, x1, y1, x2, y2, colour, pen().DrawWidth});
+    }
+    void Circle(float x, float y, float r, int colour) override
+    {
+        shapes.push_back({true, x, y, r, 0, colour, pen().DrawWidth});
+    }
+    std::vector<Shape> shapes;
+};
+
+void replayWithQPainter(QImage &image, const std::vector<Recorder::Shape> &shapes)
+{
+    QPainter painter(&image);
+    for (const Recorder::Shape &s : shapes) {
+        painter.setPen(QPen(QColor(paletteColour(s.colour)), s.width));
+        if (s.circle)
+            painter.drawEllipse(QPointF(s.a, s.b), s.c, s.c);
+        else
+            painter.drawLine(QLineF(s.a, s.b, s.c, s.d));
+    }
+}
+
+QImage bareImage()
+{
+    QImage image(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+// A main window with the tool chosen and the pen at 21 strokes.
+struct Window {
+    DrawSettings settings;
+    std::unique_ptr<MainWindow> window;
+
+    explicit Window(const char *tool)
+    {
+        window = std::make_unique<MainWindow>(settings);
+        window->findChild<QToolButton *>(QLatin1String(tool))->click();
+        for (int i = 0; i < 4; ++i)
+            window->findChild<QToolButton *>(QStringLiteral("SpinUp"))->click();
+    }
+    void mouse(QEvent::Type type, QPoint at)
+    {
+        QMouseEvent event(type, at, window->drawingArea()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window->drawingArea(), &event);
+    }
+    void drag(QPoint from, QPoint to)
+    {
+        mouse(QEvent::MouseButtonPress, from);
+        mouse(QEvent::MouseButtonRelease, to);
+    }
+};
+
+DrawSettings pen21()
+{
+    DrawSettings settings;
+    ResetPen(settings);
+    settings.PenStrokes = 21;
+    return settings;
+}
+
+void dragCase(benchmark::State &state, const char *tool, QPoint from, QPoint to)
+{
+    Window w(tool);
+    for (auto _ : state)
+        w.drag(from, to);
+}
+
+void floorCase(benchmark::State &state, const std::function<void(Canvas &)> &draw)
+{
+    Recorder recorder;
+    draw(recorder);
+    QImage image = bareImage();
+    for (auto _ : state) {
+        replayWithQPainter(image, recorder.shapes);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+const QPoint kCentre(246, 185);
+
+class InstantDestination : public CopyDestination
+{
+public:
+    void showBlock(const QImage &, QPoint) override {}
+    void askDestination() override {}
+    void hideBlock() override {}
+};
+
+struct Row {
+    std::string name;
+    std::string floor; // unique: the case's name with the floor's description
+    std::string floorLabel;
+};
+
+std::vector<Row> &rows()
+{
+    static std::vector<Row> table;
+    return table;
+}
+
+void pair(const std::string &name, std::function<void(benchmark::State &)> run, const std::string &floorLabel,
+          std::function<void(benchmark::State &)> floorRun)
+{
+    const std::string floor = name + " /" + floorLabel;
+    rows().push_back({name, floor, floorLabel});
+    benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(floor.c_str(), floorRun)->Unit(benchmark::kMicrosecond);
+}
+
+class TableReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (run.aggregate_name == "median")
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> medians; // microseconds
+};
+
+void registerCases(const QString &folder)
+{
+    const QPoint corner(491, 370), origin(0, 0);
+    pair(
+        "LINE 21 strokes, full diagonal", [=](benchmark::State &s) { dragCase(s, "LINE", origin, corner); },
+        "  floor: QPainter, the same 42 lines", [=](benchmark::State &s) {
+            floorCase(s, [&](Canvas &c) { ThickStroke(c, pen21(), 0, 0, 491, 370, kBlack); });
+        });
+    pair(
+        "ERASE 21 strokes, full diagonal", [=](benchmark::State &s) { dragCase(s, "ERASE", origin, corner); },
+        "  floor: QPainter, the same 42 white lines", [=](benchmark::State &s) {
+            floorCase(s, [&](Canvas &c) { ThickStroke(c, pen21(), 0, 0, 491, 370, kBrightWhite); });
+        });
+    pair(
+        "HV-LINE 21 strokes, full width",
+        [=](benchmark::State &s) { dragCase(s, "HV-LINE", QPoint(0, 185), QPoint(491, 180)); },
+        "  floor: QPainter, the same 42 lines", [=](benchmark::State &s) {
+            floorCase(s, [&](Canvas &c) { AxisStroke(c, pen21(), 0, 185, 491, 180, kBlack); });
+        });
+    pair(
+        "CIRCLE 21 strokes, radius 600 about the centre",
+        [=](benchmark::State &s) { dragCase(s, "CIRCLE", kCentre, kCentre + QPoint(600, 0)); },
+        "  floor: QPainter, the same 42 circles", [=](benchmark::State &s) {
+            floorCase(s, [&](Canvas &c) { Rings(c, pen21(), 246, 185, 600, kBlack); });
+        });
+    pair(
+        "typed rings 21 strokes, radius 32767 (CIRCLE click)",
+        [=](benchmark::State &s) {
+            Window w("LINE");
+            for (auto _ : s) {
+                // The dialog is made for each showing; only the click on CIRCLE is timed.
+                s.PauseTiming();
+                NumericEntryDialog entry(w.settings, w.window->surface(), [](const QString &) {}, nullptr);
+                entry.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("246"));
+                entry.findChild<QLineEdit *>(QStringLiteral("Text2"))->setText(QStringLiteral("185"));
+                entry.findChild<QLineEdit *>(QStringLiteral("Text5"))->setText(QStringLiteral("32767"));
+                QPushButton *circle = entry.findChild<QPushButton *>(QStringLiteral("Command4"));
+                s.ResumeTiming();
+                circle->click();
+            }
+        },
+        "  floor: QPainter, the same 42 circles", [=](benchmark::State &s) {
+            floorCase(s, [&](Canvas &c) { Rings(c, pen21(), 246, 185, 32767, kBlack); });
+        });
+    pair(
+        "COPY of the whole drawing, capture and AND merge at (0, 0)",
+        [=](benchmark::State &s) {
+            Surface surface;
+            DrawSettings settings;
+            InstantDestination destination;
+            BlockCopy copy(surface, settings, destination);
+            for (auto _ : s)
+                copy.copyBlock(0, 0, -491, -370);
+        },
+        "  floor: one memcpy of the image", [=](benchmark::State &s) {
+            const QImage from = bareImage();
+            QImage to = bareImage();
+            for (auto _ : s) {
+                std::memcpy(to.bits(), from.constBits(), size_t(from.sizeInBytes()));
+                benchmark::ClobberMemory();
+            }
+        });
+    pair(
+        "pen step (swatch redrawn at 21 strokes)",
+        [=](benchmark::State &s) {
+            Window w("LINE");
+            QToolButton *up = w.window->findChild<QToolButton *>(QStringLiteral("SpinUp"));
+            for (auto _ : s) {
+                w.settings.PenStrokes = 16; // the step goes to 21
+                up->click();
+            }
+        },
+        "  floor: QPainter, the same swatch lines", [=](benchmark::State &s) {
+            floorCase(s, [&](Canvas &c) {
+                DrawSettings settings = pen21();
+                settings.PenStrokes = 16;
+                StepStrokes(c, settings);
+            });
+        });
+    for (int ratio : {1, 2}) {
+        pair(
+            "full repaint of the drawing area, device pixel ratio " + std::to_string(ratio),
+            [=](benchmark::State &s) {
+                Window w("LINE");
+                QImage target(kSurfaceWidth * ratio, kSurfaceHeight * ratio, QImage::Format_RGB32);
+                target.setDevicePixelRatio(ratio);
+                for (auto _ : s)
+                    w.window->drawingArea()->render(&target, QPoint(), QRegion(), QWidget::RenderFlags());
+            },
+            "  floor: QPainter::drawImage of the image", [=](benchmark::State &s) {
+                const QImage image = bareImage();
+                QImage target(kSurfaceWidth * ratio, kSurfaceHeight * ratio, QImage::Format_RGB32);
+                target.setDevicePixelRatio(ratio);
+                for (auto _ : s) {
+                    QPainter painter(&target);
+                    painter.drawImage(image.rect(), image, image.rect());
+                }
+            });
+    }
+    const QString saved = folder + QStringLiteral("/drawing.bmp");
+    const QString bare = folder + QStringLiteral("/bare.bmp");
+    pair(
+        "save the 492 × 371 bitmap",
+        [=](benchmark::State &s) {
+            Surface surface;
+            for (auto _ : s)
+                if (!writeBitmap(surface.image(), saved).ok)
+                    s.SkipWithError("save failed");
+        },
+        "  floor: QImage::save", [=](benchmark::State &s) {
+            const QImage image = bareImage();
+            for (auto _ : s)
+                image.save(bare, "BMP");
+        });
+    pair(
+        "  of which the safe replace: QSaveFile write and rename",
+        [=](benchmark::State &s) {
+            const QByteArray bytes(kSurfaceWidth * kSurfaceHeight * 3 + 54, 'x');
+            for (auto _ : s) {
+                QSaveFile file(saved);
+                file.open(QIODevice::WriteOnly);
+                file.write(bytes);
+                file.commit();
+            }
+        },
+        "  floor: QFile write in place", [=](benchmark::State &s) {
+            const QByteArray bytes(kSurfaceWidth * kSurfaceHeight * 3 + 54, 'x');
+            for (auto _ : s) {
+                QFile file(bare);
+                file.open(QIODevice::WriteOnly);
+                file.write(bytes);
+            }
+        });
+    pair(
+        "open the 492 × 371 bitmap",
+        [=](benchmark::State &s) {
+            Surface surface;
+            writeBitmap(surface.image(), saved);
+            for (auto _ : s) {
+                const PictureRead read = readPicture(saved);
+                if (!read.ok())
+                    s.SkipWithError("open failed");
+                surface.setPicture(read.image);
+            }
+        },
+        "  floor: QImage::load", [=](benchmark::State &s) {
+            bareImage().save(bare, "BMP");
+            QImage image;
+            for (auto _ : s)
+                image.load(bare);
+        });
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+
+    std::vector<char *> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=9", aggregates = "--benchmark_report_aggregates_only=true",
+                colour = "--benchmark_color=false";
+    args.insert(args.begin() + 1, {repetitions.data(), aggregates.data(), colour.data()});
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    registerCases(folder.path());
+    TableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\n%-62s %12s %9s %11s\n", "case (median of 9 runs)", "time", "× floor", "of a frame");
+    for (const Row &row : rows()) {
+        const auto found = reporter.medians.find(row.name), floor = reporter.medians.find(row.floor);
+        if (found == reporter.medians.end() || floor == reporter.medians.end())
+            continue;
+        std::printf("%-62s %9.1f µs %9.2f %10.2f%%\n", row.name.c_str(), found->second, found->second / floor->second,
+                    100.0 * found->second / kFrameMicroseconds);
+        std::printf("%-62s %9.1f µs\n", row.floorLabel.c_str(), floor->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

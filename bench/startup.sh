@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Start-up and memory of VELMORA beside a bare Qt program of the same shape (a start window with OK
+# opening a window with a menu bar, a six-button tool bar and a 492 × 371 image), under Xvfb, over
+# 10 runs each, alternating. Prints the medians and the ratio VELMORA / bare.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tools/setup.sh
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-bench --target velmora bare_qt_program >/dev/null
+runs=${RUNS:-10}
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$work/display")"
+unset QT_QPA_PLATFORM
+
+now() { date +%s%N; }
+# Waits until a visible window has the caption; prints its id.
+wait_for() {
+    local id
+    for _ in $(seq 2000); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) && [ -n "$id" ] && { echo "$id"; return; }
+    done
+    echo "no window '$1'" >&2
+    return 1
+}
+
+# One run: program, start caption, main caption. Appends "start_ms ok_ms peak_kib" to the results.
+measure() {
+    local program=$1 start_caption=$2 main_caption=$3 out=$4 t0 t1 t2 t3 id pid
+    t0=$(now)
+    "$program" &
+    pid=$!
+    pids+=("$pid")
+    id=$(wait_for "$start_caption")
+    t1=$(now)
+    xdotool mousemove --window "$id" 175 210 click 1
+    t2=$(now)
+    wait_for "$main_caption" >/dev/null
+    t3=$(now)
+    sleep 0.5
+    local peak
+    peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    echo "$(((t1 - t0) / 1000)) $(((t3 - t2) / 1000)) $peak" >>"$out"
+}
+
+for _ in $(seq "$runs"); do
+    measure build-bench/app/velmora '^start for VELMORA$' '^VELMORA$' "$work/velmora"
+    measure build-bench/bench/bare_qt_program '^bare start$' '^bare main$' "$work/bare"
+done
+
+median() { sort -n | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
+column_median() { awk -v c="$2" '{print $c}' "$1" | median; }
+
+printf '\n%-40s %12s %12s %8s\n' "median of $runs runs" VELMORA bare ratio
+row() {
+    local v b
+    v=$(column_median "$work/velmora" "$2")
+    b=$(column_median "$work/bare" "$2")
+    awk -v name="$1" -v v="$v" -v b="$b" -v unit="$3" -v label="$4" \
+        'BEGIN { printf "%-40s %9.1f %s %9.1f %s %8.2f\n", name, v / unit, label, b / unit, label, v / b }'
+}
+row "exec to the start window mapped" 1 1000 ms
+row "OK to the main window mapped" 2 1000 ms
+row "peak resident memory, main window shown" 3 1024 MiB
+echo "cores: $(nproc)"
