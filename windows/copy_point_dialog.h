@@ -3,8 +3,7 @@
 #include "core/draw_settings.h"
 #include "surface/surface.h"
 #include "windows/command_writer.h"
-
-#include <QDialog>
+#include "windows/form_dialog.h"
 
 #include <optional>
 
@@ -19,20 +18,15 @@ inline constexpr int kCopyLimitY = 320;
 // "COPY POINT" (Form5): asks where a captured block goes. OK stores CopyX and CopyY and closes;
 // the close box stores nothing, so the block goes to the last destination. Text that is not a
 // whole number in the Long range is refused with a message naming the box, and the dialog stays.
-class CopyPointDialog : public QDialog
+class CopyPointDialog : public FormDialog
 {
     Q_OBJECT
 
 public:
     CopyPointDialog(DrawSettings &settings, CommandWriter writeCommand, QWidget *parent);
 
-protected:
-    // Escape does not close the dialog; only OK and the close box do.
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void storeDestination();
-    std::optional<int32_t> readLong(QLineEdit *box);
 
     DrawSettings &m_settings;
     CommandWriter m_writeCommand;

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "surface/surface.h"
-
-#include <QDialog>
+#include "windows/form_dialog.h"
 
 class QLineEdit;
 
@@ -13,20 +12,16 @@ namespace velmora {
 // message says what failed, for which path and why, the drawing is as it was, and the dialog stays
 // open with the path so it can be corrected. Cancel and the close box change nothing; Enter and
 // Escape do nothing.
-class FileDialog : public QDialog
+class FileDialog : public FormDialog
 {
     Q_OBJECT
 
 public:
     FileDialog(Surface &surface, QWidget *parent);
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void openPicture();
     void saveDrawing();
-    void showFailure(const QString &error);
 
     Surface &m_surface;
     QLineEdit *m_path;

@@ -20,34 +20,29 @@ namespace velmora {
 
 namespace {
 
-struct ToolButtonSpec {
+struct ToolButtonRow {
     const char *word; // key and caption
     const char *toolTip;
 };
 
-constexpr ToolButtonSpec kToolButtons[] = {
+constexpr ToolButtonRow kToolButtons[] = {
     {"LINE", "LINE"},   {"HV-LINE", "HOLIZONTAL,VERTICAL-LINE"},
     {"CIRCLE", "CIRCLE"}, {"ERASE", "ERASE"},
     {"COPY", "COPY"},   {"INPUT", "INPUT"},
 };
 constexpr QSize kToolButtonSize(53, 35);
 
-struct LabelSpec {
+struct LabelRow {
     const char *name;
     QRect twips; // left, top, width, height
     const char *caption;
 };
 
-constexpr LabelSpec kLabels[] = {
+constexpr LabelRow kLabels[] = {
     {"Label1", {120, 480, 612, 252}, "POINT"},
     {"Label2", {1560, 480, 492, 252}, "LINE"},
     {"Label3", {3240, 480, 972, 252}, "COMMAND"},
 };
-
-QRect pixels(const QRect &twips)
-{
-    return twipsRect(twips.x(), twips.y(), twips.width(), twips.height());
-}
 
 // The swatch frame: a rectangle with a 2-pixel border drawn over the drawing but not into it, and
 // letting the mouse through to the drawing.
@@ -120,12 +115,12 @@ void MainWindow::buildToolBar()
     m_toolBar->setAutoFillBackground(true);
     m_toolBar->setBackgroundRole(QPalette::Button);
     int left = 0;
-    for (const ToolButtonSpec &spec : kToolButtons) {
+    for (const ToolButtonRow &row : kToolButtons) {
         auto *button = new QToolButton(m_toolBar);
-        const QString word = QLatin1String(spec.word);
+        const QString word = QLatin1String(row.word);
         button->setObjectName(word);
         button->setText(word);
-        button->setToolTip(QLatin1String(spec.toolTip));
+        button->setToolTip(QLatin1String(row.toolTip));
         button->setGeometry(QRect(QPoint(left, 0), kToolButtonSize));
         button->setAutoRaise(false);
         connect(button, &QToolButton::clicked, this, [this, word] { selectTool(word); });
@@ -136,8 +131,8 @@ void MainWindow::buildToolBar()
 
 void MainWindow::buildControlRow()
 {
-    for (const LabelSpec &spec : kLabels) {
-        auto *label = control(new QLabel(QLatin1String(spec.caption), m_area), spec.name, pixels(spec.twips));
+    for (const LabelRow &row : kLabels) {
+        auto *label = control(new QLabel(QLatin1String(row.caption), m_area), row.name, twipsRect(row.twips));
         label->setAutoFillBackground(true);
         QPalette palette = label->palette();
         palette.setColor(QPalette::Window, Qt::white);

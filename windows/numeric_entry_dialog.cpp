@@ -5,10 +5,8 @@
 #include "windows/look.h"
 #include "windows/twips.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 
 #include <iterator>
@@ -19,14 +17,14 @@ namespace velmora {
 
 namespace {
 
-struct LabelSpec {
+struct LabelRow {
     const char *name;
     QRect twips; // left, top, width, height
     const char *caption;
     bool columnHead; // centred, in the Japanese label font
 };
 
-constexpr LabelSpec kLabels[] = {
+constexpr LabelRow kLabels[] = {
     {"Label4", {1320, 120, 732, 252}, "X", true},
     {"Label5", {2160, 120, 732, 252}, "Y", true},
     {"Label1", {240, 480, 972, 372}, "start point", false},
@@ -34,13 +32,13 @@ constexpr LabelSpec kLabels[] = {
     {"Label3", {240, 1200, 972, 372}, "radius", false},
 };
 
-struct BoxSpec {
+struct BoxRow {
     const char *name;
     QRect twips;
     const char *words; // how a message names the box: its row and column as the user reads them
 };
 
-constexpr BoxSpec kBoxes[] = {
+constexpr BoxRow kBoxes[] = {
     {"Text1", {1320, 480, 732, 264}, "start point X"},
     {"Text2", {2160, 480, 732, 264}, "start point Y"},
     {"Text3", {1320, 840, 732, 264}, "end point X"},
@@ -49,29 +47,15 @@ constexpr BoxSpec kBoxes[] = {
 };
 static_assert(std::size(kBoxes) == 5, "one row for each of Text1 to Text5");
 
-struct ButtonSpec {
+struct ButtonRow {
     const char *name;
     QRect twips;
     const char *caption;
 };
 
-constexpr ButtonSpec kInputLine = {"Command3", {240, 1680, 1212, 372}, "INPUT LINE"};
-constexpr ButtonSpec kCircle = {"Command4", {1560, 1680, 1212, 372}, "CIRCLE"};
-constexpr ButtonSpec kCancel = {"Command2", {1560, 2160, 1212, 372}, "Cancel"};
-
-QRect pixels(const QRect &twips)
-{
-    return twipsRect(twips.x(), twips.y(), twips.width(), twips.height());
-}
-
-QPushButton *button(QWidget *parent, const ButtonSpec &spec)
-{
-    auto *button = new QPushButton(QLatin1String(spec.caption), parent);
-    button->setObjectName(QLatin1String(spec.name));
-    button->setGeometry(pixels(spec.twips));
-    button->setAutoDefault(false); // Enter presses no button
-    return button;
-}
+constexpr ButtonRow kInputLine = {"Command3", {240, 1680, 1212, 372}, "INPUT LINE"};
+constexpr ButtonRow kCircle = {"Command4", {1560, 1680, 1212, 372}, "CIRCLE"};
+constexpr ButtonRow kCancel = {"Command2", {1560, 2160, 1212, 372}, "Cancel"};
 
 constexpr int kIntegerMin = std::numeric_limits<int16_t>::min();
 constexpr int kIntegerMax = std::numeric_limits<int16_t>::max();
@@ -85,36 +69,21 @@ bool isInteger(int value)
 
 NumericEntryDialog::NumericEntryDialog(DrawSettings &settings, Surface &surface, CommandWriter writeCommand,
                                        QWidget *parent)
-    : QDialog(parent), m_settings(settings), m_surface(surface), m_writeCommand(std::move(writeCommand))
+    : FormDialog("Form4", QStringLiteral("DETA INPUT"), {4200, 3960}, {3096, 2652}, parent), m_settings(settings),
+      m_surface(surface), m_writeCommand(std::move(writeCommand))
 {
-    setObjectName(QStringLiteral("Form4"));
-    setWindowTitle(QStringLiteral("DETA INPUT"));
-    setWindowFlag(Qt::WindowMinMaxButtonsHint);
-    resize(twipsSize(3096, 2652));
-    move(twipsPoint(4200, 3960));
-
-    for (const LabelSpec &spec : kLabels) {
-        auto *label = new QLabel(QLatin1String(spec.caption), this);
-        label->setObjectName(QLatin1String(spec.name));
-        label->setGeometry(pixels(spec.twips));
-        if (spec.columnHead) {
+    for (const LabelRow &row : kLabels) {
+        QLabel *label = addLabel(row.name, row.twips, QLatin1String(row.caption));
+        if (row.columnHead) {
             label->setFont(japaneseLabelFont());
             label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        } else {
-            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         }
     }
-    for (std::size_t i = 0; i < std::size(kBoxes); ++i) {
-        const BoxSpec &spec = kBoxes[i];
-        auto *box = new QLineEdit(QStringLiteral("0"), this);
-        box->setObjectName(QLatin1String(spec.name));
-        box->setAccessibleName(QLatin1String(spec.words));
-        box->setGeometry(pixels(spec.twips));
-        m_boxes[i] = box;
-    }
-    QPushButton *inputLine = button(this, kInputLine);
-    QPushButton *circle = button(this, kCircle);
-    QPushButton *cancel = button(this, kCancel);
+    for (std::size_t i = 0; i < std::size(kBoxes); ++i)
+        m_boxes[i] = addBox(kBoxes[i].name, kBoxes[i].twips, QStringLiteral("0"), QLatin1String(kBoxes[i].words));
+    QPushButton *inputLine = addButton(kInputLine.name, kInputLine.twips, QLatin1String(kInputLine.caption));
+    QPushButton *circle = addButton(kCircle.name, kCircle.twips, QLatin1String(kCircle.caption));
+    QPushButton *cancel = addButton(kCancel.name, kCancel.twips, QLatin1String(kCancel.caption));
     connect(inputLine, &QPushButton::clicked, this, &NumericEntryDialog::inputLine);
     connect(circle, &QPushButton::clicked, this, &NumericEntryDialog::inputRings);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -126,28 +95,19 @@ NumericEntryDialog::NumericEntryDialog(DrawSettings &settings, Surface &surface,
     m_boxes[0]->setFocus();
 }
 
-void NumericEntryDialog::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 void NumericEntryDialog::inputLine()
 {
     // Every box the line reads is checked before any value is stored.
-    const std::optional<int16_t> x1 = readInteger(m_boxes[0]);
+    const std::optional<int16_t> x1 = readWholeNumber<int16_t>(m_boxes[0]);
     if (!x1)
         return;
-    const std::optional<int16_t> y1 = readInteger(m_boxes[1]);
+    const std::optional<int16_t> y1 = readWholeNumber<int16_t>(m_boxes[1]);
     if (!y1)
         return;
-    const std::optional<int16_t> x2 = readInteger(m_boxes[2]);
+    const std::optional<int16_t> x2 = readWholeNumber<int16_t>(m_boxes[2]);
     if (!x2)
         return;
-    const std::optional<int16_t> y2 = readInteger(m_boxes[3]);
+    const std::optional<int16_t> y2 = readWholeNumber<int16_t>(m_boxes[3]);
     if (!y2)
         return;
     if (!differenceFits(m_boxes[0], *x1, m_boxes[2], *x2) || !differenceFits(m_boxes[1], *y1, m_boxes[3], *y2))
@@ -169,13 +129,13 @@ void NumericEntryDialog::inputLine()
 void NumericEntryDialog::inputRings()
 {
     // The end point boxes are not read: a circle needs only its centre and radius.
-    const std::optional<int16_t> x = readInteger(m_boxes[0]);
+    const std::optional<int16_t> x = readWholeNumber<int16_t>(m_boxes[0]);
     if (!x)
         return;
-    const std::optional<int16_t> y = readInteger(m_boxes[1]);
+    const std::optional<int16_t> y = readWholeNumber<int16_t>(m_boxes[1]);
     if (!y)
         return;
-    const std::optional<int16_t> r = readInteger(m_boxes[4]);
+    const std::optional<int16_t> r = readWholeNumber<int16_t>(m_boxes[4]);
     if (!r)
         return;
 
@@ -188,38 +148,16 @@ void NumericEntryDialog::inputRings()
     accept();
 }
 
-std::optional<int16_t> NumericEntryDialog::readInteger(QLineEdit *box)
-{
-    const std::optional<int16_t> value = textToInteger(box->text());
-    if (value)
-        return value;
-    const QString problem = roundedNumber(box->text()) ? tr("is out of range") : tr("is not a number");
-    // All in one pass, so that a "%1" typed into the box stays as typed.
-    refuse(box, tr("“%1” in %2 %3.\n\nType a whole number from %4 to %5.")
-                    .arg(box->text(), box->accessibleName(), problem, QString::number(kIntegerMin),
-                         QString::number(kIntegerMax)));
-    return std::nullopt;
-}
-
 bool NumericEntryDialog::differenceFits(QLineEdit *from, int16_t start, QLineEdit *to, int16_t end)
 {
     const int difference = int(start) - int(end);
     if (isInteger(difference))
         return true;
-    refuse(to, tr("The line is too long: %1 minus %2 is %3.\n\nThe difference must lie from %4 to %5.")
-                   .arg(from->accessibleName(), to->accessibleName(), QString::number(difference),
-                        QString::number(kIntegerMin), QString::number(kIntegerMax)));
+    refuse(tr("The line is too long: %1 minus %2 is %3.\n\nThe difference must lie from %4 to %5.")
+               .arg(from->accessibleName(), to->accessibleName(), QString::number(difference),
+                    QString::number(kIntegerMin), QString::number(kIntegerMax)),
+           to);
     return false;
-}
-
-void NumericEntryDialog::refuse(QLineEdit *box, const QString &message)
-{
-    QMessageBox refusal(QMessageBox::Warning, windowTitle(), message, QMessageBox::Ok, this);
-    refusal.setObjectName(QStringLiteral("Refusal"));
-    refusal.exec();
-    // Back to the box that needs mending, its text as typed and selected for retyping.
-    box->setFocus(Qt::OtherFocusReason);
-    box->selectAll();
 }
 
 void NumericEntryDialog::warnBeyondLimits(int16_t x, int16_t y)

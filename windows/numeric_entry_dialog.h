@@ -3,8 +3,7 @@
 #include "core/draw_settings.h"
 #include "surface/surface.h"
 #include "windows/command_writer.h"
-
-#include <QDialog>
+#include "windows/form_dialog.h"
 
 #include <optional>
 
@@ -20,24 +19,18 @@ inline constexpr int kEntryLimitY = 370;
 // ThickStroke and Rings the pointer tools draw with, then closes. Each showing starts with all
 // five boxes at "0". Text that is not a whole number in the Integer range is refused with a
 // message naming the box; the dialog then stays open and nothing is stored or drawn.
-class NumericEntryDialog : public QDialog
+class NumericEntryDialog : public FormDialog
 {
     Q_OBJECT
 
 public:
     NumericEntryDialog(DrawSettings &settings, Surface &surface, CommandWriter writeCommand, QWidget *parent);
 
-protected:
-    // Escape does not close the dialog; only Cancel and the close box do.
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void inputLine();
     void inputRings();
 
-    std::optional<int16_t> readInteger(QLineEdit *box);
     bool differenceFits(QLineEdit *from, int16_t start, QLineEdit *to, int16_t end);
-    void refuse(QLineEdit *box, const QString &message);
     void warnBeyondLimits(int16_t x, int16_t y);
 
     DrawSettings &m_settings;

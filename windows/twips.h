@@ -19,6 +19,11 @@ constexpr QRect twipsRect(int left, int top, int width, int height)
     return QRect(fromTwips(left), fromTwips(top), fromTwips(width), fromTwips(height));
 }
 
+constexpr QRect twipsRect(const QRect &twips)
+{
+    return twipsRect(twips.x(), twips.y(), twips.width(), twips.height());
+}
+
 constexpr QPoint twipsPoint(int left, int top)
 {
     return QPoint(fromTwips(left), fromTwips(top));

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDialog>
+
+#include <cstdint>
+#include <optional>
+#include <type_traits>
+
+#include "core/number_text.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace velmora {
+
+// What the program's small dialogs share: the ordinary frame with the usual title-bar buttons,
+// controls laid out in twips, no button that answers Enter and no Escape that cancels — only the
+// dialog's own buttons and its close box act — and the refusal of a typed value.
+class FormDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    FormDialog(const char *name, const QString &caption, QPoint twipsPosition, QSize twipsClient,
+               QWidget *parent);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+    QLabel *addLabel(const char *name, const QRect &twips, const QString &caption);
+    // words: how a message names the box to the user ("start point X").
+    QLineEdit *addBox(const char *name, const QRect &twips, const QString &text, const QString &words = {});
+    QPushButton *addButton(const char *name, const QRect &twips, const QString &caption);
+
+    // Shows a warning and waits for it to be answered; then the focus goes back to box, if one is
+    // given, with its text as typed and selected for retyping.
+    void refuse(const QString &message, QLineEdit *box = nullptr,
+                const QString &messageName = QStringLiteral("Refusal"));
+
+    // The box's text as a 16-bit Integer or a 32-bit Long; refused, naming the box and the range,
+    // when it is not a whole number in that range.
+    template <class T>
+    std::optional<T> readWholeNumber(QLineEdit *box)
+    {
+        static_assert(std::is_same_v<T, int16_t> || std::is_same_v<T, int32_t>);
+        std::optional<T> value;
+        if constexpr (std::is_same_v<T, int16_t>)
+            value = textToInteger(boxText(box));
+        else
+            value = textToLong(boxText(box));
+        if (!value)
+            refuseNumber(box, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+        return value;
+    }
+
+private:
+    static QString boxText(QLineEdit *box);
+    void refuseNumber(QLineEdit *box, qint64 low, qint64 high);
+};
+
+} // namespace velmora
