@@ -177,26 +177,28 @@ void registerCases(const QString &folder)
     const QPoint corner(491, 370), origin(0, 0);
     pair(
         "LINE 21 strokes, full diagonal", [=](benchmark::State &s) { dragCase(s, "LINE", origin, corner); },
-        "  floor: QPainter, the same 42 lines", [=](benchmark::State &s) {
+        "  floor: QPainter, the same 42 lines",
+        [=](benchmark::State &s) {
             floorCase(s, [&](Canvas &c) { ThickStroke(c, pen21(), 0, 0, 491, 370, kBlack); });
         });
     pair(
         "ERASE 21 strokes, full diagonal", [=](benchmark::State &s) { dragCase(s, "ERASE", origin, corner); },
-        "  floor: QPainter, the same 42 white lines", [=](benchmark::State &s) {
+        "  floor: QPainter, the same 42 white lines",
+        [=](benchmark::State &s) {
             floorCase(s, [&](Canvas &c) { ThickStroke(c, pen21(), 0, 0, 491, 370, kBrightWhite); });
         });
     pair(
         "HV-LINE 21 strokes, full width",
         [=](benchmark::State &s) { dragCase(s, "HV-LINE", QPoint(0, 185), QPoint(491, 180)); },
-        "  floor: QPainter, the same 42 lines", [=](benchmark::State &s) {
+        "  floor: QPainter, the same 42 lines",
+        [=](benchmark::State &s) {
             floorCase(s, [&](Canvas &c) { AxisStroke(c, pen21(), 0, 185, 491, 180, kBlack); });
         });
     pair(
         "CIRCLE 21 strokes, radius 600 about the centre",
         [=](benchmark::State &s) { dragCase(s, "CIRCLE", kCentre, kCentre + QPoint(600, 0)); },
-        "  floor: QPainter, the same 42 circles", [=](benchmark::State &s) {
-            floorCase(s, [&](Canvas &c) { Rings(c, pen21(), 246, 185, 600, kBlack); });
-        });
+        "  floor: QPainter, the same 42 circles",
+        [=](benchmark::State &s) { floorCase(s, [&](Canvas &c) { Rings(c, pen21(), 246, 185, 600, kBlack); }); });
     pair(
         "typed rings 21 strokes, radius 32767 (CIRCLE click)",
         [=](benchmark::State &s) {
@@ -204,7 +206,8 @@ void registerCases(const QString &folder)
             for (auto _ : s) {
                 // The dialog is made for each showing; only the click on CIRCLE is timed.
                 s.PauseTiming();
-                NumericEntryDialog entry(w.settings, w.window->surface(), [](const QString &) {}, nullptr);
+                NumericEntryDialog entry(
+                    w.settings, w.window->surface(), [](const QString &) {}, nullptr);
                 entry.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("246"));
                 entry.findChild<QLineEdit *>(QStringLiteral("Text2"))->setText(QStringLiteral("185"));
                 entry.findChild<QLineEdit *>(QStringLiteral("Text5"))->setText(QStringLiteral("32767"));
@@ -213,9 +216,8 @@ void registerCases(const QString &folder)
                 circle->click();
             }
         },
-        "  floor: QPainter, the same 42 circles", [=](benchmark::State &s) {
-            floorCase(s, [&](Canvas &c) { Rings(c, pen21(), 246, 185, 32767, kBlack); });
-        });
+        "  floor: QPainter, the same 42 circles",
+        [=](benchmark::State &s) { floorCase(s, [&](Canvas &c) { Rings(c, pen21(), 246, 185, 32767, kBlack); }); });
     pair(
         "COPY of the whole drawing, capture and AND merge at (0, 0)",
         [=](benchmark::State &s) {
@@ -226,7 +228,8 @@ void registerCases(const QString &folder)
             for (auto _ : s)
                 copy.copyBlock(0, 0, -491, -370);
         },
-        "  floor: one memcpy of the image", [=](benchmark::State &s) {
+        "  floor: one memcpy of the image",
+        [=](benchmark::State &s) {
             const QImage from = bareImage();
             QImage to = bareImage();
             for (auto _ : s) {
@@ -244,7 +247,8 @@ void registerCases(const QString &folder)
                 up->click();
             }
         },
-        "  floor: QPainter, the same swatch lines", [=](benchmark::State &s) {
+        "  floor: QPainter, the same swatch lines",
+        [=](benchmark::State &s) {
             floorCase(s, [&](Canvas &c) {
                 DrawSettings settings = pen21();
                 settings.PenStrokes = 16;
@@ -261,7 +265,8 @@ void registerCases(const QString &folder)
                 for (auto _ : s)
                     w.window->drawingArea()->render(&target, QPoint(), QRegion(), QWidget::RenderFlags());
             },
-            "  floor: QPainter::drawImage of the image", [=](benchmark::State &s) {
+            "  floor: QPainter::drawImage of the image",
+            [=](benchmark::State &s) {
                 const QImage image = bareImage();
                 QImage target(kSurfaceWidth * ratio, kSurfaceHeight * ratio, QImage::Format_RGB32);
                 target.setDevicePixelRatio(ratio);
@@ -281,7 +286,8 @@ void registerCases(const QString &folder)
                 if (!writeBitmap(surface.image(), saved).ok)
                     s.SkipWithError("save failed");
         },
-        "  floor: QImage::save", [=](benchmark::State &s) {
+        "  floor: QImage::save",
+        [=](benchmark::State &s) {
             const QImage image = bareImage();
             for (auto _ : s)
                 image.save(bare, "BMP");
@@ -297,7 +303,8 @@ void registerCases(const QString &folder)
                 file.commit();
             }
         },
-        "  floor: QFile write in place", [=](benchmark::State &s) {
+        "  floor: QFile write in place",
+        [=](benchmark::State &s) {
             const QByteArray bytes(kSurfaceWidth * kSurfaceHeight * 3 + 54, 'x');
             for (auto _ : s) {
                 QFile file(bare);
@@ -317,7 +324,8 @@ void registerCases(const QString &folder)
                 surface.setPicture(read.image);
             }
         },
-        "  floor: QImage::load", [=](benchmark::State &s) {
+        "  floor: QImage::load",
+        [=](benchmark::State &s) {
             bareImage().save(bare, "BMP");
             QImage image;
             for (auto _ : s)

@@ -12,9 +12,8 @@ BlockCopier::~BlockCopier() = default;
 
 const QStringList &toolWords()
 {
-    static const QStringList words = {QStringLiteral("LINE"),  QStringLiteral("HV-LINE"),
-                                      QStringLiteral("CIRCLE"), QStringLiteral("ERASE"),
-                                      QStringLiteral("COPY"),  QStringLiteral("INPUT")};
+    static const QStringList words = {QStringLiteral("LINE"),  QStringLiteral("HV-LINE"), QStringLiteral("CIRCLE"),
+                                      QStringLiteral("ERASE"), QStringLiteral("COPY"),    QStringLiteral("INPUT")};
     return words;
 }
 

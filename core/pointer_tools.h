@@ -27,7 +27,7 @@ public:
 
 // The pointer tools' state, owned by the main window.
 struct PointerTools {
-    QString ToolMode;  // "0" to "5"
+    QString ToolMode;   // "0" to "5"
     int16_t PressX = 0; // the last press on the drawing
     int16_t PressY = 0;
 };

@@ -104,10 +104,9 @@ PictureRead readPicture(const QString &path)
     }
     QImage image = reader.read();
     if (image.isNull()) {
-        const QString why =
-            reader.error() == QImageReader::UnsupportedFormatError
-                ? QStringLiteral("it is not a picture in a format this program reads")
-                : QStringLiteral("the picture is damaged or cut short (%1)").arg(reader.errorString());
+        const QString why = reader.error() == QImageReader::UnsupportedFormatError
+                                ? QStringLiteral("it is not a picture in a format this program reads")
+                                : QStringLiteral("the picture is damaged or cut short (%1)").arg(reader.errorString());
         return {{}, failure(what, path, why)};
     }
     return {std::move(image), {}};
@@ -122,8 +121,7 @@ BitmapWrite writeBitmap(const QImage &image, const QString &path)
     if (info.isDir())
         return {false, failure(what, path, QStringLiteral("it is a folder"))};
     if (!info.dir().exists())
-        return {false,
-                failure(what, path, QStringLiteral("the folder \"%1\" does not exist").arg(info.path()))};
+        return {false, failure(what, path, QStringLiteral("the folder \"%1\" does not exist").arg(info.path()))};
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

@@ -55,10 +55,7 @@ class DashPattern
 {
 public:
     explicit DashPattern(const PenState &pen);
-    bool on(long long position) const
-    {
-        return m_period == 0 || m_on[std::size_t(position % m_period)];
-    }
+    bool on(long long position) const { return m_period == 0 || m_on[std::size_t(position % m_period)]; }
 
 private:
     std::array<bool, 32> m_on{};

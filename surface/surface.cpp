@@ -56,8 +56,7 @@ private:
 
 } // namespace
 
-Surface::Surface(QObject *parent)
-    : QObject(parent), m_image(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32)
+Surface::Surface(QObject *parent) : QObject(parent), m_image(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32)
 {
     m_image.fill(paletteColour(kBrightWhite));
 }
@@ -85,8 +84,8 @@ void Surface::Circle(float x, float y, float radius, int colour)
 QImage Surface::captureBlock(int32_t x, int32_t y, int32_t width, int32_t height) const
 {
     QImage block(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
-    const bool inside = x >= 0 && y >= 0 && int64_t(x) + width <= m_image.width() &&
-                        int64_t(y) + height <= m_image.height();
+    const bool inside =
+        x >= 0 && y >= 0 && int64_t(x) + width <= m_image.width() && int64_t(y) + height <= m_image.height();
     if (!inside)
         block.fill(paletteColour(kBrightWhite)); // what lies outside the drawing counts as white
     blockTransfer(block, 0, 0, width, height, m_image, x, y, RasterOp::SrcCopy);

@@ -22,8 +22,7 @@ class FormDialog : public QDialog
     Q_OBJECT
 
 public:
-    FormDialog(const char *name, const QString &caption, QPoint twipsPosition, QSize twipsClient,
-               QWidget *parent);
+    FormDialog(const char *name, const QString &caption, QPoint twipsPosition, QSize twipsClient, QWidget *parent);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

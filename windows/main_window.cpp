@@ -26,9 +26,9 @@ struct ToolButtonRow {
 };
 
 constexpr ToolButtonRow kToolButtons[] = {
-    {"LINE", "LINE"},   {"HV-LINE", "HOLIZONTAL,VERTICAL-LINE"},
+    {"LINE", "LINE"},     {"HV-LINE", "HOLIZONTAL,VERTICAL-LINE"},
     {"CIRCLE", "CIRCLE"}, {"ERASE", "ERASE"},
-    {"COPY", "COPY"},   {"INPUT", "INPUT"},
+    {"COPY", "COPY"},     {"INPUT", "INPUT"},
 };
 constexpr QSize kToolButtonSize(53, 35);
 
@@ -203,7 +203,8 @@ void MainWindow::release(Qt::MouseButtons button, Qt::KeyboardModifiers shift, Q
 
 void MainWindow::showNumericEntry()
 {
-    NumericEntryDialog dialog(m_settings, m_surface, [this](const QString &text) { writeCommand(text); }, this);
+    NumericEntryDialog dialog(
+        m_settings, m_surface, [this](const QString &text) { writeCommand(text); }, this);
     dialog.exec();
 }
 
@@ -223,7 +224,8 @@ void MainWindow::showBlock(const QImage &block, QPoint at)
 
 void MainWindow::askDestination()
 {
-    CopyPointDialog dialog(m_settings, [this](const QString &text) { writeCommand(text); }, this);
+    CopyPointDialog dialog(
+        m_settings, [this](const QString &text) { writeCommand(text); }, this);
     dialog.exec();
 }
 

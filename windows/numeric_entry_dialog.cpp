@@ -25,10 +25,8 @@ struct LabelRow {
 };
 
 constexpr LabelRow kLabels[] = {
-    {"Label4", {1320, 120, 732, 252}, "X", true},
-    {"Label5", {2160, 120, 732, 252}, "Y", true},
-    {"Label1", {240, 480, 972, 372}, "start point", false},
-    {"Label2", {240, 840, 972, 372}, "end point", false},
+    {"Label4", {1320, 120, 732, 252}, "X", true},           {"Label5", {2160, 120, 732, 252}, "Y", true},
+    {"Label1", {240, 480, 972, 372}, "start point", false}, {"Label2", {240, 840, 972, 372}, "end point", false},
     {"Label3", {240, 1200, 972, 372}, "radius", false},
 };
 
@@ -39,10 +37,8 @@ struct BoxRow {
 };
 
 constexpr BoxRow kBoxes[] = {
-    {"Text1", {1320, 480, 732, 264}, "start point X"},
-    {"Text2", {2160, 480, 732, 264}, "start point Y"},
-    {"Text3", {1320, 840, 732, 264}, "end point X"},
-    {"Text4", {2160, 840, 732, 264}, "end point Y"},
+    {"Text1", {1320, 480, 732, 264}, "start point X"}, {"Text2", {2160, 480, 732, 264}, "start point Y"},
+    {"Text3", {1320, 840, 732, 264}, "end point X"},   {"Text4", {2160, 840, 732, 264}, "end point Y"},
     {"Text5", {1320, 1200, 732, 264}, "radius"},
 };
 static_assert(std::size(kBoxes) == 5, "one row for each of Text1 to Text5");
@@ -89,7 +85,8 @@ NumericEntryDialog::NumericEntryDialog(DrawSettings &settings, Surface &surface,
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // Cancel lies between the end point's X and Y boxes in the keyboard order.
-    const QList<QWidget *> order = {m_boxes[0], m_boxes[1], m_boxes[2], cancel, m_boxes[3], m_boxes[4], inputLine, circle};
+    const QList<QWidget *> order = {m_boxes[0], m_boxes[1], m_boxes[2], cancel,
+                                    m_boxes[3], m_boxes[4], inputLine,  circle};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     m_boxes[0]->setFocus();
@@ -121,8 +118,8 @@ void NumericEntryDialog::inputLine()
     warnBeyondLimits(m_settings.InputX2, m_settings.InputY2);
     // The differences fit the Integer range, so the stroke's float differences are the same
     // numbers exactly.
-    ThickStroke(m_surface, m_settings, m_settings.InputX1, m_settings.InputY1, m_settings.InputX2,
-                m_settings.InputY2, m_settings.PenColorNo);
+    ThickStroke(m_surface, m_settings, m_settings.InputX1, m_settings.InputY1, m_settings.InputX2, m_settings.InputY2,
+                m_settings.PenColorNo);
     accept();
 }
 

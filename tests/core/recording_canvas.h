@@ -20,8 +20,14 @@ public:
         velmora::PenState pen;
     };
 
-    void Line(float x1, float y1, float x2, float y2, int colour) override { record({Call::Line, x1, y1, x2, y2, colour, pen()}); }
-    void Circle(float x, float y, float radius, int colour) override { record({Call::Circle, x, y, radius, 0, colour, pen()}); }
+    void Line(float x1, float y1, float x2, float y2, int colour) override
+    {
+        record({Call::Line, x1, y1, x2, y2, colour, pen()});
+    }
+    void Circle(float x, float y, float radius, int colour) override
+    {
+        record({Call::Circle, x, y, radius, 0, colour, pen()});
+    }
 
     QList<Call> calls;
     int nonFinite = 0;

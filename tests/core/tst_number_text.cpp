@@ -58,8 +58,12 @@ void TestNumberText::textToNumber_data()
     QTest::newRow("0.5 halves to zero") << "0.5" << both(0) << both(0);
     QTest::newRow("full-width digits") << "１２３" << both(123) << both(123);
     QTest::newRow("full-width minus") << "－４５" << both(-45) << both(-45);
-    QTest::newRow("minus sign character") << "\u2212" "8" << both(-8) << both(-8);
-    QTest::newRow("ideographic spaces around") << "\u3000" "9\u3000" << both(9) << both(9);
+    QTest::newRow("minus sign character") << "\u2212"
+                                             "8"
+                                          << both(-8) << both(-8);
+    QTest::newRow("ideographic spaces around") << "\u3000"
+                                                  "9\u3000"
+                                               << both(9) << both(9);
     QTest::newRow("full-width point") << "２．５" << both(2) << both(2);
 
     QTest::newRow("Integer top") << "32767" << both(32767) << both(32767);

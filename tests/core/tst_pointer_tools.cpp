@@ -69,13 +69,20 @@ void TestPointerTools::selectTool_data()
 {
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("mode");
-    QTest::newRow("LINE") << "LINE" << "0";
-    QTest::newRow("HV-LINE") << "HV-LINE" << "1";
-    QTest::newRow("CIRCLE") << "CIRCLE" << "2";
-    QTest::newRow("ERASE") << "ERASE" << "3";
-    QTest::newRow("COPY") << "COPY" << "4";
-    QTest::newRow("INPUT") << "INPUT" << "5";
-    QTest::newRow("no such tool keeps the mode") << "line" << "2";
+    QTest::newRow("LINE") << "LINE"
+                          << "0";
+    QTest::newRow("HV-LINE") << "HV-LINE"
+                             << "1";
+    QTest::newRow("CIRCLE") << "CIRCLE"
+                            << "2";
+    QTest::newRow("ERASE") << "ERASE"
+                           << "3";
+    QTest::newRow("COPY") << "COPY"
+                          << "4";
+    QTest::newRow("INPUT") << "INPUT"
+                           << "5";
+    QTest::newRow("no such tool keeps the mode") << "line"
+                                                 << "2";
 }
 
 void TestPointerTools::selectTool()

@@ -201,9 +201,8 @@ void TestStrokes::rings_data()
     QTest::addColumn<QList<float>>("radii");
     QTest::newRow("1 stroke: the circle twice") << 30.0f << 1 << QList<float>{30, 30};
     QTest::newRow("11 strokes: 29.0 to 31.0, 30 twice")
-        << 30.0f << 11
-        << QList<float>{30,    30,    29.9f, 30.1f, 29.8f, 30.2f, 29.7f, 30.3f, 29.6f, 30.4f, 29.5f,
-                        30.5f, 29.4f, 30.6f, 29.3f, 30.7f, 29.2f, 30.8f, 29.1f, 30.9f, 29.0f, 31.0f};
+        << 30.0f << 11 << QList<float>{30,    30,    29.9f, 30.1f, 29.8f, 30.2f, 29.7f, 30.3f, 29.6f, 30.4f, 29.5f,
+                                       30.5f, 29.4f, 30.6f, 29.3f, 30.7f, 29.2f, 30.8f, 29.1f, 30.9f, 29.0f, 31.0f};
     QTest::newRow("6 strokes about radius 0.2: no negative radius")
         << 0.2f << 6 << QList<float>{0.2f, 0.2f, 0.1f, 0.3f, 0.0f, 0.4f, 0.5f, 0.6f, 0.7f};
     QTest::newRow("3 strokes about radius 0") << 0.0f << 3 << QList<float>{0, 0, 0.1f, 0.2f};

@@ -115,7 +115,7 @@ void TestBlockTransfer::surfaceCaptureOutsideIsWhite()
     const QImage block = surface.captureBlock(480, 369, 20, 5);
     QCOMPARE(block.size(), QSize(20, 5));
     QCOMPARE(block.pixel(0, 1), paletteColour(kRed));
-    QCOMPARE(block.pixel(11, 1), paletteColour(kRed));       // x 491, the last column
+    QCOMPARE(block.pixel(11, 1), paletteColour(kRed));         // x 491, the last column
     QCOMPARE(block.pixel(12, 1), paletteColour(kBrightWhite)); // beyond the drawing
     QCOMPARE(block.pixel(0, 2), paletteColour(kBrightWhite));  // below it
 }

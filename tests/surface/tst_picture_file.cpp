@@ -188,12 +188,11 @@ void TestPictureFile::bitmapOneByteShortIsRefused()
     file.close();
     const PictureRead read = readPicture(path);
     QVERIFY(!read.ok());
-    QCOMPARE(read.error,
-             QStringLiteral("Could not open the picture \"%1\": the file is cut short: it has %2 bytes, "
-                            "but its header declares 5 × 3 pixels, which need %3.")
-                 .arg(path)
-                 .arg(needed - 1)
-                 .arg(needed));
+    QCOMPARE(read.error, QStringLiteral("Could not open the picture \"%1\": the file is cut short: it has %2 bytes, "
+                                        "but its header declares 5 × 3 pixels, which need %3.")
+                             .arg(path)
+                             .arg(needed - 1)
+                             .arg(needed));
 }
 
 QTEST_GUILESS_MAIN(TestPictureFile)

@@ -39,8 +39,8 @@ void retype(QLineEdit *box, const QString &text)
 
 QList<int> fields(const DrawSettings &s)
 {
-    return {s.InputX1, s.InputY1, s.InputX2, s.InputY2, s.InputR, s.CopyX, s.CopyY, s.PenStyle, s.PenColorNo,
-            s.PenStrokes};
+    return {s.InputX1, s.InputY1, s.InputX2,  s.InputY2,    s.InputR,
+            s.CopyX,   s.CopyY,   s.PenStyle, s.PenColorNo, s.PenStrokes};
 }
 
 // A destination no test types, so that any store shows.
@@ -178,15 +178,24 @@ void TestCopyPointDialog::storesDestination_data()
     QTest::addColumn<int>("copyY");
     QTest::addColumn<bool>("warned");
 
-    QTest::newRow("X 451 warns") << "451" << "0" << 451 << 0 << true;
-    QTest::newRow("Y 321 warns") << "0" << "321" << 0 << 321 << true;
-    QTest::newRow("450 and 320 pass") << "450" << "320" << 450 << 320 << false;
-    QTest::newRow("negatives pass") << "-1000" << "-5" << -1000 << -5 << false;
-    QTest::newRow("the start texts") << "0" << "0" << 0 << 0 << false;
-    QTest::newRow("halves to even") << "2.5" << "3.5" << 2 << 4 << false;
-    QTest::newRow("full-width digits and minus") << "１２０" << "－３０" << 120 << -30 << false;
-    QTest::newRow("Long ends") << "2147483647" << "-2147483648" << 2147483647 << int(-2147483647 - 1) << true;
-    QTest::newRow("beyond the Integer range") << "40000" << "-40000" << 40000 << -40000 << true;
+    QTest::newRow("X 451 warns") << "451"
+                                 << "0" << 451 << 0 << true;
+    QTest::newRow("Y 321 warns") << "0"
+                                 << "321" << 0 << 321 << true;
+    QTest::newRow("450 and 320 pass") << "450"
+                                      << "320" << 450 << 320 << false;
+    QTest::newRow("negatives pass") << "-1000"
+                                    << "-5" << -1000 << -5 << false;
+    QTest::newRow("the start texts") << "0"
+                                     << "0" << 0 << 0 << false;
+    QTest::newRow("halves to even") << "2.5"
+                                    << "3.5" << 2 << 4 << false;
+    QTest::newRow("full-width digits and minus") << "１２０"
+                                                 << "－３０" << 120 << -30 << false;
+    QTest::newRow("Long ends") << "2147483647"
+                               << "-2147483648" << 2147483647 << int(-2147483647 - 1) << true;
+    QTest::newRow("beyond the Integer range") << "40000"
+                                              << "-40000" << 40000 << -40000 << true;
 }
 
 void TestCopyPointDialog::storesDestination()
@@ -220,13 +229,22 @@ void TestCopyPointDialog::refusedDestination_data()
     QTest::addColumn<QString>("focus");
 
     const QString range = "\n\nType a whole number from -2147483648 to 2147483647.";
-    QTest::newRow("letters in X") << "abc" << "10" << "“abc” in copy destination X is not a number." + range << "Text1";
-    QTest::newRow("empty Y") << "10" << "" << "“” in copy destination Y is not a number." + range << "Text2";
-    QTest::newRow("one past the Long top")
-        << "2147483648" << "10" << "“2147483648” in copy destination X is out of range." + range << "Text1";
+    QTest::newRow("letters in X") << "abc"
+                                  << "10"
+                                  << "“abc” in copy destination X is not a number." + range << "Text1";
+    QTest::newRow("empty Y") << "10"
+                             << ""
+                             << "“” in copy destination Y is not a number." + range << "Text2";
+    QTest::newRow("one past the Long top") << "2147483648"
+                                           << "10"
+                                           << "“2147483648” in copy destination X is out of range." + range << "Text1";
     QTest::newRow("one past the Long bottom")
-        << "10" << "-2147483649" << "“-2147483649” in copy destination Y is out of range." + range << "Text2";
-    QTest::newRow("both bad: X is named") << "x" << "y" << "“x” in copy destination X is not a number." + range << "Text1";
+        << "10"
+        << "-2147483649"
+        << "“-2147483649” in copy destination Y is out of range." + range << "Text2";
+    QTest::newRow("both bad: X is named") << "x"
+                                          << "y"
+                                          << "“x” in copy destination X is not a number." + range << "Text1";
 }
 
 void TestCopyPointDialog::refusedDestination()

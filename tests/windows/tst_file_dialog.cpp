@@ -112,8 +112,7 @@ QMap<QString, QByteArray> filesUnder(const QString &dir)
     QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile file(it.next());
-        files.insert(file.fileName(),
-                     file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable"));
+        files.insert(file.fileName(), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable"));
     }
     return files;
 }
@@ -413,8 +412,7 @@ void TestFileDialog::strokesAfterASaveAreOnePixelWide()
         QCOMPARE(image.pixel(x, 200), x == 300 ? kBlackPixel : kWhite);
 
     // The swatch comes back, in one-pixel lines, at the next pen step.
-    QTest::mouseClick(window.findChild<SpinButton *>(QStringLiteral("SpinButton1"))->upArrow(),
-                      Qt::LeftButton);
+    QTest::mouseClick(window.findChild<SpinButton *>(QStringLiteral("SpinButton1"))->upArrow(), Qt::LeftButton);
     QCOMPARE(settings.PenStrokes, int16_t(6));
     for (int y = 47; y <= 57; ++y)
         QCOMPARE(image.pixel(200, y), y == 50 || y == 51 ? kBlackPixel : kWhite);
@@ -461,11 +459,10 @@ void TestFileDialog::openReplacesTheDrawing_data()
     // This Qt reads GIF but does not write it: a 1 × 1 GIF of one red pixel, made by hand.
     QImage red(1, 1, QImage::Format_RGB32);
     red.fill(qRgb(255, 0, 0));
-    QTest::newRow("GIF") << QByteArray::fromHex(
-                                "474946383961010001008000" // header, screen, 2 colours
-                                "00ff000000000021f90400000000002c000000000100010000" // colours, image
-                                "0202440100" // the one pixel's code, colour 0
-                                "3b")
+    QTest::newRow("GIF") << QByteArray::fromHex("474946383961010001008000" // header, screen, 2 colours
+                                                "00ff000000000021f90400000000002c000000000100010000" // colours, image
+                                                "0202440100" // the one pixel's code, colour 0
+                                                "3b")
                          << red;
 }
 
@@ -578,8 +575,8 @@ void TestFileDialog::failures_data()
                                       << "Could not open a picture: no file name was given.";
     QTest::newRow("save, empty path") << save << int(kNothing) << ""
                                       << "Could not save the drawing: no file name was given.";
-    QTest::newRow("open, missing file")
-        << open << int(kNothing) << "missing.bmp" << cannotOpen + "No such file or directory.";
+    QTest::newRow("open, missing file") << open << int(kNothing) << "missing.bmp"
+                                        << cannotOpen + "No such file or directory.";
     QTest::newRow("open, a folder") << open << int(kFolder) << "folder"
                                     << cannotOpen + "it is a folder, not a picture file.";
     QTest::newRow("save, a folder") << save << int(kFolder) << "folder" << cannotSave + "it is a folder.";
@@ -587,9 +584,8 @@ void TestFileDialog::failures_data()
                                         << cannotOpen + "it is not a picture in a format this program reads.";
     QTest::newRow("open, truncated bitmap")
         << open << int(kCutBitmap) << "cut.bmp"
-        << cannotOpen +
-               "the file is cut short: it has 273825 bytes, but its header declares 492 × 371 pixels, "
-               "which need 547650.";
+        << cannotOpen + "the file is cut short: it has 273825 bytes, but its header declares 492 × 371 pixels, "
+                        "which need 547650.";
     QTest::newRow("open, header declaring 100000 × 100000")
         << open << int(kHugeBitmap) << "huge.bmp"
         << cannotOpen + "the picture declares 100000 × 100000 pixels, more than the limit of 256 MiB "
@@ -599,8 +595,7 @@ void TestFileDialog::failures_data()
     QTest::newRow("save, read-only folder")
         << save << int(kReadOnlyFolder) << "read-only/drawing.bmp" << cannotSave + "Permission denied.";
     QTest::newRow("save, folder that does not exist")
-        << save << int(kNothing) << "absent/drawing.bmp"
-        << cannotSave + "the folder \"{folder}\" does not exist.";
+        << save << int(kNothing) << "absent/drawing.bmp" << cannotSave + "the folder \"{folder}\" does not exist.";
     QTest::newRow("save over a file, disk full")
         << save << int(kDiskFull) << "drawing.bmp" << cannotSave + "File too large.";
 }
@@ -684,11 +679,9 @@ void TestFileDialog::failures()
     if (setup == kUnreadable)
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
     if (setup == kReadOnlyFolder)
-        QVERIFY(QFile::setPermissions(QFileInfo(path).path(),
-                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(QFile::setPermissions(QFileInfo(path).path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
-    const QString expected =
-        QString(message).replace("{path}", path).replace("{folder}", QFileInfo(path).path());
+    const QString expected = QString(message).replace("{path}", path).replace("{folder}", QFileInfo(path).path());
     QCOMPARE(messages.texts, QStringList{expected});
     QCOMPARE(surface.image(), before); // a failed save puts the swatch back
     QCOMPARE(surface.pen().DrawWidth, 1);

@@ -203,12 +203,24 @@ void TestMainWindow::toolButtons_data()
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("toolTip");
-    QTest::newRow("LINE") << "LINE" << "0" << "LINE";
-    QTest::newRow("HV-LINE") << "HV-LINE" << "1" << "HOLIZONTAL,VERTICAL-LINE";
-    QTest::newRow("CIRCLE") << "CIRCLE" << "2" << "CIRCLE";
-    QTest::newRow("ERASE") << "ERASE" << "3" << "ERASE";
-    QTest::newRow("COPY") << "COPY" << "4" << "COPY";
-    QTest::newRow("INPUT") << "INPUT" << "5" << "INPUT";
+    QTest::newRow("LINE") << "LINE"
+                          << "0"
+                          << "LINE";
+    QTest::newRow("HV-LINE") << "HV-LINE"
+                             << "1"
+                             << "HOLIZONTAL,VERTICAL-LINE";
+    QTest::newRow("CIRCLE") << "CIRCLE"
+                            << "2"
+                            << "CIRCLE";
+    QTest::newRow("ERASE") << "ERASE"
+                           << "3"
+                           << "ERASE";
+    QTest::newRow("COPY") << "COPY"
+                          << "4"
+                          << "COPY";
+    QTest::newRow("INPUT") << "INPUT"
+                           << "5"
+                           << "INPUT";
 }
 
 void TestMainWindow::toolButtons()

@@ -25,8 +25,8 @@ const QStringList kBoxNames = {"Text1", "Text2", "Text3", "Text4", "Text5"};
 // Every field of the record, so that "nothing changed" is one comparison.
 QList<int> fields(const DrawSettings &s)
 {
-    return {s.InputX1, s.InputY1, s.InputX2, s.InputY2, s.InputR, s.CopyX, s.CopyY, s.PenStyle, s.PenColorNo,
-            s.PenStrokes};
+    return {s.InputX1, s.InputY1, s.InputX2,  s.InputY2,    s.InputR,
+            s.CopyX,   s.CopyY,   s.PenStyle, s.PenColorNo, s.PenStrokes};
 }
 
 // Values no typed entry in these tests produces, so that any store shows.
@@ -218,8 +218,8 @@ void TestNumericEntryDialog::typedLine_data()
 
     // Six passes lie 0 to 0.5 pixel either side of the centre line, so they land on its row and
     // the one below (a half rounds up); eleven reach 1.0 and add the row above.
-    QTest::newRow("6 strokes, horizontal") << 6 << 0 << QPoint(10, 10) << QPoint(400, 10)
-                                           << QList<QLine>{{10, 10, 400, 10}, {10, 11, 400, 11}};
+    QTest::newRow("6 strokes, horizontal")
+        << 6 << 0 << QPoint(10, 10) << QPoint(400, 10) << QList<QLine>{{10, 10, 400, 10}, {10, 11, 400, 11}};
     QTest::newRow("11 strokes, horizontal") << 11 << 0 << QPoint(10, 10) << QPoint(400, 10)
                                             << QList<QLine>{{10, 9, 400, 9}, {10, 10, 400, 10}, {10, 11, 400, 11}};
     QTest::newRow("6 strokes, vertical") << 6 << 0 << QPoint(50, 20) << QPoint(50, 300)
@@ -358,7 +358,8 @@ void TestNumericEntryDialog::overValue()
     Surface expected;
     const DrawSettings pen = settingsWithPen(6, 0);
     if (button == QLatin1String("Command3"))
-        ThickStroke(expected, pen, texts[0].toFloat(), texts[1].toFloat(), texts[2].toFloat(), texts[3].toFloat(), kBlack);
+        ThickStroke(expected, pen, texts[0].toFloat(), texts[1].toFloat(), texts[2].toFloat(), texts[3].toFloat(),
+                    kBlack);
     else
         Rings(expected, pen, texts[0].toFloat(), texts[1].toFloat(), texts[4].toFloat(), kBlack);
     QCOMPARE(firstDifference(entry.surface.image(), expected.image()), QString());
@@ -377,36 +378,30 @@ void TestNumericEntryDialog::refusedEntry_data()
     const QString line = "Command3", circle = "Command4";
     const QString range = "\n\nType a whole number from -32768 to 32767.";
     // The other boxes hold good numbers, so a value stored before the check would show.
-    QTest::newRow("letters in start point X")
-        << line << QStringList{"abc", "20", "300", "40", "5"} << "“abc” in start point X is not a number." + range << "Text1";
-    QTest::newRow("empty end point Y")
-        << line << QStringList{"100", "20", "300", "", "5"} << "“” in end point Y is not a number." + range << "Text4";
-    QTest::newRow("32768 in end point X")
-        << line << QStringList{"100", "20", "32768", "40", "5"} << "“32768” in end point X is out of range." + range
-        << "Text3";
-    QTest::newRow("32767.5 rounds out of range")
-        << line << QStringList{"32767.5", "20", "300", "40", "5"}
-        << "“32767.5” in start point X is out of range." + range << "Text1";
-    QTest::newRow("first of two bad boxes")
-        << line << QStringList{"100", "2x", "300", "y", "5"} << "“2x” in start point Y is not a number." + range << "Text2";
-    QTest::newRow("X difference overflows")
-        << line << QStringList{"30000", "20", "-30000", "40", "5"}
-        << "The line is too long: start point X minus end point X is 60000.\n\n"
-           "The difference must lie from -32768 to 32767."
-        << "Text3";
-    QTest::newRow("Y difference overflows")
-        << line << QStringList{"100", "-32768", "300", "1", "5"}
-        << "The line is too long: start point Y minus end point Y is -32769.\n\n"
-           "The difference must lie from -32768 to 32767."
-        << "Text4";
-    QTest::newRow("rings, -32769 in radius")
-        << circle << QStringList{"100", "100", "0", "0", "-32769"} << "“-32769” in radius is out of range." + range
-        << "Text5";
-    QTest::newRow("rings, letters in start point Y")
-        << circle << QStringList{"100", "１O０", "0", "0", "30"} << "“１O０” in start point Y is not a number." + range
-        << "Text2";
-    QTest::newRow("a typed %1 stays as typed")
-        << circle << QStringList{"%1", "100", "0", "0", "30"} << "“%1” in start point X is not a number." + range << "Text1";
+    QTest::newRow("letters in start point X") << line << QStringList{"abc", "20", "300", "40", "5"}
+                                              << "“abc” in start point X is not a number." + range << "Text1";
+    QTest::newRow("empty end point Y") << line << QStringList{"100", "20", "300", "", "5"}
+                                       << "“” in end point Y is not a number." + range << "Text4";
+    QTest::newRow("32768 in end point X") << line << QStringList{"100", "20", "32768", "40", "5"}
+                                          << "“32768” in end point X is out of range." + range << "Text3";
+    QTest::newRow("32767.5 rounds out of range") << line << QStringList{"32767.5", "20", "300", "40", "5"}
+                                                 << "“32767.5” in start point X is out of range." + range << "Text1";
+    QTest::newRow("first of two bad boxes") << line << QStringList{"100", "2x", "300", "y", "5"}
+                                            << "“2x” in start point Y is not a number." + range << "Text2";
+    QTest::newRow("X difference overflows") << line << QStringList{"30000", "20", "-30000", "40", "5"}
+                                            << "The line is too long: start point X minus end point X is 60000.\n\n"
+                                               "The difference must lie from -32768 to 32767."
+                                            << "Text3";
+    QTest::newRow("Y difference overflows") << line << QStringList{"100", "-32768", "300", "1", "5"}
+                                            << "The line is too long: start point Y minus end point Y is -32769.\n\n"
+                                               "The difference must lie from -32768 to 32767."
+                                            << "Text4";
+    QTest::newRow("rings, -32769 in radius") << circle << QStringList{"100", "100", "0", "0", "-32769"}
+                                             << "“-32769” in radius is out of range." + range << "Text5";
+    QTest::newRow("rings, letters in start point Y") << circle << QStringList{"100", "１O０", "0", "0", "30"}
+                                                     << "“１O０” in start point Y is not a number." + range << "Text2";
+    QTest::newRow("a typed %1 stays as typed") << circle << QStringList{"%1", "100", "0", "0", "30"}
+                                               << "“%1” in start point X is not a number." + range << "Text1";
 }
 
 void TestNumericEntryDialog::refusedEntry()

@@ -10,8 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace velmora;
@@ -36,7 +36,8 @@ void TestStartWindow::captions_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("title") << "Label1" << "VELMORA Ｖｅｒ．ａ";
+    QTest::newRow("title") << "Label1"
+                           << "VELMORA Ｖｅｒ．ａ";
     QTest::newRow("about") << "Label3"
                            << "簡単にＣＡＤに近い操作性で技術的な挿し絵が作れる。そのままＷＯＲＤに貼り付けができる。"
                               "RUDIVezuです。ぜひ一度試して見てください。";

@@ -195,8 +195,9 @@ private:
 void TestX11Program::initTestCase()
 {
     for (const char *tool : {"Xvfb", "xdotool", "import"})
-        QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
-                 qPrintable(QStringLiteral("%1 is not installed (tools/setup.sh installs it)").arg(QLatin1String(tool))));
+        QVERIFY2(
+            !QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
+            qPrintable(QStringLiteral("%1 is not installed (tools/setup.sh installs it)").arg(QLatin1String(tool))));
     QVERIFY2(QFile::exists(QStringLiteral(VELMORA_PROGRAM)), VELMORA_PROGRAM " is not built");
     QVERIFY(m_temp.isValid());
 
@@ -227,7 +228,8 @@ void TestX11Program::initTestCase()
 void TestX11Program::init()
 {
     QDir(m_temp.path()).mkdir(QStringLiteral("runtime"));
-    QFile::setPermissions(m_temp.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(m_temp.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     // The program gets the X display and nothing that would send it elsewhere or scale it.
     QProcessEnvironment environment = m_toolEnvironment;
@@ -310,8 +312,8 @@ QList<quint64> TestX11Program::visibleWindows(const QString &titlePattern)
 {
     QList<quint64> ids;
     const QByteArray output =
-        runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                            QStringLiteral("--name"), titlePattern});
+        runTool(QStringLiteral("xdotool"),
+                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titlePattern});
     for (const QByteArray &line : output.split('\n'))
         if (const quint64 id = line.trimmed().toULongLong())
             ids << id;
@@ -320,9 +322,9 @@ QList<quint64> TestX11Program::visibleWindows(const QString &titlePattern)
 
 WindowGeometry TestX11Program::geometry(quint64 id)
 {
-    const QString shell = QString::fromLatin1(
-        runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
-                                            QString::number(id)}));
+    const QString shell =
+        QString::fromLatin1(runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
+                                                                QStringLiteral("--shell"), QString::number(id)}));
     auto value = [&shell](const char *name) {
         const QRegularExpression pattern(QStringLiteral("^%1=(-?\\d+)$").arg(QLatin1String(name)),
                                          QRegularExpression::MultilineOption);
@@ -376,11 +378,11 @@ void TestX11Program::drag(QPoint from, QPoint to)
 {
     const QPoint origin = m_main.rect.topLeft() + drawingOriginInWindow();
     const QPoint a = origin + from, b = origin + to, middle = (a + b) / 2;
-    QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(a.x()), QString::number(a.y()),
-                     QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                     QString::number(middle.x()), QString::number(middle.y()), QStringLiteral("mousemove"),
-                     QStringLiteral("--sync"), QString::number(b.x()), QString::number(b.y()), QStringLiteral("mouseup"),
-                     QStringLiteral("1")}));
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(a.x()),
+                     QString::number(a.y()), QStringLiteral("mousedown"), QStringLiteral("1"),
+                     QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(middle.x()),
+                     QString::number(middle.y()), QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                     QString::number(b.x()), QString::number(b.y()), QStringLiteral("mouseup"), QStringLiteral("1")}));
 }
 
 void TestX11Program::pressTool(Tool tool)
@@ -409,7 +411,8 @@ void TestX11Program::key(const QString &name)
 QImage TestX11Program::screenshot(quint64 window)
 {
     const QString file = m_temp.filePath(QStringLiteral("shot-%1.png").arg(++m_shots));
-    if (runTool(QStringLiteral("import"), {QStringLiteral("-window"), QString::number(window), QStringLiteral("png:") + file})
+    if (runTool(QStringLiteral("import"),
+                {QStringLiteral("-window"), QString::number(window), QStringLiteral("png:") + file})
             .isNull())
         return {};
     QImage image(file);
@@ -432,7 +435,8 @@ QString TestX11Program::waitForPicture(const Expected &expected)
     QString found;
     do {
         const QImage shot = screenshot(m_main.id);
-        found = shot.isNull() ? QStringLiteral("import took no screenshot") : expected.differences(shot, drawingOriginInWindow());
+        found = shot.isNull() ? QStringLiteral("import took no screenshot")
+                              : expected.differences(shot, drawingOriginInWindow());
         if (found.isEmpty())
             return found;
         QThread::msleep(100);
@@ -520,8 +524,8 @@ void TestX11Program::inputLineDrawsTypedLine()
     key(QStringLiteral("Tab")); // past Cancel
     typeInto(QStringLiteral("300"));
     key(QStringLiteral("Tab"));
-    key(QStringLiteral("Tab")); // past the radius
-    key(QStringLiteral("space"));   // INPUT LINE
+    key(QStringLiteral("Tab"));   // past the radius
+    key(QStringLiteral("space")); // INPUT LINE
     QVERIFY2(waitUntilGone(QStringLiteral("^DETA INPUT$")), "DETA INPUT stayed open after INPUT LINE");
 
     const QString found = waitForPicture(Expected(QRect(50, 190, 121, 121)).line({60, 200}, {160, 300}));
