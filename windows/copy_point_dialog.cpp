@@ -15,12 +15,12 @@ CopyPointDialog::CopyPointDialog(DrawSettings &settings, CommandWriter writeComm
     : FormDialog("Form5", QStringLiteral("COPY POINT"), {4212, 6204}, {3108, 1956}, parent), m_settings(settings),
       m_writeCommand(std::move(writeCommand))
 {
-    QLabel *ask = addLabel("Label3", {240, 120, 1452, 372}, QStringLiteral("ＣＯＰＹ先を指定してください"));
-    ask->setWordWrap(true); // the question is wider than its label and takes two lines
+    addLabel("Label3", {240, 120, 1452, 372}, QStringLiteral("ＣＯＰＹ先を指定してください"));
     for (QLabel *axis : {addLabel("Label1", {360, 720, 972, 252}, QStringLiteral("X")),
                          addLabel("Label2", {360, 1080, 972, 252}, QStringLiteral("Y"))}) {
         axis->setFont(japaneseLabelFont());
         axis->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        fitCaption(axis);
     }
     m_x = addBox("Text1", {1560, 720, 972, 264}, QStringLiteral("0"), QStringLiteral("copy destination X"));
     m_y = addBox("Text2", {1560, 1080, 972, 264}, QStringLiteral("0"), QStringLiteral("copy destination Y"));

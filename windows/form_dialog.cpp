@@ -1,5 +1,6 @@
 #include "windows/form_dialog.h"
 
+#include "windows/look.h"
 #include "windows/twips.h"
 
 #include <QKeyEvent>
@@ -36,6 +37,7 @@ QLabel *FormDialog::addLabel(const char *name, const QRect &twips, const QString
     label->setObjectName(QLatin1String(name));
     label->setGeometry(twipsRect(twips));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    fitCaption(label);
     return label;
 }
 

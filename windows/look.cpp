@@ -1,5 +1,6 @@
 #include "windows/look.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 
@@ -26,6 +27,18 @@ QIcon programIcon()
         icon.addPixmap(pixmap);
     }
     return icon;
+}
+
+void fitCaption(QLabel *label)
+{
+    if (label->wordWrap())
+        return;
+    const int extra = label->sizeHint().width() - label->width();
+    if (extra <= 0)
+        return;
+    // A centred caption stays centred where it was.
+    const int left = (label->alignment() & Qt::AlignHCenter) ? label->x() - extra / 2 : label->x();
+    label->setGeometry(left, label->y(), label->width() + extra, label->height());
 }
 
 QFont japaneseLabelFont()

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QIcon>
 
+class QLabel;
+
 namespace velmora {
 
 // The program's icon, used by the start window and the main window.
@@ -11,5 +13,10 @@ QIcon programIcon();
 // The 12-point Japanese label font the dialogs ask for. Where that face is missing, as on Linux,
 // it is substituted by the metric-compatible IPA P Gothic.
 QFont japaneseLabelFont();
+
+// A caption is never cut: where this system's font is wider than the layout allows for, the label
+// grows (to the right, or both ways when centred) until its caption fits on its one line. Labels
+// that wrap keep their size.
+void fitCaption(QLabel *label);
 
 } // namespace velmora

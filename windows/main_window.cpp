@@ -137,6 +137,7 @@ void MainWindow::buildControlRow()
         QPalette palette = label->palette();
         palette.setColor(QPalette::Window, Qt::white);
         label->setPalette(palette);
+        fitCaption(label);
     }
     // The point box and the command box are written by the program and never read.
     m_pointBox = control(new QLineEdit(m_area), "Text1", twipsRect(720, 480, 732, 264));

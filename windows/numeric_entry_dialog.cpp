@@ -73,6 +73,7 @@ NumericEntryDialog::NumericEntryDialog(DrawSettings &settings, Surface &surface,
         if (row.columnHead) {
             label->setFont(japaneseLabelFont());
             label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            fitCaption(label);
         }
     }
     for (std::size_t i = 0; i < std::size(kBoxes); ++i)

@@ -1,3 +1,4 @@
+#include "layout_check.h"
 #include "modal_answer.h"
 
 #include "surface/palette.h"
@@ -129,7 +130,8 @@ void TestCopyPointDialog::layout()
     CopyPoint copy;
     QWidget *control = copy.dialog.findChild<QWidget *>(name);
     QVERIFY(control);
-    QCOMPARE(control->geometry(), geometry);
+    const QString mismatch = placeMismatch(control, geometry);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     if (auto *label = qobject_cast<QLabel *>(control))
         QCOMPARE(label->text(), caption);
     else if (auto *box = qobject_cast<QLineEdit *>(control))

@@ -1,5 +1,6 @@
 #include "core/draw_settings.h"
 #include "core/swatch.h"
+#include "layout_check.h"
 #include "surface/palette.h"
 #include "surface/picture_file.h"
 #include "surface/surface.h"
@@ -233,7 +234,8 @@ void TestFileDialog::layout()
     FileDialog dialog(surface, nullptr);
     QWidget *control = dialog.findChild<QWidget *>(name);
     QVERIFY(control);
-    QCOMPARE(control->geometry(), geometry);
+    const QString mismatch = placeMismatch(control, geometry);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     if (auto *label = qobject_cast<QLabel *>(control))
         QCOMPARE(label->text(), text);
     else if (auto *edit = qobject_cast<QLineEdit *>(control))

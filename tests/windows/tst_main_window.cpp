@@ -1,4 +1,5 @@
 #include "core/draw_settings.h"
+#include "layout_check.h"
 #include "surface/palette.h"
 #include "windows/drawing_area.h"
 #include "windows/main_window.h"
@@ -137,7 +138,8 @@ void TestMainWindow::layout()
     QFETCH(QString, text);
     QWidget *widget = m_window->findChild<QWidget *>(name);
     QVERIFY(widget);
-    QCOMPARE(widget->geometry(), geometry);
+    const QString mismatch = placeMismatch(widget, geometry);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     if (auto *label = qobject_cast<QLabel *>(widget))
         QCOMPARE(label->text(), text);
     if (auto *button = qobject_cast<QToolButton *>(widget))

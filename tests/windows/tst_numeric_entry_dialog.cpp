@@ -1,3 +1,4 @@
+#include "layout_check.h"
 #include "modal_answer.h"
 
 #include "core/number_text.h"
@@ -167,7 +168,8 @@ void TestNumericEntryDialog::layout()
     Entry entry(settingsWithPen(1, 0));
     QWidget *control = entry.dialog.findChild<QWidget *>(name);
     QVERIFY(control);
-    QCOMPARE(control->geometry(), geometry);
+    const QString mismatch = placeMismatch(control, geometry);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     if (auto *label = qobject_cast<QLabel *>(control))
         QCOMPARE(label->text(), caption);
     else if (auto *box = qobject_cast<QLineEdit *>(control))

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QLabel>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+// How a control's place differs from its layout, or an empty text when it does not. A label may
+// have grown to hold its caption on one line, as this system's font can be wider than the layout
+// allows for: it then keeps its top and height and still covers its layout rectangle. Either way
+// its caption fits. Every other control sits exactly on its layout.
+inline QString placeMismatch(const QWidget *control, const QRect &layout)
+{
+    const QRect at = control->geometry();
+    const QString where = QStringLiteral("at %1,%2 %3×%4").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height());
+    const auto *label = qobject_cast<const QLabel *>(control);
+    if (!label || label->wordWrap())
+        return at == layout ? QString() : where;
+    if (at.top() != layout.top() || at.height() != layout.height() || !at.contains(layout))
+        return where + QStringLiteral(": does not cover its layout");
+    if (label->sizeHint().width() > at.width())
+        return where + QStringLiteral(": caption cut, it needs %1").arg(label->sizeHint().width());
+    return {};
+}
