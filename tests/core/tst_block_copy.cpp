@@ -1,5 +1,6 @@
 #include "core/block_copy.h"
 #include "core/pointer_tools.h"
+#include "image_difference.h"
 #include "surface/palette.h"
 #include "surface/surface.h"
 
@@ -48,25 +49,6 @@ void fill(Surface &surface, const QRect &rect, int colour)
 void fill(QImage &image, const QRect &rect, int colour)
 {
     QPainter(&image).fillRect(rect, QColor::fromRgb(paletteColour(colour)));
-}
-
-QString firstDifference(const QImage &actual, const QImage &expected)
-{
-    if (actual.size() != expected.size())
-        return QStringLiteral("size %1 × %2, expected %3 × %4")
-            .arg(actual.width())
-            .arg(actual.height())
-            .arg(expected.width())
-            .arg(expected.height());
-    for (int y = 0; y < actual.height(); ++y)
-        for (int x = 0; x < actual.width(); ++x)
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return QStringLiteral("(%1, %2) is %3, expected %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(actual.pixel(x, y), 8, 16)
-                    .arg(expected.pixel(x, y), 8, 16);
-    return {};
 }
 
 // A drawing, a destination question and the COPY tool, driven as the main window drives it: a

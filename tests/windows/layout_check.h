@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -21,4 +23,25 @@ inline QString placeMismatch(const QWidget *control, const QRect &layout)
     if (label->sizeHint().width() > at.width())
         return where + QStringLiteral(": caption cut, it needs %1").arg(label->sizeHint().width());
     return {};
+}
+
+// How a dialog control differs from its layout row: its place, its text, and for a button that it
+// does not answer Enter; an empty text when it does not differ.
+inline QString controlMismatch(const QWidget *control, const QRect &layout, const QString &text)
+{
+    if (const QString place = placeMismatch(control, layout); !place.isEmpty())
+        return place;
+    QString shown;
+    if (const auto *label = qobject_cast<const QLabel *>(control)) {
+        shown = label->text();
+    } else if (const auto *box = qobject_cast<const QLineEdit *>(control)) {
+        shown = box->text();
+    } else if (const auto *button = qobject_cast<const QPushButton *>(control)) {
+        shown = button->text();
+        if (button->autoDefault() || button->isDefault())
+            return QStringLiteral("the button answers Enter");
+    } else {
+        return QStringLiteral("unexpected kind of control");
+    }
+    return shown == text ? QString() : QStringLiteral("shows \"%1\", expected \"%2\"").arg(shown, text);
 }

@@ -1,3 +1,4 @@
+#include "image_difference.h"
 #include "layout_check.h"
 #include "modal_answer.h"
 
@@ -79,15 +80,6 @@ void fill(Surface &surface, const QRect &rect, int colour)
     surface.transferBlock(block, rect.x(), rect.y(), RasterOp::SrcCopy);
 }
 
-QString firstDifference(const QImage &actual, const QImage &expected)
-{
-    for (int y = 0; y < actual.height(); ++y)
-        for (int x = 0; x < actual.width(); ++x)
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return QStringLiteral("(%1, %2) differs").arg(x).arg(y);
-    return {};
-}
-
 } // namespace
 
 class TestCopyPointDialog : public QObject
@@ -130,18 +122,8 @@ void TestCopyPointDialog::layout()
     CopyPoint copy;
     QWidget *control = copy.dialog.findChild<QWidget *>(name);
     QVERIFY(control);
-    const QString mismatch = placeMismatch(control, geometry);
+    const QString mismatch = controlMismatch(control, geometry, caption);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
-    if (auto *label = qobject_cast<QLabel *>(control))
-        QCOMPARE(label->text(), caption);
-    else if (auto *box = qobject_cast<QLineEdit *>(control))
-        QCOMPARE(box->text(), caption);
-    else if (auto *button = qobject_cast<QPushButton *>(control)) {
-        QCOMPARE(button->text(), caption);
-        QVERIFY(!button->autoDefault());
-        QVERIFY(!button->isDefault());
-    } else
-        QFAIL("unexpected kind of control");
 }
 
 void TestCopyPointDialog::windowAndStart()

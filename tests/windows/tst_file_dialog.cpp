@@ -234,18 +234,8 @@ void TestFileDialog::layout()
     FileDialog dialog(surface, nullptr);
     QWidget *control = dialog.findChild<QWidget *>(name);
     QVERIFY(control);
-    const QString mismatch = placeMismatch(control, geometry);
+    const QString mismatch = controlMismatch(control, geometry, text);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
-    if (auto *label = qobject_cast<QLabel *>(control))
-        QCOMPARE(label->text(), text);
-    else if (auto *edit = qobject_cast<QLineEdit *>(control))
-        QCOMPARE(edit->text(), text);
-    else if (auto *push = qobject_cast<QPushButton *>(control)) {
-        QCOMPARE(push->text(), text);
-        QVERIFY(!push->autoDefault());
-        QVERIFY(!push->isDefault());
-    } else
-        QFAIL("unexpected kind of control");
 }
 
 void TestFileDialog::windowAndFocus()

@@ -1,3 +1,4 @@
+#include "image_difference.h"
 #include "layout_check.h"
 #include "modal_answer.h"
 
@@ -45,22 +46,6 @@ DrawSettings settingsWithPen(int strokes, int preset)
     settings.PenColorNo = int16_t(preset);
     settings.PenStrokes = int16_t(strokes);
     return settings;
-}
-
-// The first pixel where two images differ, or an empty text when they are the same.
-QString firstDifference(const QImage &actual, const QImage &expected)
-{
-    if (actual.size() != expected.size())
-        return QStringLiteral("size differs");
-    for (int y = 0; y < actual.height(); ++y)
-        for (int x = 0; x < actual.width(); ++x)
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return QStringLiteral("(%1, %2) is %3, expected %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(actual.pixel(x, y), 8, 16)
-                    .arg(expected.pixel(x, y), 8, 16);
-    return {};
 }
 
 // Replaces the whole text of a box by typing, as a user selecting it all and retyping would.
@@ -168,18 +153,8 @@ void TestNumericEntryDialog::layout()
     Entry entry(settingsWithPen(1, 0));
     QWidget *control = entry.dialog.findChild<QWidget *>(name);
     QVERIFY(control);
-    const QString mismatch = placeMismatch(control, geometry);
+    const QString mismatch = controlMismatch(control, geometry, caption);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
-    if (auto *label = qobject_cast<QLabel *>(control))
-        QCOMPARE(label->text(), caption);
-    else if (auto *box = qobject_cast<QLineEdit *>(control))
-        QCOMPARE(box->text(), caption);
-    else if (auto *button = qobject_cast<QPushButton *>(control)) {
-        QCOMPARE(button->text(), caption);
-        QVERIFY(!button->autoDefault());
-        QVERIFY(!button->isDefault());
-    } else
-        QFAIL("unexpected kind of control");
 }
 
 void TestNumericEntryDialog::windowAndStart()
