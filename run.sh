@@ -5,8 +5,4 @@ cd "$(dirname "$0")"
 source tools/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
-if [ ! -x build/app/velmora ]; then
-    echo "Built the drawing library and its tests; the program's windows are not there yet."
-    exit 0
-fi
 exec build/app/velmora "$@"
