@@ -21,8 +21,10 @@ Span intersect(Span a, Span b)
     return {std::max(a.begin, b.begin), std::min(a.end, b.end)};
 }
 
-// Separate rows, so the compiler may work the AND on many pixels at a time.
-void andRow(QRgb *__restrict out, const QRgb *__restrict in, std::size_t width)
+// Separate rows, so the compiler may work the AND on many pixels at a time: 8 at a time where the
+// processor has AVX2, chosen when the program loads, 4 at a time otherwise.
+__attribute__((target_clones("avx2", "default"))) void andRow(QRgb *__restrict out, const QRgb *__restrict in,
+                                                              std::size_t width)
 {
     for (std::size_t i = 0; i < width; ++i)
         out[i] &= in[i];
