@@ -33,7 +33,7 @@ StartWindow::StartWindow(DrawSettings &settings, QWidget *parent) : QWidget(pare
 
     QLabel *title = label(this, "Label1", QStringLiteral("VELMORA Ｖｅｒ．ａ"), twipsRect(1200, 240, 1644, 180));
     title->adjustSize(); // sizes itself to its text
-    fitCaption(label(this, "Label2", QStringLiteral("© the VELMORA developers"), twipsRect(840, 600, 2292, 372)));
+    label(this, "Label2", QStringLiteral("© the VELMORA developers"), twipsRect(840, 600, 2292, 372));
     QLabel *about =
         label(this, "Label3",
               QStringLiteral("簡単にＣＡＤに近い操作性で技術的な挿し絵が作れる。そのままＷＯＲＤに貼り付けができる。"
