@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up and memory of VELMORA beside a bare Qt program of the same shape (a start window with OK
 # opening a window with a menu bar, a six-button tool bar and a 492 × 371 image), under Xvfb, over
-# 10 runs each, alternating. Prints the medians and the ratio VELMORA / bare.
+# 10 runs each, alternating. Prints the medians and the ratio VELMORA / bare, and beside them the
+# bare program given the start window's labels too, which tells what their text costs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/setup.sh
@@ -38,7 +39,7 @@ wait_for() {
 measure() {
     local program=$1 start_caption=$2 main_caption=$3 out=$4 t0 t1 t2 t3 id pid
     t0=$(now)
-    "$program" &
+    $program & # split on purpose: the program and its arguments
     pid=$!
     pids+=("$pid")
     id=$(wait_for "$start_caption")
@@ -58,18 +59,20 @@ measure() {
 for _ in $(seq "$runs"); do
     measure build-bench/app/velmora '^start for VELMORA$' '^VELMORA$' "$work/velmora"
     measure build-bench/bench/bare_qt_program '^bare start$' '^bare main$' "$work/bare"
+    measure "build-bench/bench/bare_qt_program --start-text" '^bare start$' '^bare main$' "$work/text"
 done
 
 median() { sort -n | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 column_median() { awk -v c="$2" '{print $c}' "$1" | median; }
 
-printf '\n%-40s %12s %12s %8s\n' "median of $runs runs" VELMORA bare ratio
+printf '\n%-40s %12s %12s %8s %22s\n' "median of $runs runs" VELMORA bare ratio "bare with start text"
 row() {
-    local v b
+    local v b t
     v=$(column_median "$work/velmora" "$2")
     b=$(column_median "$work/bare" "$2")
-    awk -v name="$1" -v v="$v" -v b="$b" -v unit="$3" -v label="$4" \
-        'BEGIN { printf "%-40s %9.1f %s %9.1f %s %8.2f\n", name, v / unit, label, b / unit, label, v / b }'
+    t=$(column_median "$work/text" "$2")
+    awk -v name="$1" -v v="$v" -v b="$b" -v t="$t" -v unit="$3" -v label="$4" \
+        'BEGIN { printf "%-40s %9.1f %s %9.1f %s %8.2f %19.1f %s\n", name, v / unit, label, b / unit, label, v / b, t / unit, label }'
 }
 row "exec to the start window mapped" 1 1000 ms
 row "OK to the main window mapped" 2 1000 ms
