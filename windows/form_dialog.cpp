@@ -71,11 +71,6 @@ void FormDialog::refuse(const QString &message, QLineEdit *box, const QString &m
     }
 }
 
-QString FormDialog::boxText(QLineEdit *box)
-{
-    return box->text();
-}
-
 void FormDialog::refuseNumber(QLineEdit *box, qint64 low, qint64 high)
 {
     const QString problem = roundedNumber(box->text()) ? tr("is out of range") : tr("is not a number");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QLineEdit>
 
 #include <cstdint>
 #include <optional>
@@ -9,7 +10,6 @@
 #include "core/number_text.h"
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 namespace velmora {
@@ -45,16 +45,15 @@ protected:
         static_assert(std::is_same_v<T, int16_t> || std::is_same_v<T, int32_t>);
         std::optional<T> value;
         if constexpr (std::is_same_v<T, int16_t>)
-            value = textToInteger(boxText(box));
+            value = textToInteger(box->text());
         else
-            value = textToLong(boxText(box));
+            value = textToLong(box->text());
         if (!value)
             refuseNumber(box, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
         return value;
     }
 
 private:
-    static QString boxText(QLineEdit *box);
     void refuseNumber(QLineEdit *box, qint64 low, qint64 high);
 };
 
