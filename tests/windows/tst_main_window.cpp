@@ -236,7 +236,10 @@ void TestMainWindow::toolButtons()
     QCOMPARE(button->size(), QSize(53, 35));
     toolButton(QStringLiteral("CIRCLE"))->click();
     bool dialogShown = false;
-    QTimer::singleShot(0, [&] {
+    // The probe runs only inside a dialog's event loop; for the rows that open none, the scope
+    // ends it before it can fire into a later row.
+    QObject rowScope;
+    QTimer::singleShot(0, &rowScope, [&] {
         dialogShown = QApplication::activeModalWidget() != nullptr;
         if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
             dialog->close();
