@@ -8,7 +8,12 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <limits>
 
 namespace velmora {
 
@@ -19,10 +24,52 @@ QString failure(const QString &what, const QString &path, const QString &why)
     return QStringLiteral("Could not %1 \"%2\": %3.").arg(what, path, why);
 }
 
-// The size limit is on decoded pixels, 4 bytes each, whatever the file's own depth.
+// Why path is not a file to open or to replace, after following symbolic links: "it is a named
+// pipe" and so on, with unlike appended. Empty for a regular file, and for a path stat cannot follow
+// (missing, not permitted), whose open then gives the system's reason. Found by stat, never by
+// opening: opening a named pipe waits for a writer, and opening a device may act on the device.
+QString notAFile(const QString &path, const QString &unlike)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat target = {};
+    if (::stat(name.constData(), &target) != 0) {
+        struct stat link = {};
+        if (errno == ENOENT && ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode))
+            return QStringLiteral("it is a symbolic link to a file that does not exist");
+        return {};
+    }
+    QString kind;
+    switch (target.st_mode & S_IFMT) {
+    case S_IFREG:
+        return {};
+    case S_IFDIR:
+        kind = QStringLiteral("a folder");
+        break;
+    case S_IFIFO:
+        kind = QStringLiteral("a named pipe");
+        break;
+    case S_IFSOCK:
+        kind = QStringLiteral("a socket");
+        break;
+    case S_IFCHR:
+        kind = QStringLiteral("a character device");
+        break;
+    case S_IFBLK:
+        kind = QStringLiteral("a block device");
+        break;
+    default:
+        kind = QStringLiteral("a special file");
+    }
+    return QStringLiteral("it is %1%2").arg(kind, unlike);
+}
+
+// The size limit is on decoded pixels, 4 bytes each, whatever the file's own depth. Compared by
+// division, not by multiplying: the sides may come from a damaged header, and two sides of 2³¹
+// would overflow a 64-bit product.
 QString tooLarge(qint64 width, qint64 height)
 {
-    if (width * height * 4 <= qint64(kPictureAllocationLimitMiB) * 1024 * 1024)
+    constexpr qint64 kLimitPixels = qint64(kPictureAllocationLimitMiB) * 1024 * 1024 / 4;
+    if (width < 1 || height < 1 || width <= kLimitPixels / height)
         return {};
     return QStringLiteral("the picture declares %1 × %2 pixels, more than the limit of %3 MiB "
                           "(4 bytes a pixel) for a picture this program opens")
@@ -58,8 +105,17 @@ QString bitmapProblem(QFile &file)
     if (!core && headerSize < kInfoHeader)
         return {}; // not a header this check knows; the reader judges it
 
+    const auto noBitmapHas = [](const QString &declared) {
+        return QStringLiteral("the bitmap declares %1, which no bitmap has").arg(declared);
+    };
     const qint64 width = core ? u16(18) : i32(18);
-    const qint64 height = std::abs(core ? u16(20) : i32(22)); // negative: rows stored top-down
+    const qint64 signedHeight = core ? u16(20) : i32(22); // negative: rows stored top-down
+    if (width < 1)
+        return noBitmapHas(QStringLiteral("a width of %1 pixels").arg(width));
+    // Top-down, −2³¹ would be 2³¹ rows, one more than a 32-bit height can hold.
+    if (signedHeight == 0 || signedHeight == std::numeric_limits<qint32>::min())
+        return noBitmapHas(QStringLiteral("a height of %1 pixels").arg(signedHeight));
+    const qint64 height = std::abs(signedHeight);
     if (const QString large = tooLarge(width, height); !large.isEmpty())
         return large;
 
@@ -67,9 +123,13 @@ QString bitmapProblem(QFile &file)
     const qint64 compression = core ? kUncompressed : u32(30);
     if (compression != kUncompressed && compression != kBitFields && compression != kAlphaBitFields)
         return {}; // run-length coded: its length follows from the data, not the header
+    if (!QList<qint64>{1, 4, 8, 16, 24, 32}.contains(bitCount))
+        return noBitmapHas(QStringLiteral("%1 bits a pixel").arg(bitCount));
+    // Within the limit width × height is at most 2²⁶ pixels, and a pixel at most 32 bits, so these
+    // products stay far inside 64 bits.
     const qint64 rowBytes = (width * bitCount + 31) / 32 * 4;
     const qint64 needed = u32(10) + rowBytes * height;
-    if (width > 0 && file.size() < needed)
+    if (file.size() < needed)
         return cutShort + QStringLiteral("but its header declares %1 × %2 pixels, which need %3")
                               .arg(width)
                               .arg(height)
@@ -84,8 +144,8 @@ PictureRead readPicture(const QString &path)
     const QString what = QStringLiteral("open the picture");
     if (path.isEmpty())
         return {{}, QStringLiteral("Could not open a picture: no file name was given.")};
-    if (QFileInfo(path).isDir())
-        return {{}, failure(what, path, QStringLiteral("it is a folder, not a picture file"))};
+    if (const QString why = notAFile(path, QStringLiteral(", not a picture file")); !why.isEmpty())
+        return {{}, failure(what, path, why)};
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -109,6 +169,9 @@ PictureRead readPicture(const QString &path)
                                 : QStringLiteral("the picture is damaged or cut short (%1)").arg(reader.errorString());
         return {{}, failure(what, path, why)};
     }
+    // Qt takes a device pixel ratio from a name such as plan@2x.png, which would draw the picture at
+    // half its size; a picture is drawn pixel for pixel whatever its name.
+    image.setDevicePixelRatio(1);
     return {std::move(image), {}};
 }
 
@@ -118,8 +181,10 @@ BitmapWrite writeBitmap(const QImage &image, const QString &path)
     if (path.isEmpty())
         return {false, QStringLiteral("Could not save the drawing: no file name was given.")};
     const QFileInfo info(path);
-    if (info.isDir())
-        return {false, failure(what, path, QStringLiteral("it is a folder"))};
+    // QSaveFile renames its new file over whatever the path names, so a named pipe or a device node
+    // would be replaced by a file. A symbolic link to a file is kept: QSaveFile writes to its target.
+    if (const QString why = notAFile(path, {}); !why.isEmpty())
+        return {false, failure(what, path, why)};
     if (!info.dir().exists())
         return {false, failure(what, path, QStringLiteral("the folder \"%1\" does not exist").arg(info.path()))};
 
@@ -138,6 +203,11 @@ BitmapWrite writeBitmap(const QImage &image, const QString &path)
     if (!file.commit())
         return {false, failure(what, path, file.errorString())};
     return {true, {}};
+}
+
+void keepRunningAtFileSizeLimit()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace velmora

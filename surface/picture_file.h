@@ -15,8 +15,10 @@ struct PictureRead {
     bool ok() const { return !image.isNull(); }
 };
 
-// Reads a picture in any format this Qt reads (BMP, PNG, JPEG, GIF, …). A picture larger than the
-// limit, or a bitmap whose file is shorter than its header says, is refused with a reason.
+// Reads a picture in any format this Qt reads (BMP, PNG, JPEG, GIF, …) at a device pixel ratio of 1,
+// whatever the file's name. A path that is not a regular file after following symbolic links (a
+// folder, a named pipe, a device…) is refused without being opened; so is a picture larger than the
+// limit, or a bitmap whose header no bitmap has or whose file is shorter than its header says.
 PictureRead readPicture(const QString &path);
 
 struct BitmapWrite {
@@ -26,7 +28,14 @@ struct BitmapWrite {
 
 // Writes the image to path as a 24-bit Windows bitmap, exactly at that path (no extension added).
 // An existing file is replaced only once the whole new file is written: a failed write leaves the
-// old file as it was and nothing half-written behind.
+// old file as it was and nothing half-written behind. An existing path that is not a regular file
+// after following symbolic links is refused, never replaced; through a link to a file, the link
+// stays and its target is replaced.
 BitmapWrite writeBitmap(const QImage &image, const QString &path);
+
+// Makes a write beyond the process's file size limit (ulimit -f) fail with "File too large", which a
+// save reports like a full disk, instead of the signal SIGXFSZ ending the program with the drawing
+// unsaved. Called once at the start of the program.
+void keepRunningAtFileSizeLimit();
 
 } // namespace velmora

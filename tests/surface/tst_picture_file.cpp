@@ -3,10 +3,26 @@
 #include "surface/surface.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
 
 using namespace velmora;
 
@@ -48,6 +64,41 @@ QImage sample(Depth depth = Depth::Bits24)
     return {};
 }
 
+// A bitmap's file and information headers alone, as a damaged or hostile file may declare them.
+QByteArray bitmapHeader(qint32 width, qint32 height, quint16 bitCount = 24)
+{
+    QByteArray header = bitmapBytes(sample()).left(54);
+    qToLittleEndian<qint32>(width, header.data() + 18);
+    qToLittleEndian<qint32>(height, header.data() + 22);
+    qToLittleEndian<quint16>(bitCount, header.data() + 28);
+    return header;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The paths that stat finds to be no regular file, and a link that leads nowhere.
+enum class Special { Pipe, LinkToPipe, Socket, CharacterDevice, BlockDevice, DanglingLink };
+
+struct Identity {
+    mode_t type = 0;
+    ino_t inode = 0;
+    bool operator==(const Identity &) const = default;
+};
+
+// What the path itself is, not following a link: a replaced file shows as another type or inode.
+Identity identity(const QString &path)
+{
+    struct stat status = {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return {mode_t(status.st_mode & S_IFMT), status.st_ino};
+}
+
 } // namespace
 
 class TestPictureFile : public QObject
@@ -61,6 +112,13 @@ private slots:
     void bitmapsOfEveryLayoutRead();
     void bitmapOneByteShortIsRefused_data();
     void bitmapOneByteShortIsRefused();
+    void bitmapHeaderNoBitmapHasIsRefused_data();
+    void bitmapHeaderNoBitmapHasIsRefused();
+    void pathThatIsNoFileIsRefusedUntouched_data();
+    void pathThatIsNoFileIsRefusedUntouched();
+    void linkToPictureIsOpenedAndSavedThrough();
+    void saveBeyondFileSizeLimitFails();
+    void pictureNamedForDoubleDensityReadsAtItsOwnSize();
 
 private:
     QTemporaryDir m_dir;
@@ -193,6 +251,230 @@ void TestPictureFile::bitmapOneByteShortIsRefused()
                              .arg(path)
                              .arg(needed - 1)
                              .arg(needed));
+}
+
+// Headers whose sizes or depth no bitmap has are refused for that reason, whatever they would make of
+// a size computed from them: no side below 1, no product that overflows, no depth read as "cut short".
+void TestPictureFile::bitmapHeaderNoBitmapHasIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+
+    constexpr qint32 kMax = std::numeric_limits<qint32>::max(), kMin = std::numeric_limits<qint32>::min();
+    const QString tooLarge = QStringLiteral("the picture declares %1 pixels, more than the limit of 256 MiB "
+                                            "(4 bytes a pixel) for a picture this program opens");
+    QTest::newRow("sides whose product overflows")
+        << bitmapHeader(kMax, kMax) << tooLarge.arg("2147483647 × 2147483647");
+    QTest::newRow("one row beyond the limit, top-down") << bitmapHeader(8192, -8193) << tooLarge.arg("8192 × 8193");
+    QTest::newRow("exactly the limit") // passes the size check, so only its length is wrong
+        << bitmapHeader(8192, 8192)
+        << QStringLiteral("the file is cut short: it has 54 bytes, but its header declares 8192 × 8192 pixels, "
+                          "which need %1")
+               .arg(54 + 8192 * 3 * 8192);
+    QTest::newRow("zero width") << bitmapHeader(0, 3)
+                                << QStringLiteral("the bitmap declares a width of 0 pixels, which no bitmap has");
+    QTest::newRow("negative width") << bitmapHeader(-5, 3)
+                                    << QStringLiteral("the bitmap declares a width of -5 pixels, which no bitmap has");
+    QTest::newRow("negative width whose product overflows")
+        << bitmapHeader(kMin, kMax)
+        << QStringLiteral("the bitmap declares a width of -2147483648 pixels, which no bitmap has");
+    QTest::newRow("zero height") << bitmapHeader(5, 0)
+                                 << QStringLiteral("the bitmap declares a height of 0 pixels, which no bitmap has");
+    QTest::newRow("height of -2^31") << bitmapHeader(kMax, kMin)
+                                     << QStringLiteral("the bitmap declares a height of -2147483648 pixels, which no "
+                                                       "bitmap has");
+    QTest::newRow("OS/2 header, zero height")
+        << QByteArray::fromHex("424d1a000000000000001a0000000c000000020000000100"
+                               "1800")
+        << QStringLiteral("the bitmap declares a height of 0 pixels, which no bitmap has");
+    for (int bits : {0, 7, 64})
+        QTest::addRow("%d bits a pixel", bits)
+            << bitmapHeader(5, 3, bits)
+            << QStringLiteral("the bitmap declares %1 bits a pixel, which no bitmap has").arg(bits);
+}
+
+void TestPictureFile::bitmapHeaderNoBitmapHasIsRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+
+    const QString path = m_dir.filePath(QStringLiteral("header.bmp"));
+    writeFile(path, bytes);
+    const PictureRead read = readPicture(path);
+    QVERIFY(!read.ok());
+    QCOMPARE(read.error, QStringLiteral("Could not open the picture \"%1\": %2.").arg(path, reason));
+}
+
+void TestPictureFile::pathThatIsNoFileIsRefusedUntouched_data()
+{
+    QTest::addColumn<Special>("special");
+    QTest::addColumn<QString>("openReason");
+    QTest::addColumn<QString>("saveReason");
+
+    QTest::newRow("named pipe") << Special::Pipe << "it is a named pipe, not a picture file"
+                                << "it is a named pipe";
+    QTest::newRow("link to a named pipe") << Special::LinkToPipe << "it is a named pipe, not a picture file"
+                                          << "it is a named pipe";
+    QTest::newRow("socket") << Special::Socket << "it is a socket, not a picture file"
+                            << "it is a socket";
+    QTest::newRow("character device") << Special::CharacterDevice << "it is a character device, not a picture file"
+                                      << "it is a character device";
+    QTest::newRow("block device") << Special::BlockDevice << "it is a block device, not a picture file"
+                                  << "it is a block device";
+    const QString nowhere = QStringLiteral("it is a symbolic link to a file that does not exist");
+    QTest::newRow("dangling link") << Special::DanglingLink << nowhere << nowhere;
+}
+
+void TestPictureFile::pathThatIsNoFileIsRefusedUntouched()
+{
+    QFETCH(Special, special);
+    QFETCH(QString, openReason);
+    QFETCH(QString, saveReason);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("special"));
+    const QString pipe = special == Special::LinkToPipe ? dir.filePath(QStringLiteral("pipe")) : path;
+    const QString missing = dir.filePath(QStringLiteral("missing"));
+    int pipeEnds = -1;
+    const auto closePipe = qScopeGuard([&] {
+        if (pipeEnds >= 0)
+            ::close(pipeEnds);
+    });
+    switch (special) {
+    case Special::Pipe:
+    case Special::LinkToPipe:
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        // Both ends held open here, so an open of the pipe by the program returns at once instead
+        // of waiting for a writer forever: without the check, this test fails rather than hangs.
+        pipeEnds = ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_NONBLOCK);
+        QVERIFY(pipeEnds >= 0);
+        if (special == Special::LinkToPipe)
+            QVERIFY(QFile::link(pipe, path));
+        break;
+    case Special::Socket: {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        if (size_t(name.size()) >= sizeof address.sun_path)
+            QSKIP("the temporary folder's path is too long for a socket's name");
+        std::memcpy(address.sun_path, name.constData(), name.size());
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(socket >= 0);
+        const int bound = ::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        ::close(socket); // the socket's file stays
+        QCOMPARE(bound, 0);
+        break;
+    }
+    case Special::CharacterDevice:
+    case Special::BlockDevice: {
+        // The numbers of /dev/null and of the first loop device: harmless should a regression open them.
+        const bool character = special == Special::CharacterDevice;
+        if (::mknod(QFile::encodeName(path).constData(), (character ? S_IFCHR : S_IFBLK) | 0600,
+                    character ? makedev(1, 3) : makedev(7, 0)) != 0)
+            QSKIP(qPrintable(QStringLiteral("a device node cannot be made here (%1); making one takes root, "
+                                            "or CAP_MKNOD")
+                                 .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+        break;
+    }
+    case Special::DanglingLink:
+        QVERIFY(QFile::link(missing, path));
+        break;
+    }
+    const Identity before = identity(path);
+    QVERIFY(before.type != 0);
+
+    const PictureRead read = readPicture(path);
+    QVERIFY(!read.ok());
+    QCOMPARE(read.error, QStringLiteral("Could not open the picture \"%1\": %2.").arg(path, openReason));
+
+    Surface surface;
+    surface.Line(0, 0, 491, 370, kRed);
+    const BitmapWrite written = writeBitmap(surface.image(), path);
+    QVERIFY(!written.ok);
+    QCOMPARE(written.error, QStringLiteral("Could not save the drawing to \"%1\": %2.").arg(path, saveReason));
+
+    QCOMPARE(identity(path), before);
+    if (special == Special::LinkToPipe)
+        QCOMPARE(identity(pipe).type, mode_t(S_IFIFO));
+    QVERIFY(!QFileInfo::exists(missing)); // nothing was made through the dangling link either
+    const QStringList expected =
+        special == Special::LinkToPipe ? QStringList{"pipe", "special"} : QStringList{"special"};
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name), expected);
+}
+
+void TestPictureFile::linkToPictureIsOpenedAndSavedThrough()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("picture.bmp"));
+    const QString link = dir.filePath(QStringLiteral("link.bmp"));
+    writeFile(target, bitmapBytes(sample()));
+    QVERIFY(QFile::link(QStringLiteral("picture.bmp"), link)); // relative, as links often are
+
+    const PictureRead read = readPicture(link);
+    QVERIFY2(read.ok(), qPrintable(read.error));
+    QCOMPARE(read.image.convertToFormat(QImage::Format_RGB32), sample());
+
+    Surface surface;
+    surface.Circle(100, 100, 40, kCyan);
+    const BitmapWrite written = writeBitmap(surface.image(), link);
+    QVERIFY2(written.ok, qPrintable(written.error));
+    QCOMPARE(identity(link).type, mode_t(S_IFLNK));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+    const PictureRead saved = readPicture(target);
+    QVERIFY2(saved.ok(), qPrintable(saved.error));
+    QCOMPARE(saved.image.convertToFormat(QImage::Format_RGB32), surface.image());
+}
+
+// The test does not ignore SIGXFSZ itself: the program's own keepRunningAtFileSizeLimit() is what
+// keeps this process alive at the limit, so without it the signal ends the test run, which fails it.
+void TestPictureFile::saveBeyondFileSizeLimitFails()
+{
+    keepRunningAtFileSizeLimit();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("drawing.bmp"));
+    const QByteArray old = "the old file, which must survive";
+    writeFile(path, old);
+
+    Surface surface;
+    surface.Line(0, 0, 491, 370, kRed);
+    rlimit fileSize{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &fileSize), 0);
+    rlimit small = fileSize;
+    small.rlim_cur = 4096; // far below the 547,650 bytes of the drawing's bitmap
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const BitmapWrite written = writeBitmap(surface.image(), path);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &fileSize), 0);
+
+    QVERIFY(!written.ok);
+    QCOMPARE(written.error, QStringLiteral("Could not save the drawing to \"%1\": File too large.").arg(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"drawing.bmp"});
+}
+
+// Qt takes a device pixel ratio of 2 from a name such as plan@2x.png; the picture must still cover
+// its own 100 × 100 pixels of the drawing, not a quarter of them.
+void TestPictureFile::pictureNamedForDoubleDensityReadsAtItsOwnSize()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plan@2x.png"));
+    const QRgb blue = qRgb(0, 0, 128);
+    QImage picture(100, 100, QImage::Format_RGB32);
+    picture.fill(blue);
+    QVERIFY(picture.save(path, "PNG"));
+
+    const PictureRead read = readPicture(path);
+    QVERIFY2(read.ok(), qPrintable(read.error));
+    QCOMPARE(read.image.devicePixelRatio(), 1.0);
+    Surface surface;
+    surface.setPicture(read.image);
+    int covered = 0;
+    for (int y = 0; y < surface.image().height(); ++y)
+        for (int x = 0; x < surface.image().width(); ++x)
+            covered += surface.image().pixel(x, y) == blue;
+    QCOMPARE(covered, 100 * 100);
+    QCOMPARE(surface.image().pixel(99, 99), blue);
 }
 
 QTEST_GUILESS_MAIN(TestPictureFile)
