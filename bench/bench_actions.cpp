@@ -134,7 +134,7 @@ class InstantDestination : public CopyDestination
 {
 public:
     void showBlock(const QImage &, QPoint) override {}
-    void askDestination() override {}
+    DestinationAnswer askDestination() override { return {DestinationAnswer::Typed, 0, 0}; }
     void hideBlock() override {}
 };
 
@@ -206,14 +206,17 @@ void registerCases(const QString &folder)
             for (auto _ : s) {
                 // The dialog is made for each showing; only the click on CIRCLE is timed.
                 s.PauseTiming();
-                NumericEntryDialog entry(
-                    w.settings, w.window->surface(), [](const QString &) {}, nullptr);
+                NumericEntryDialog entry(nullptr);
                 entry.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("246"));
                 entry.findChild<QLineEdit *>(QStringLiteral("Text2"))->setText(QStringLiteral("185"));
                 entry.findChild<QLineEdit *>(QStringLiteral("Text5"))->setText(QStringLiteral("32767"));
                 QPushButton *circle = entry.findChild<QPushButton *>(QStringLiteral("Command4"));
                 s.ResumeTiming();
+                // The click checks the boxes; the window then draws what was entered.
                 circle->click();
+                w.window->perform(QStringLiteral("INPUT CIRCLE"), [&] {
+                    return drawTypedRings(w.window->surface(), w.settings, std::get<TypedRings>(entry.entry()));
+                });
             }
         },
         "  floor: QPainter, the same 42 circles",

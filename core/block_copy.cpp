@@ -18,17 +18,33 @@ int32_t blockSide(float d)
 
 } // namespace
 
-QImage CaptureBlock(const Surface &surface, int16_t pressX, int16_t pressY, float dx, float dy)
+bool StoreDestination(DrawSettings &settings, const DestinationAnswer &answer)
+{
+    if (answer.kind != DestinationAnswer::Typed)
+        return false;
+    settings.CopyX = answer.x;
+    settings.CopyY = answer.y;
+    return settings.CopyX > kCopyLimitX || settings.CopyY > kCopyLimitY;
+}
+
+Surface::BlockPart CaptureBlock(const Surface &surface, int16_t pressX, int16_t pressY, float dx, float dy)
 {
     return surface.captureBlock(pressX, pressY, blockSide(dx), blockSide(dy));
 }
 
-void PasteBlock(Surface &surface, const QImage &block, const DrawSettings &settings)
+void PasteBlock(Surface &surface, const Surface::BlockPart &block, const DrawSettings &settings)
 {
-    surface.transferBlock(block, settings.CopyX, settings.CopyY, RasterOp::SrcAnd);
+    if (block.pixels.isNull())
+        return;
+    // Worked in 64 bits: a destination near the Long limits plus the part's offset lies far
+    // outside the drawing, where nothing lands.
+    const int64_t x = int64_t(settings.CopyX) + block.offset.x(), y = int64_t(settings.CopyY) + block.offset.y();
+    if (x > std::numeric_limits<int32_t>::max() || y > std::numeric_limits<int32_t>::max())
+        return;
+    surface.transferBlock(block.pixels, int32_t(x), int32_t(y), RasterOp::SrcAnd);
 }
 
-BlockCopy::BlockCopy(Surface &surface, const DrawSettings &settings, CopyDestination &destination)
+BlockCopy::BlockCopy(Surface &surface, DrawSettings &settings, CopyDestination &destination)
     : m_surface(surface), m_settings(settings), m_destination(destination)
 {
 }
@@ -37,9 +53,12 @@ void BlockCopy::copyBlock(int16_t pressX, int16_t pressY, float dx, float dy)
 {
     // The block is kept as an image of its own, so nothing that covers the drawing while the
     // question is open can change what is merged.
-    const QImage block = CaptureBlock(m_surface, pressX, pressY, dx, dy);
-    m_destination.showBlock(block, QPoint(pressX, pressY));
-    m_destination.askDestination();
+    const Surface::BlockPart block = CaptureBlock(m_surface, pressX, pressY, dx, dy);
+    m_destination.showBlock(block.pixels, QPoint(pressX, pressY) + block.offset);
+    const DestinationAnswer answer = m_destination.askDestination();
+    if (answer.kind == DestinationAnswer::WindowGone)
+        return;
+    m_overValue = StoreDestination(m_settings, answer);
     PasteBlock(m_surface, block, m_settings);
     m_destination.hideBlock();
 }

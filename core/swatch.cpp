@@ -5,9 +5,6 @@
 namespace velmora {
 
 namespace {
-constexpr int kBlankWidth = 6;
-constexpr float kBlankUpperY = 50;
-constexpr float kBlankLowerY = 55;
 constexpr int kStrokesStep = 5;
 constexpr int kMaxStrokes = 21;
 constexpr int kPresets = 5;

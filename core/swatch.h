@@ -3,13 +3,23 @@
 #include "core/draw_settings.h"
 #include "surface/canvas.h"
 
+#include <QRect>
+
 namespace velmora {
 
 // The pen swatch is ordinary drawing on the persistent image, inside the swatch frame of the main
-// window: lines from x 170 to 235 at y 50.1 to 52.1, one for each stroke of the pen.
+// window's control row: lines from x 170 to 235 at y 50.1 to 52.1, one for each stroke of the pen.
+// The main window lays its frame from the same numbers.
 inline constexpr float kSwatchLeft = 170;
 inline constexpr float kSwatchRight = 235;
 inline constexpr float kSwatchTop = 50;
+// Blanking covers the swatch with two wide white lines along these rows.
+inline constexpr int kBlankWidth = 6;
+inline constexpr float kBlankUpperY = 50;
+inline constexpr float kBlankLowerY = 55;
+// The frame (Shape1) around the swatch, in twips (left, top, width, height): pixels 170 to 235 across
+// and 40 to 60 down at 12 twips a pixel.
+inline constexpr QRect kSwatchFrameTwips(2040, 480, 792, 252);
 
 // Covers the swatch with two 6-pixel white lines along y 55 and y 50 (solid, being wide), in the
 // order given. Leaves DrawWidth at 6.

@@ -81,15 +81,16 @@ void Surface::Circle(float x, float y, float radius, int colour)
     report(plot.changed());
 }
 
-QImage Surface::captureBlock(int32_t x, int32_t y, int32_t width, int32_t height) const
+Surface::BlockPart Surface::captureBlock(int16_t x, int16_t y, int32_t width, int32_t height) const
 {
-    QImage block(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
-    const bool inside =
-        x >= 0 && y >= 0 && int64_t(x) + width <= m_image.width() && int64_t(y) + height <= m_image.height();
-    if (!inside)
-        block.fill(paletteColour(kBrightWhite)); // what lies outside the drawing counts as white
-    blockTransfer(block, 0, 0, width, height, m_image, x, y, RasterOp::SrcCopy);
-    return block;
+    // 64-bit ends, so that no width can overflow them.
+    const int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y, 0);
+    const int64_t right = std::min<int64_t>(int64_t(x) + width, m_image.width());
+    const int64_t bottom = std::min<int64_t>(int64_t(y) + height, m_image.height());
+    if (left >= right || top >= bottom)
+        return {};
+    return {m_image.copy(int(left), int(top), int(right - left), int(bottom - top)),
+            QPoint(int(left - x), int(top - y))};
 }
 
 void Surface::transferBlock(const QImage &block, int32_t x, int32_t y, RasterOp op)
@@ -104,6 +105,16 @@ void Surface::setPicture(const QImage &picture)
     painter.drawImage(0, 0, picture);
     painter.end();
     report(m_image.rect());
+}
+
+ChangedArea::ChangedArea(const Surface &surface)
+    : m_connection(QObject::connect(&surface, &Surface::changed, [this](const QRect &rect) { m_rect |= rect; }))
+{
+}
+
+ChangedArea::~ChangedArea()
+{
+    QObject::disconnect(m_connection);
 }
 
 } // namespace velmora

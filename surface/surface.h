@@ -28,8 +28,15 @@ public:
     void Line(float x1, float y1, float x2, float y2, int colour) override;
     void Circle(float x, float y, float radius, int colour) override;
 
-    // A copy of the width × height block at (x, y). Pixels of the block outside the drawing are white.
-    QImage captureBlock(int32_t x, int32_t y, int32_t width, int32_t height) const;
+    // The part of the width × height block at (x, y) that lies inside the drawing, and where that
+    // part lies within the block. Only that part is copied, however far the block reaches past the
+    // drawing: what lies outside counts as white, and white leaves an AND merge as it was. A block
+    // wholly outside, or of no size, gives a null image.
+    struct BlockPart {
+        QImage pixels;
+        QPoint offset;
+    };
+    BlockPart captureBlock(int16_t x, int16_t y, int32_t width, int32_t height) const;
     // Transfers the whole of block onto the drawing with its top-left at (x, y), clipped to the drawing.
     void transferBlock(const QImage &block, int32_t x, int32_t y, RasterOp op);
 
@@ -44,6 +51,23 @@ private:
     void report(const QRect &rect);
 
     QImage m_image;
+};
+
+// Collects the union of the rectangles the surface's operations change while it lives: what one
+// whole change of the drawing touched, however many lines and transfers it is made of.
+class ChangedArea
+{
+public:
+    explicit ChangedArea(const Surface &surface);
+    ~ChangedArea();
+    ChangedArea(const ChangedArea &) = delete;
+    ChangedArea &operator=(const ChangedArea &) = delete;
+
+    QRect rect() const { return m_rect; }
+
+private:
+    QRect m_rect;
+    QMetaObject::Connection m_connection;
 };
 
 } // namespace velmora

@@ -7,13 +7,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <utility>
-
 namespace velmora {
 
-CopyPointDialog::CopyPointDialog(DrawSettings &settings, CommandWriter writeCommand, QWidget *parent)
-    : FormDialog("Form5", QStringLiteral("COPY POINT"), {4212, 6204}, {3108, 1956}, parent), m_settings(settings),
-      m_writeCommand(std::move(writeCommand))
+CopyPointDialog::CopyPointDialog(QWidget *parent)
+    : FormDialog("Form5", QStringLiteral("COPY POINT"), {4212, 6204}, {3108, 1956}, parent)
 {
     addLabel("Label3", {240, 120, 1452, 372}, QStringLiteral("ＣＯＰＹ先を指定してください"));
     for (QLabel *axis : {addLabel("Label1", {360, 720, 972, 252}, QStringLiteral("X")),
@@ -25,27 +22,23 @@ CopyPointDialog::CopyPointDialog(DrawSettings &settings, CommandWriter writeComm
     m_x = addBox("Text1", {1560, 720, 972, 264}, QStringLiteral("0"), QStringLiteral("copy destination X"));
     m_y = addBox("Text2", {1560, 1080, 972, 264}, QStringLiteral("0"), QStringLiteral("copy destination Y"));
     QPushButton *ok = addButton("Command1", {1560, 1440, 1092, 372}, QStringLiteral("OK"));
-    connect(ok, &QPushButton::clicked, this, &CopyPointDialog::storeDestination);
+    connect(ok, &QPushButton::clicked, this, &CopyPointDialog::takeDestination);
 
     setTabOrder(m_x, m_y);
     setTabOrder(m_y, ok);
     m_x->setFocus();
 }
 
-void CopyPointDialog::storeDestination()
+void CopyPointDialog::takeDestination()
 {
-    // Both boxes are checked before either value is stored.
+    // Both boxes are checked before either value is given.
     const std::optional<int32_t> x = readWholeNumber<int32_t>(m_x);
     if (!x)
         return;
     const std::optional<int32_t> y = readWholeNumber<int32_t>(m_y);
     if (!y)
         return;
-    m_settings.CopyX = *x;
-    m_settings.CopyY = *y;
-    // A warning only: the block goes to the destination all the same.
-    if (m_settings.CopyX > kCopyLimitX || m_settings.CopyY > kCopyLimitY)
-        m_writeCommand(kOverValue);
+    m_answer = {DestinationAnswer::Typed, *x, *y};
     accept();
 }
 

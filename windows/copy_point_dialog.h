@@ -1,37 +1,32 @@
 #pragma once
 
-#include "core/draw_settings.h"
-#include "surface/surface.h"
-#include "windows/command_writer.h"
+#include "core/block_copy.h"
 #include "windows/form_dialog.h"
-
-#include <optional>
 
 class QLineEdit;
 
 namespace velmora {
 
-// Destinations beyond these limits are warned about with "OVER VALUE!!"; the limits themselves pass.
-inline constexpr int kCopyLimitX = 450;
-inline constexpr int kCopyLimitY = 320;
-
-// "COPY POINT" (Form5): asks where a captured block goes. OK stores CopyX and CopyY and closes;
-// the close box stores nothing, so the block goes to the last destination. Text that is not a
-// whole number in the Long range is refused with a message naming the box, and the dialog stays.
+// "COPY POINT" (Form5): asks where a captured block goes. OK checks both boxes and closes with the
+// destination; the close box gives none, so the block goes to the last destination. Text that is
+// not a whole number in the Long range is refused with a message naming the box, and the dialog
+// stays.
 class CopyPointDialog : public FormDialog
 {
     Q_OBJECT
 
 public:
-    CopyPointDialog(DrawSettings &settings, CommandWriter writeCommand, QWidget *parent);
+    explicit CopyPointDialog(QWidget *parent);
+
+    // The destination typed, once OK went through; Closed until then.
+    DestinationAnswer answer() const { return m_answer; }
 
 private:
-    void storeDestination();
+    void takeDestination();
 
-    DrawSettings &m_settings;
-    CommandWriter m_writeCommand;
     QLineEdit *m_x = nullptr; // Text1
     QLineEdit *m_y = nullptr; // Text2
+    DestinationAnswer m_answer;
 };
 
 } // namespace velmora

@@ -12,7 +12,6 @@ DrawingArea::DrawingArea(const Surface &surface, QWidget *parent) : QWidget(pare
     setMouseTracking(true);
     setCursor(Qt::CrossCursor);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(&surface, &Surface::changed, this, qOverload<const QRect &>(&QWidget::update));
 }
 
 void DrawingArea::paintEvent(QPaintEvent *event)

@@ -1,29 +1,34 @@
 #pragma once
 
-#include "surface/surface.h"
 #include "windows/form_dialog.h"
+
+#include <functional>
 
 class QLineEdit;
 
 namespace velmora {
 
 // "FILE" (Form3): opens a picture as the drawing, or saves the drawing as a Windows bitmap, at the
-// path typed into Text1. It unloads itself only after an action succeeded; when one fails, a
-// message says what failed, for which path and why, the drawing is as it was, and the dialog stays
-// open with the path so it can be corrected. Cancel and the close box change nothing; Enter and
-// Escape do nothing.
+// path typed into Text1. The dialog only gathers the path: open and save hand it to the window,
+// which does the work and returns why it failed, or nothing. The dialog unloads itself only after
+// an action succeeded; when one fails, a message says what failed, for which path and why, and the
+// dialog stays open with the path so it can be corrected. Cancel and the close box change nothing;
+// Enter in the box and Escape do nothing.
 class FileDialog : public FormDialog
 {
     Q_OBJECT
 
 public:
-    FileDialog(Surface &surface, QWidget *parent);
+    // Does an action on the path and returns why it failed, or an empty text.
+    using Action = std::function<QString(const QString &path)>;
+
+    FileDialog(Action open, Action save, QWidget *parent);
 
 private:
-    void openPicture();
-    void saveDrawing();
+    void run(const Action &action);
 
-    Surface &m_surface;
+    Action m_open;
+    Action m_save;
     QLineEdit *m_path;
 };
 

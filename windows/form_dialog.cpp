@@ -1,15 +1,41 @@
 #include "windows/form_dialog.h"
 
 #include "windows/look.h"
+#include "windows/message.h"
 #include "windows/twips.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
+#include <QValidator>
 
 namespace velmora {
+
+namespace {
+
+// Refuses any edit that would make a box's text longer than it holds. The box's own length limit
+// is set beyond this one, because the box would silently cut a long paste to fit instead.
+class LengthLimit : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        return input.size() > kBoxLengthLimit ? Invalid : Acceptable;
+    }
+};
+
+// A typed text quoted in a message, shortened when it is too long to read there.
+QString quoted(const QString &text)
+{
+    constexpr int kShown = 60;
+    if (text.size() <= kShown + 20)
+        return QStringLiteral("“%1”").arg(text);
+    return QObject::tr("“%1…” (%2 characters)").arg(text.left(kShown)).arg(text.size());
+}
+
+} // namespace
 
 FormDialog::FormDialog(const char *name, const QString &caption, QPoint twipsPosition, QSize twipsClient,
                        QWidget *parent)
@@ -28,13 +54,17 @@ void FormDialog::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (pressFocusedButton(event, focusWidget()))
+        return;
     QDialog::keyPressEvent(event);
 }
 
 QLabel *FormDialog::addLabel(const char *name, const QRect &twips, const QString &caption)
 {
-    auto *label = new QLabel(caption, this);
+    auto *label = new QLabel(this);
     label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setText(caption);
     label->setGeometry(twipsRect(twips));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     fitCaption(label);
@@ -47,6 +77,18 @@ QLineEdit *FormDialog::addBox(const char *name, const QRect &twips, const QStrin
     box->setObjectName(QLatin1String(name));
     box->setAccessibleName(words);
     box->setGeometry(twipsRect(twips));
+    box->setMaxLength(kBoxLengthLimit + 1);
+    box->setValidator(new LengthLimit(box));
+    // Queued: the message waits until the refused edit is over.
+    connect(
+        box, &QLineEdit::inputRejected, this,
+        [this, box] {
+            refuse(tr("The text is too long for %1: a box holds at most %2 characters, so nothing was added to it.")
+                       .arg(box->accessibleName())
+                       .arg(kBoxLengthLimit),
+                   box);
+        },
+        Qt::QueuedConnection);
     return box;
 }
 
@@ -55,17 +97,16 @@ QPushButton *FormDialog::addButton(const char *name, const QRect &twips, const Q
     auto *button = new QPushButton(caption, this);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(twipsRect(twips));
-    // A push button in a dialog would otherwise become its default and answer Enter.
+    // A push button in a dialog would otherwise become its default and answer Enter from anywhere.
     button->setAutoDefault(false);
     return button;
 }
 
 void FormDialog::refuse(const QString &message, QLineEdit *box, const QString &messageName)
 {
-    QMessageBox refusal(QMessageBox::Warning, windowTitle(), message, QMessageBox::Ok, this);
-    refusal.setObjectName(messageName);
-    refusal.exec();
-    if (box) {
+    const QPointer<FormDialog> alive(this);
+    showWarning(this, windowTitle(), message, messageName);
+    if (alive && box) {
         box->setFocus(Qt::OtherFocusReason);
         box->selectAll();
     }
@@ -73,10 +114,10 @@ void FormDialog::refuse(const QString &message, QLineEdit *box, const QString &m
 
 void FormDialog::refuseNumber(QLineEdit *box, qint64 low, qint64 high)
 {
-    const QString problem = roundedNumber(box->text()) ? tr("is out of range") : tr("is not a number");
+    const QString problem = isNumber(box->text()) ? tr("is out of range") : tr("is not a number");
     // All in one pass, so that a "%1" typed into the box stays as typed.
-    refuse(tr("“%1” in %2 %3.\n\nType a whole number from %4 to %5.")
-               .arg(box->text(), box->accessibleName(), problem, QString::number(low), QString::number(high)),
+    refuse(tr("%1 in %2 %3.\n\nType a whole number from %4 to %5.")
+               .arg(quoted(box->text()), box->accessibleName(), problem, QString::number(low), QString::number(high)),
            box);
 }
 

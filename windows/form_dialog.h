@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <type_traits>
 
@@ -14,9 +15,15 @@ class QPushButton;
 
 namespace velmora {
 
+// The most a box holds. A paste or a typed character that would make its text longer is refused
+// whole, with a message, rather than cut to fit.
+inline constexpr int kBoxLengthLimit = 32767;
+
 // What the program's small dialogs share: the ordinary frame with the usual title-bar buttons,
-// controls laid out in twips, no button that answers Enter and no Escape that cancels — only the
-// dialog's own buttons and its close box act — and the refusal of a typed value.
+// controls laid out in twips, no default button and no Escape that cancels — only the dialog's own
+// buttons and its close box act; Enter or Space on a button with the focus presses it, Enter in a
+// box does nothing — and the refusal of a typed value. A dialog gathers and checks values; it does
+// not change the drawing.
 class FormDialog : public QDialog
 {
     Q_OBJECT

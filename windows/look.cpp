@@ -1,8 +1,10 @@
 #include "windows/look.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 
 namespace velmora {
 
@@ -51,6 +53,18 @@ QFont japaneseLabelFont()
     Q_UNUSED(substituted);
     QFont font(face, 12);
     return font;
+}
+
+bool pressFocusedButton(QKeyEvent *event, QWidget *focus)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    auto *button = qobject_cast<QPushButton *>(focus);
+    if (!button || !button->isEnabled())
+        return false;
+    event->accept();
+    button->click();
+    return true;
 }
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QIcon>
 
+class QKeyEvent;
 class QLabel;
 
 namespace velmora {
@@ -18,5 +19,9 @@ QFont japaneseLabelFont();
 // grows (to the right, or both ways when centred) until its caption fits on its one line. Labels
 // that wrap keep their size.
 void fitCaption(QLabel *label);
+
+// Enter on a push button with the focus presses it, as Space does, on every desktop. Returns
+// whether the key was taken; Enter anywhere else is left alone.
+bool pressFocusedButton(QKeyEvent *event, QWidget *focus);
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "windows/main_window.h"
 
 #include "core/swatch.h"
+#include "windows/command_writer.h"
 #include "windows/copy_point_dialog.h"
 #include "windows/drawing_area.h"
 #include "windows/file_dialog.h"
@@ -9,11 +10,14 @@
 #include "windows/spin_button.h"
 #include "windows/twips.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QToolButton>
 
 namespace velmora {
@@ -67,6 +71,45 @@ protected:
     }
 };
 
+// The tool bar is one stop of the keyboard order: only one of its buttons takes the focus from the
+// Tab key at a time (the first, at the start), and the arrow keys move it between them.
+class ToolBar : public QWidget
+{
+public:
+    explicit ToolBar(QWidget *parent) : QWidget(parent)
+    {
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::Button);
+    }
+    void addButton(QToolButton *button)
+    {
+        m_buttons.append(button);
+        button->setFocusPolicy(m_buttons.size() == 1 ? Qt::TabFocus : Qt::NoFocus);
+        if (m_buttons.size() == 1)
+            setFocusProxy(button);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const int step = event->key() == Qt::Key_Right || event->key() == Qt::Key_Down ? 1
+                         : event->key() == Qt::Key_Left || event->key() == Qt::Key_Up  ? -1
+                                                                                       : 0;
+        const qsizetype at = m_buttons.indexOf(qobject_cast<QToolButton *>(QApplication::focusWidget()));
+        if (step == 0 || at < 0) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        QToolButton *next = m_buttons[(at + step + m_buttons.size()) % m_buttons.size()];
+        m_buttons[at]->setFocusPolicy(Qt::NoFocus);
+        next->setFocusPolicy(Qt::TabFocus);
+        next->setFocus(Qt::TabFocusReason);
+    }
+
+private:
+    QList<QToolButton *> m_buttons;
+};
+
 // Controls on the drawing keep their mouse events: a click on a label does not draw.
 template <class W>
 W *control(W *widget, const char *name, const QRect &geometry)
@@ -79,8 +122,7 @@ W *control(W *widget, const char *name, const QRect &geometry)
 
 } // namespace
 
-MainWindow::MainWindow(DrawSettings &settings, QWidget *parent)
-    : QMainWindow(parent), m_settings(settings), m_blockCopy(m_surface, settings, *this)
+MainWindow::MainWindow(DrawSettings &settings, QWidget *parent) : QMainWindow(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("VELMORA"));
@@ -107,16 +149,18 @@ MainWindow::MainWindow(DrawSettings &settings, QWidget *parent)
     load();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The drawing area and the controls on it show the surface: they go before it does.
+    delete m_area;
+}
 
 void MainWindow::buildToolBar()
 {
-    m_toolBar = control(new QWidget(m_area), "Toolbar1", twipsRect(0, 0, 5904, 468));
-    m_toolBar->setAutoFillBackground(true);
-    m_toolBar->setBackgroundRole(QPalette::Button);
+    auto *toolBar = control(new ToolBar(m_area), "Toolbar1", twipsRect(0, 0, 5904, 468));
     int left = 0;
     for (const ToolButtonRow &row : kToolButtons) {
-        auto *button = new QToolButton(m_toolBar);
+        auto *button = new QToolButton(toolBar);
         const QString word = QLatin1String(row.word);
         button->setObjectName(word);
         button->setText(word);
@@ -124,15 +168,18 @@ void MainWindow::buildToolBar()
         button->setGeometry(QRect(QPoint(left, 0), kToolButtonSize));
         button->setAutoRaise(false);
         connect(button, &QToolButton::clicked, this, [this, word] { selectTool(word); });
+        toolBar->addButton(button);
         left += kToolButtonSize.width();
     }
-    m_toolBar->setFocusProxy(m_toolBar->findChild<QToolButton *>(QStringLiteral("LINE")));
+    m_toolBar = toolBar;
 }
 
 void MainWindow::buildControlRow()
 {
     for (const LabelRow &row : kLabels) {
-        auto *label = control(new QLabel(QLatin1String(row.caption), m_area), row.name, twipsRect(row.twips));
+        auto *label = control(new QLabel(m_area), row.name, twipsRect(row.twips));
+        label->setTextFormat(Qt::PlainText);
+        label->setText(QLatin1String(row.caption));
         label->setAutoFillBackground(true);
         QPalette palette = label->palette();
         palette.setColor(QPalette::Window, Qt::white);
@@ -142,11 +189,14 @@ void MainWindow::buildControlRow()
     // The point box and the command box are written by the program and never read.
     m_pointBox = control(new QLineEdit(m_area), "Text1", twipsRect(720, 480, 732, 264));
     m_commandBox = control(new QLineEdit(m_area), "Text2", twipsRect(4200, 480, 1452, 276));
-    (new SwatchFrame(m_area))->setGeometry(twipsRect(2040, 480, 792, 252));
+    (new SwatchFrame(m_area))->setGeometry(twipsRect(kSwatchFrameTwips));
 
     m_spin = control(new SpinButton(m_area), "SpinButton1", twipsRect(2880, 480, 252, 252));
-    connect(m_spin, &SpinButton::spinUp, this, [this] { StepStrokes(m_surface, m_settings); });
-    connect(m_spin, &SpinButton::spinDown, this, [this] { StepStyle(m_surface, m_settings); });
+    connect(m_spin, &SpinButton::spinUp, this, [this] {
+        perform(QStringLiteral("pen strokes"), [this] { return stepPenStrokes(m_surface, m_settings); });
+    });
+    connect(m_spin, &SpinButton::spinDown, this,
+            [this] { perform(QStringLiteral("pen style"), [this] { return stepPenStyle(m_surface, m_settings); }); });
 
     // The copy buffer: hidden, shown over the captured block while a copy asks for its destination.
     m_copyBuffer = control(new QLabel(m_area), "Picture1", twipsRect(240, 3120, 2652, 1452));
@@ -171,7 +221,24 @@ void MainWindow::load()
     ResetPen(m_settings);
     m_tools.ToolMode = QStringLiteral("0");
     writeCommand(QStringLiteral("LINE"));
+    // Drawn straight, not performed: the window is not shown yet, and this is no change of the
+    // user's.
     FirstSwatchLine(m_surface, m_settings);
+}
+
+Change MainWindow::perform(const QString &name, const std::function<Change()> &operation)
+{
+    const QPointer<MainWindow> alive(this);
+    const Change change = operation();
+    if (!alive)
+        return change; // the window was closed while the change asked its question
+    for (int i = 0; i < change.warnings; ++i)
+        writeCommand(kOverValue);
+    if (!change.rect.isEmpty()) {
+        m_area->update(change.rect);
+        emit drawingChanged(name, change.rect);
+    }
+    return change;
 }
 
 void MainWindow::writeCommand(const QString &text)
@@ -199,20 +266,41 @@ void MainWindow::move(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoi
 
 void MainWindow::release(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at)
 {
-    Release(m_tools, m_settings, m_surface, &m_blockCopy, button, shift, float(at.x()), float(at.y()));
+    const qsizetype tool = m_tools.ToolMode.toInt();
+    perform(toolWords().value(tool), [=, this] {
+        return releasePointer(m_tools, m_settings, m_surface, *this, button, shift, float(at.x()), float(at.y()));
+    });
 }
+
+// The dialogs are made on the heap as children of the window, so that one still open goes with
+// its window; after each wait the window checks that both are still there.
 
 void MainWindow::showNumericEntry()
 {
-    NumericEntryDialog dialog(
-        m_settings, m_surface, [this](const QString &text) { writeCommand(text); }, this);
-    dialog.exec();
+    const QPointer<MainWindow> alive(this);
+    const QPointer<NumericEntryDialog> dialog = new NumericEntryDialog(this);
+    dialog->exec();
+    if (!alive || !dialog)
+        return;
+    const NumericEntryDialog::Entry entry = dialog->entry();
+    delete dialog;
+    if (const auto *line = std::get_if<TypedLine>(&entry))
+        perform(QStringLiteral("INPUT LINE"), [&] { return drawTypedLine(m_surface, m_settings, *line); });
+    else if (const auto *rings = std::get_if<TypedRings>(&entry))
+        perform(QStringLiteral("INPUT CIRCLE"), [&] { return drawTypedRings(m_surface, m_settings, *rings); });
 }
 
 void MainWindow::showFileDialog()
 {
-    FileDialog dialog(m_surface, this);
-    dialog.exec();
+    const auto open = [this](const QString &path) {
+        return perform(QStringLiteral("open"), [&] { return openPicture(m_surface, path); }).error;
+    };
+    const auto save = [this](const QString &path) {
+        return perform(QStringLiteral("save"), [&] { return saveDrawing(m_surface, path); }).error;
+    };
+    const QPointer<FileDialog> dialog = new FileDialog(open, save, this);
+    dialog->exec();
+    delete dialog;
 }
 
 void MainWindow::showBlock(const QImage &block, QPoint at)
@@ -223,11 +311,16 @@ void MainWindow::showBlock(const QImage &block, QPoint at)
     m_copyBuffer->raise();
 }
 
-void MainWindow::askDestination()
+DestinationAnswer MainWindow::askDestination()
 {
-    CopyPointDialog dialog(
-        m_settings, [this](const QString &text) { writeCommand(text); }, this);
-    dialog.exec();
+    const QPointer<MainWindow> alive(this);
+    const QPointer<CopyPointDialog> dialog = new CopyPointDialog(this);
+    dialog->exec();
+    if (!alive)
+        return {DestinationAnswer::WindowGone};
+    const DestinationAnswer answer = dialog ? dialog->answer() : DestinationAnswer{};
+    delete dialog;
+    return answer;
 }
 
 void MainWindow::hideBlock()

@@ -1,16 +1,18 @@
 #pragma once
 
 #include "core/block_copy.h"
+#include "core/changes.h"
 #include "core/draw_settings.h"
 #include "core/pointer_tools.h"
 #include "surface/surface.h"
 
 #include <QMainWindow>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QToolButton;
 
 namespace velmora {
 
@@ -20,6 +22,10 @@ class SpinButton;
 // The window the user draws in ("Form2"): a File menu above a 492 × 371 client area that is the
 // drawing itself, with the tool bar and a row of status controls placed over it. Strokes run under
 // the controls and stay in the image there.
+//
+// Every change of the drawing is one operation of the core, performed through perform(): it runs
+// the whole change, from the event that starts it to its end (a block copy asks its question in
+// between), then repaints what the change touched and reports it once.
 class MainWindow : public QMainWindow, private CopyDestination
 {
     Q_OBJECT
@@ -32,6 +38,14 @@ public:
     const PointerTools &tools() const { return m_tools; }
     DrawingArea *drawingArea() const { return m_area; }
     void writeCommand(const QString &text);
+
+    // Performs one change of the drawing, named as the user knows it ("LINE", "INPUT LINE",
+    // "open", …), and returns what it did.
+    Change perform(const QString &name, const std::function<Change()> &operation);
+
+signals:
+    // Once for each change that touched the drawing, with the union of what it touched.
+    void drawingChanged(const QString &name, const QRect &rect);
 
 private:
     void buildToolBar();
@@ -47,13 +61,12 @@ private:
     void showFileDialog();
 
     void showBlock(const QImage &block, QPoint at) override;
-    void askDestination() override;
+    DestinationAnswer askDestination() override;
     void hideBlock() override;
 
     DrawSettings &m_settings;
     Surface m_surface;
     PointerTools m_tools;
-    BlockCopy m_blockCopy;
 
     DrawingArea *m_area = nullptr;
     QWidget *m_toolBar = nullptr;

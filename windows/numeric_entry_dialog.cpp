@@ -1,7 +1,6 @@
 #include "windows/numeric_entry_dialog.h"
 
 #include "core/number_text.h"
-#include "core/strokes.h"
 #include "windows/look.h"
 #include "windows/twips.h"
 
@@ -11,7 +10,6 @@
 
 #include <iterator>
 #include <limits>
-#include <utility>
 
 namespace velmora {
 
@@ -63,10 +61,8 @@ bool isInteger(int value)
 
 } // namespace
 
-NumericEntryDialog::NumericEntryDialog(DrawSettings &settings, Surface &surface, CommandWriter writeCommand,
-                                       QWidget *parent)
-    : FormDialog("Form4", QStringLiteral("DETA INPUT"), {4200, 3960}, {3096, 2652}, parent), m_settings(settings),
-      m_surface(surface), m_writeCommand(std::move(writeCommand))
+NumericEntryDialog::NumericEntryDialog(QWidget *parent)
+    : FormDialog("Form4", QStringLiteral("DETA INPUT"), {4200, 3960}, {3096, 2652}, parent)
 {
     for (const LabelRow &row : kLabels) {
         QLabel *label = addLabel(row.name, row.twips, QLatin1String(row.caption));
@@ -111,16 +107,7 @@ void NumericEntryDialog::inputLine()
     if (!differenceFits(m_boxes[0], *x1, m_boxes[2], *x2) || !differenceFits(m_boxes[1], *y1, m_boxes[3], *y2))
         return;
 
-    m_settings.InputX1 = *x1;
-    m_settings.InputY1 = *y1;
-    m_settings.InputX2 = *x2;
-    m_settings.InputY2 = *y2;
-    warnBeyondLimits(m_settings.InputX1, m_settings.InputY1);
-    warnBeyondLimits(m_settings.InputX2, m_settings.InputY2);
-    // The differences fit the Integer range, so the stroke's float differences are the same
-    // numbers exactly.
-    ThickStroke(m_surface, m_settings, m_settings.InputX1, m_settings.InputY1, m_settings.InputX2, m_settings.InputY2,
-                m_settings.PenColorNo);
+    m_entry = TypedLine{*x1, *y1, *x2, *y2};
     accept();
 }
 
@@ -137,12 +124,7 @@ void NumericEntryDialog::inputRings()
     if (!r)
         return;
 
-    m_settings.InputX1 = *x;
-    m_settings.InputY1 = *y;
-    m_settings.InputR = *r;
-    warnBeyondLimits(m_settings.InputX1, m_settings.InputY1);
-    // Unlike the pointer CIRCLE tool, typed rings keep the pen's colour and dash style.
-    Rings(m_surface, m_settings, m_settings.InputX1, m_settings.InputY1, m_settings.InputR, m_settings.PenColorNo);
+    m_entry = TypedRings{*x, *y, *r};
     accept();
 }
 
@@ -156,12 +138,6 @@ bool NumericEntryDialog::differenceFits(QLineEdit *from, int16_t start, QLineEdi
                     QString::number(kIntegerMin), QString::number(kIntegerMax)),
            to);
     return false;
-}
-
-void NumericEntryDialog::warnBeyondLimits(int16_t x, int16_t y)
-{
-    if (x > kEntryLimitX || y > kEntryLimitY)
-        m_writeCommand(kOverValue);
 }
 
 } // namespace velmora

@@ -1,42 +1,38 @@
 #pragma once
 
-#include "core/draw_settings.h"
-#include "surface/surface.h"
-#include "windows/command_writer.h"
+#include "core/changes.h"
 #include "windows/form_dialog.h"
 
-#include <optional>
+#include <variant>
 
 class QLineEdit;
 
 namespace velmora {
 
-// Points beyond these limits are warned about with "OVER VALUE!!"; the limits themselves pass.
-inline constexpr int kEntryLimitX = 490;
-inline constexpr int kEntryLimitY = 370;
-
-// "DETA INPUT" (Form4): draws a thick stroke or rings from typed coordinates, with the same
-// ThickStroke and Rings the pointer tools draw with, then closes. Each showing starts with all
-// five boxes at "0". Text that is not a whole number in the Integer range is refused with a
-// message naming the box; the dialog then stays open and nothing is stored or drawn.
+// "DETA INPUT" (Form4): gathers a typed line or typed rings. INPUT LINE and CIRCLE check the boxes
+// they read and close with the entry, which the main window then draws; each showing starts with
+// all five boxes at "0". Text that is not a whole number in the Integer range is refused with a
+// message naming the box; the dialog then stays open and nothing is entered.
 class NumericEntryDialog : public FormDialog
 {
     Q_OBJECT
 
 public:
-    NumericEntryDialog(DrawSettings &settings, Surface &surface, CommandWriter writeCommand, QWidget *parent);
+    using Entry = std::variant<std::monostate, TypedLine, TypedRings>;
+
+    explicit NumericEntryDialog(QWidget *parent);
+
+    // What was entered: nothing until INPUT LINE or CIRCLE went through.
+    const Entry &entry() const { return m_entry; }
 
 private:
     void inputLine();
     void inputRings();
 
     bool differenceFits(QLineEdit *from, int16_t start, QLineEdit *to, int16_t end);
-    void warnBeyondLimits(int16_t x, int16_t y);
 
-    DrawSettings &m_settings;
-    Surface &m_surface;
-    CommandWriter m_writeCommand;
     QLineEdit *m_boxes[5] = {}; // Text1 to Text5
+    Entry m_entry;
 };
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #include "windows/spin_button.h"
 
+#include <QKeyEvent>
 #include <QToolButton>
 
 namespace velmora {
@@ -21,6 +22,16 @@ SpinButton::SpinButton(QWidget *parent)
     setFocusPolicy(Qt::TabFocus);
     connect(m_up, &QToolButton::clicked, this, &SpinButton::spinUp);
     connect(m_down, &QToolButton::clicked, this, &SpinButton::spinDown);
+}
+
+void SpinButton::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Up)
+        emit spinUp();
+    else if (event->key() == Qt::Key_Down)
+        emit spinDown();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void SpinButton::resizeEvent(QResizeEvent *)

@@ -7,7 +7,8 @@ class QToolButton;
 namespace velmora {
 
 // A pair of arrows in one small square, one above the other, each raising an event of its own:
-// spinUp from the upper arrow, spinDown from the lower.
+// spinUp from the upper arrow, spinDown from the lower. With the focus, the Up and Down keys raise
+// them as the arrows do.
 class SpinButton : public QWidget
 {
     Q_OBJECT
@@ -23,6 +24,7 @@ signals:
     void spinDown();
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "windows/twips.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -12,12 +13,14 @@ namespace velmora {
 
 namespace {
 
-QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &geometry, Qt::Alignment alignment)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setGeometry(geometry);
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setAlignment(alignment);
     return label;
 }
 
@@ -31,14 +34,16 @@ StartWindow::StartWindow(DrawSettings &settings, QWidget *parent) : QWidget(pare
     resize(twipsSize(4296, 3072));
     move(twipsPoint(1584, 3900));
 
-    QLabel *title = label(this, "Label1", QStringLiteral("VELMORA Ｖｅｒ．ａ"), twipsRect(1200, 240, 1644, 180));
+    QLabel *title = label(this, "Label1", QStringLiteral("VELMORA Ｖｅｒ．ａ"), twipsRect(1200, 240, 1644, 180),
+                          Qt::AlignHCenter | Qt::AlignTop);
     title->adjustSize(); // sizes itself to its text
-    label(this, "Label2", QStringLiteral("© the VELMORA developers"), twipsRect(840, 600, 2292, 372));
+    label(this, "Label2", QStringLiteral("© the VELMORA developers"), twipsRect(840, 600, 2292, 372),
+          Qt::AlignHCenter | Qt::AlignTop);
     QLabel *about =
         label(this, "Label3",
               QStringLiteral("簡単にＣＡＤに近い操作性で技術的な挿し絵が作れる。そのままＷＯＲＤに貼り付けができる。"
                              "RUDIVezuです。ぜひ一度試して見てください。"),
-              twipsRect(600, 1320, 2916, 732));
+              twipsRect(600, 1320, 2916, 732), Qt::AlignLeft | Qt::AlignTop);
     about->setWordWrap(true);
 
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
@@ -63,6 +68,12 @@ void StartWindow::openMainWindow()
     m_main->setAttribute(Qt::WA_DeleteOnClose);
     m_main->setWindowModality(Qt::ApplicationModal);
     m_main->show();
+}
+
+void StartWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (!pressFocusedButton(event, focusWidget()))
+        QWidget::keyPressEvent(event);
 }
 
 void StartWindow::closeEvent(QCloseEvent *event)

@@ -24,6 +24,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Enter on OK opens the main window, as Space does.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void openMainWindow();

@@ -24,15 +24,14 @@ public:
         shown = block;
         shownAt = at;
     }
-    void askDestination() override
+    DestinationAnswer askDestination() override
     {
         calls << QStringLiteral("ask");
-        if (answer)
-            answer();
+        return answer ? answer() : DestinationAnswer{};
     }
     void hideBlock() override { calls << QStringLiteral("hide"); }
 
-    std::function<void()> answer; // none: the question is closed without an answer
+    std::function<DestinationAnswer()> answer; // none: the question is closed without an answer
     QStringList calls;
     QImage shown;
     QPoint shownAt;
@@ -64,9 +63,8 @@ struct Copying {
     // The question answered with a destination, as OK in the dialog would.
     void answerWith(QPoint destination)
     {
-        window.answer = [this, destination] {
-            settings.CopyX = destination.x();
-            settings.CopyY = destination.y();
+        window.answer = [destination] {
+            return DestinationAnswer{DestinationAnswer::Typed, destination.x(), destination.y()};
         };
     }
 
@@ -222,10 +220,11 @@ void TestBlockCopy::blockReachingPastTheDrawing()
     c.answerWith({100, 100});
     c.drag({480, 360}, {500, 380});
 
-    QImage captured(21, 21, QImage::Format_RGB32);
-    captured.fill(kWhite);
-    fill(captured, QRect(0, 0, 12, 11), kBlack);
+    // Only the part inside the drawing is captured and shown.
+    QImage captured(12, 11, QImage::Format_RGB32);
+    fill(captured, captured.rect(), kBlack);
     QCOMPARE(firstDifference(c.window.shown, captured), QString());
+    QCOMPARE(c.window.shownAt, QPoint(480, 360));
 
     QImage expected(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
     expected.fill(kWhite);
@@ -259,8 +258,7 @@ void TestBlockCopy::blockIsKeptWhileAsked()
     // captured before.
     c.window.answer = [&c] {
         fill(c.surface, QRect(10, 10, 5, 5), kGreen);
-        c.settings.CopyX = 100;
-        c.settings.CopyY = 100;
+        return DestinationAnswer{DestinationAnswer::Typed, 100, 100};
     };
     c.drag({10, 10}, {14, 14});
     const QImage image = c.surface.image();

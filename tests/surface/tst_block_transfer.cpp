@@ -1,3 +1,4 @@
+#include "image_difference.h"
 #include "surface/block_transfer.h"
 #include "surface/palette.h"
 #include "surface/surface.h"
@@ -29,7 +30,8 @@ private slots:
     void copyReplaces();
     void clipping_data();
     void clipping();
-    void surfaceCaptureOutsideIsWhite();
+    void surfaceCaptureKeepsThePartInside_data();
+    void surfaceCaptureKeepsThePartInside();
 };
 
 void TestBlockTransfer::andMerge_data()
@@ -108,16 +110,48 @@ void TestBlockTransfer::clipping()
             QCOMPARE(dst.pixel(x, y) == paletteColour(kBlack), changed.contains(x, y));
 }
 
-void TestBlockTransfer::surfaceCaptureOutsideIsWhite()
+void TestBlockTransfer::surfaceCaptureKeepsThePartInside_data()
 {
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("part"); // the drawing's pixels the captured part holds
+    QTest::addColumn<QPoint>("offset");
+
+    QTest::newRow("inside") << QPoint(10, 20) << QSize(30, 5) << QRect(10, 20, 30, 5) << QPoint(0, 0);
+    QTest::newRow("over the bottom-right corner") << QPoint(480, 369) << QSize(20, 5) << QRect(480, 369, 12, 2)
+                                                  << QPoint(0, 0);
+    QTest::newRow("from above and left") << QPoint(-5, -3) << QSize(10, 10) << QRect(0, 0, 5, 7) << QPoint(5, 3);
+    // A drag to the corner of a large screen: only the drawing's part is held, not 2 GiB.
+    QTest::newRow("reaching far past") << QPoint(100, 200) << QSize(2147483647, 2147483647)
+                                       << QRect(100, 200, 392, 171) << QPoint(0, 0);
+    QTest::newRow("wholly outside") << QPoint(492, 0) << QSize(5, 5) << QRect() << QPoint(0, 0);
+    QTest::newRow("no width") << QPoint(10, 10) << QSize(0, 5) << QRect() << QPoint(0, 0);
+    QTest::newRow("negative height") << QPoint(10, 10) << QSize(5, -1) << QRect() << QPoint(0, 0);
+}
+
+void TestBlockTransfer::surfaceCaptureKeepsThePartInside()
+{
+    QFETCH(QPoint, at);
+    QFETCH(QSize, size);
+    QFETCH(QRect, part);
+    QFETCH(QPoint, offset);
+
     Surface surface;
-    surface.Line(0, 370, 491, 370, kRed); // the bottom row
-    const QImage block = surface.captureBlock(480, 369, 20, 5);
-    QCOMPARE(block.size(), QSize(20, 5));
-    QCOMPARE(block.pixel(0, 1), paletteColour(kRed));
-    QCOMPARE(block.pixel(11, 1), paletteColour(kRed));         // x 491, the last column
-    QCOMPARE(block.pixel(12, 1), paletteColour(kBrightWhite)); // beyond the drawing
-    QCOMPARE(block.pixel(0, 2), paletteColour(kBrightWhite));  // below it
+    // Every pixel different, so that a shifted or uninitialised part shows.
+    QImage pattern(surface.image().size(), QImage::Format_RGB32);
+    for (int y = 0; y < pattern.height(); ++y)
+        for (int x = 0; x < pattern.width(); ++x)
+            pattern.setPixel(x, y, qRgb(x & 0xff, y & 0xff, (x >> 8) * 16 + (y >> 8)));
+    surface.transferBlock(pattern, 0, 0, RasterOp::SrcCopy);
+
+    const Surface::BlockPart captured = surface.captureBlock(int16_t(at.x()), int16_t(at.y()), size.width(),
+                                                             size.height());
+    if (part.isEmpty()) {
+        QVERIFY(captured.pixels.isNull());
+        return;
+    }
+    QCOMPARE(captured.offset, offset);
+    QCOMPARE(firstDifference(captured.pixels, pattern.copy(part)), QString());
 }
 
 QTEST_GUILESS_MAIN(TestBlockTransfer)

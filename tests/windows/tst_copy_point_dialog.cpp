@@ -3,6 +3,7 @@
 #include "modal_answer.h"
 
 #include "surface/palette.h"
+#include "windows/command_writer.h"
 #include "windows/copy_point_dialog.h"
 #include "windows/drawing_area.h"
 #include "windows/look.h"
@@ -55,9 +56,16 @@ DrawSettings earlierDestination()
     return settings;
 }
 
-// The dialog shown on its own; what it writes into the command box is collected.
+// The dialog shown on its own. Its answer is stored as the block copy stores it, and a warning
+// collected where the main window would write it into the command box.
 struct CopyPoint {
-    CopyPoint() : settings(earlierDestination()) {}
+    CopyPoint() : settings(earlierDestination())
+    {
+        QObject::connect(&dialog, &QDialog::accepted, [this] {
+            if (StoreDestination(settings, dialog.answer()))
+                written << kOverValue;
+        });
+    }
 
     QLineEdit *box(const QString &name) const { return dialog.findChild<QLineEdit *>(name); }
     QPushButton *ok() const { return dialog.findChild<QPushButton *>("Command1"); }
@@ -69,7 +77,7 @@ struct CopyPoint {
 
     DrawSettings settings;
     QStringList written;
-    CopyPointDialog dialog{settings, [this](const QString &text) { written << text; }, nullptr};
+    CopyPointDialog dialog{nullptr};
 };
 
 // Paints a solid rectangle straight into the drawing.
@@ -279,10 +287,15 @@ void TestCopyPointDialog::enterAndEscapeDoNothing()
     QTest::keyClick(copy.box("Text1"), Qt::Key_Return);
     QTest::keyClick(copy.box("Text1"), Qt::Key_Escape);
     copy.ok()->setFocus();
-    QTest::keyClick(copy.ok(), Qt::Key_Return);
     QTest::keyClick(copy.ok(), Qt::Key_Escape);
     QVERIFY(copy.dialog.isVisible());
     QCOMPARE(fields(copy.settings), fields(earlierDestination()));
+
+    // Enter on the focused OK presses it, as Space does.
+    QTest::keyClick(copy.ok(), Qt::Key_Return);
+    QVERIFY(!copy.dialog.isVisible());
+    QCOMPARE(copy.settings.CopyX, 100);
+    QCOMPARE(copy.settings.CopyY, 0);
 }
 
 void TestCopyPointDialog::copyFromTheMainWindow()

@@ -1,3 +1,4 @@
+#include "core/changes.h"
 #include "core/draw_settings.h"
 #include "core/swatch.h"
 #include "layout_check.h"
@@ -100,6 +101,16 @@ void answerModal(const std::function<void(QDialog *)> &answer)
     timer->start();
 }
 
+// The dialog shown on its own, its open and save doing their work on surface as the main
+// window's do.
+struct SurfaceFileDialog : FileDialog {
+    explicit SurfaceFileDialog(Surface &surface)
+        : FileDialog([&surface](const QString &path) { return openPicture(surface, path).error; },
+                     [&surface](const QString &path) { return saveDrawing(surface, path).error; }, nullptr)
+    {
+    }
+};
+
 QAction *menuAction(MainWindow &window, const char *name)
 {
     return window.findChild<QAction *>(QLatin1String(name));
@@ -195,8 +206,8 @@ private slots:
     void layout_data();
     void layout();
     void windowAndFocus();
-    void enterAndEscapeDoNothing_data();
-    void enterAndEscapeDoNothing();
+    void enterAndEscape_data();
+    void enterAndEscape();
     void bothMenuItemsShowTheDialog_data();
     void bothMenuItemsShowTheDialog();
     void saveThroughTheFileMenu();
@@ -231,7 +242,7 @@ void TestFileDialog::layout()
     QFETCH(QString, text);
 
     Surface surface;
-    FileDialog dialog(surface, nullptr);
+    SurfaceFileDialog dialog(surface);
     QWidget *control = dialog.findChild<QWidget *>(name);
     QVERIFY(control);
     const QString mismatch = controlMismatch(control, geometry, text);
@@ -241,7 +252,7 @@ void TestFileDialog::layout()
 void TestFileDialog::windowAndFocus()
 {
     Surface surface;
-    FileDialog dialog(surface, nullptr);
+    SurfaceFileDialog dialog(surface);
     QCOMPARE(dialog.objectName(), QStringLiteral("Form3"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("FILE"));
     dialog.show();
@@ -257,30 +268,33 @@ void TestFileDialog::windowAndFocus()
     QCOMPARE(order, (QStringList{"Text1", "Command1", "Command2", "Command3", "Text1"}));
 }
 
-void TestFileDialog::enterAndEscapeDoNothing_data()
+void TestFileDialog::enterAndEscape_data()
 {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result"); // -1: the dialog stays open
 
-    QTest::newRow("Enter in the path") << "Text1" << int(Qt::Key_Return);
-    QTest::newRow("keypad Enter in the path") << "Text1" << int(Qt::Key_Enter);
-    QTest::newRow("Escape in the path") << "Text1" << int(Qt::Key_Escape);
-    QTest::newRow("Enter on save") << "Command1" << int(Qt::Key_Return);
-    QTest::newRow("Enter on open") << "Command3" << int(Qt::Key_Return);
-    QTest::newRow("Escape on Cancel") << "Command2" << int(Qt::Key_Escape);
+    // Enter in the path and Escape anywhere do nothing; Enter on a button presses it.
+    QTest::newRow("Enter in the path") << "Text1" << int(Qt::Key_Return) << -1;
+    QTest::newRow("keypad Enter in the path") << "Text1" << int(Qt::Key_Enter) << -1;
+    QTest::newRow("Escape in the path") << "Text1" << int(Qt::Key_Escape) << -1;
+    QTest::newRow("Escape on Cancel") << "Command2" << int(Qt::Key_Escape) << -1;
+    QTest::newRow("Enter on save") << "Command1" << int(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("keypad Enter on Cancel") << "Command2" << int(Qt::Key_Enter) << int(QDialog::Rejected);
 }
 
-void TestFileDialog::enterAndEscapeDoNothing()
+void TestFileDialog::enterAndEscape()
 {
     QFETCH(QString, focus);
     QFETCH(int, key);
+    QFETCH(int, result);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("drawing.bmp"));
     Surface surface;
     drawSample(surface);
     const QImage before = surface.image();
-    FileDialog dialog(surface, nullptr);
+    SurfaceFileDialog dialog(surface);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QTest::keyClicks(pathBox(&dialog), path);
@@ -289,12 +303,20 @@ void TestFileDialog::enterAndEscapeDoNothing()
 
     MessageWatch messages;
     QTest::keyClick(target, Qt::Key(key));
-    QVERIFY(dialog.isVisible());
-    QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QCOMPARE(pathBox(&dialog)->text(), path);
-    QVERIFY(!QFile::exists(path));
-    QCOMPARE(surface.image(), before);
     QCOMPARE(messages.texts, QStringList());
+    const bool saved = result == QDialog::Accepted;
+    QCOMPARE(QFile::exists(path), saved);
+    if (result < 0) {
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(pathBox(&dialog)->text(), path);
+        QCOMPARE(surface.image(), before);
+        return;
+    }
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), result);
+    if (!saved)
+        QCOMPARE(surface.image(), before);
 }
 
 void TestFileDialog::bothMenuItemsShowTheDialog_data()
@@ -468,7 +490,7 @@ void TestFileDialog::openReplacesTheDrawing()
     writeFile(path, bytes);
     Surface surface;
     drawSample(surface);
-    FileDialog dialog(surface, nullptr);
+    SurfaceFileDialog dialog(surface);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
@@ -491,7 +513,7 @@ void TestFileDialog::saveReplacesAnExistingFile()
     writeFile(path, QByteArray(1000000, 'x')); // longer than the bitmap: nothing of it may remain
     Surface surface;
     drawSample(surface);
-    FileDialog dialog(surface, nullptr);
+    SurfaceFileDialog dialog(surface);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
@@ -520,7 +542,7 @@ void TestFileDialog::cancelAndCloseBoxChangeNothing()
     drawSample(surface);
     surface.pen().DrawStyle = kDashDot;
     const QImage before = surface.image();
-    FileDialog dialog(surface, nullptr);
+    SurfaceFileDialog dialog(surface);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
@@ -649,7 +671,7 @@ void TestFileDialog::failures()
 
     surface.pen().DrawStyle = kDash;
     const QImage before = surface.image();
-    FileDialog dialog(surface, nullptr);
+    SurfaceFileDialog dialog(surface);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     MessageWatch messages;

@@ -2,10 +2,12 @@
 #include "layout_check.h"
 #include "modal_answer.h"
 
+#include "core/changes.h"
 #include "core/number_text.h"
 #include "core/strokes.h"
 #include "surface/palette.h"
 #include "windows/drawing_area.h"
+#include "windows/command_writer.h"
 #include "windows/look.h"
 #include "windows/main_window.h"
 #include "windows/numeric_entry_dialog.h"
@@ -66,12 +68,21 @@ void retype(QLineEdit *box, const QString &text)
     }
 }
 
-// The dialog shown on its own, drawing on a surface of its own; what it writes into the command
-// box is collected.
+// The dialog shown on its own. What it enters is drawn on a surface of its own as the main window
+// draws it, and each warning collected where the main window would write it into the command box.
 struct Entry {
     explicit Entry(const DrawSettings &start) : settings(start)
     {
         surface.pen().DrawStyle = settings.PenStyle; // as the main window keeps it
+        QObject::connect(&dialog, &QDialog::accepted, [this] {
+            Change change;
+            if (const auto *line = std::get_if<TypedLine>(&dialog.entry()))
+                change = drawTypedLine(surface, settings, *line);
+            else if (const auto *rings = std::get_if<TypedRings>(&dialog.entry()))
+                change = drawTypedRings(surface, settings, *rings);
+            for (int i = 0; i < change.warnings; ++i)
+                written << kOverValue;
+        });
     }
 
     QLineEdit *box(const QString &name) const { return dialog.findChild<QLineEdit *>(name); }
@@ -90,7 +101,7 @@ struct Entry {
     DrawSettings settings;
     Surface surface;
     QStringList written;
-    NumericEntryDialog dialog{settings, surface, [this](const QString &text) { written << text; }, nullptr};
+    NumericEntryDialog dialog{nullptr};
 };
 
 bool isWhite(const QImage &image)
@@ -120,7 +131,7 @@ private slots:
     void refusedEntry();
     void closingDrawsNothing_data();
     void closingDrawsNothing();
-    void enterAndEscapeDoNothing();
+    void enterAndEscape();
     void inputStaysTheToolAfterTheEntry();
 };
 
@@ -442,22 +453,29 @@ void TestNumericEntryDialog::closingDrawsNothing()
     QCOMPARE(entry.written, QStringList());
 }
 
-void TestNumericEntryDialog::enterAndEscapeDoNothing()
+void TestNumericEntryDialog::enterAndEscape()
 {
     Entry entry(settingsWithPen(6, 0));
     QVERIFY(entry.show());
     entry.type({"10", "10", "400", "10", "30"});
     QTest::keyClick(entry.box("Text4"), Qt::Key_Return);
+    QTest::keyClick(entry.box("Text4"), Qt::Key_Enter);
     QTest::keyClick(entry.box("Text4"), Qt::Key_Escape);
-    // On a button with the focus too: Enter is no click there, and Escape no Cancel.
-    entry.button("Command3")->setFocus();
-    QTest::keyClick(entry.button("Command3"), Qt::Key_Return);
-    QTest::keyClick(entry.button("Command3"), Qt::Key_Enter);
-    QTest::keyClick(entry.button("Command3"), Qt::Key_Escape);
+    // Escape is no Cancel on a button with the focus either.
+    entry.button("Command2")->setFocus();
+    QTest::keyClick(entry.button("Command2"), Qt::Key_Escape);
 
     QVERIFY(entry.dialog.isVisible());
     QCOMPARE(fields(entry.settings), fields(settingsWithPen(6, 0)));
     QVERIFY(isWhite(entry.surface.image()));
+
+    // Enter on the button with the focus presses it, as Space does.
+    entry.button("Command3")->setFocus();
+    QTest::keyClick(entry.button("Command3"), Qt::Key_Enter);
+    QVERIFY(!entry.dialog.isVisible());
+    QCOMPARE(entry.dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(entry.settings.InputX2, int16_t(400));
+    QVERIFY(!isWhite(entry.surface.image()));
 }
 
 void TestNumericEntryDialog::inputStaysTheToolAfterTheEntry()

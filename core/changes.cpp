@@ -1,0 +1,99 @@
+#include "core/changes.h"
+
+#include "core/strokes.h"
+#include "core/swatch.h"
+#include "surface/picture_file.h"
+
+namespace velmora {
+
+namespace {
+
+bool beyondEntryLimits(int16_t x, int16_t y)
+{
+    return x > kEntryLimitX || y > kEntryLimitY;
+}
+
+} // namespace
+
+Change releasePointer(const PointerTools &tools, DrawSettings &settings, Surface &surface, CopyDestination &destination,
+                      Qt::MouseButtons button, Qt::KeyboardModifiers shift, float x, float y)
+{
+    const ChangedArea area(surface);
+    BlockCopy copy(surface, settings, destination);
+    Release(tools, settings, surface, &copy, button, shift, x, y);
+    return {area.rect(), copy.overValue() ? 1 : 0, {}};
+}
+
+Change drawTypedLine(Surface &surface, DrawSettings &settings, const TypedLine &line)
+{
+    settings.InputX1 = line.x1;
+    settings.InputY1 = line.y1;
+    settings.InputX2 = line.x2;
+    settings.InputY2 = line.y2;
+    // Each point is checked on its own, and each beyond the limits is warned about.
+    const int warnings = int(beyondEntryLimits(line.x1, line.y1)) + int(beyondEntryLimits(line.x2, line.y2));
+    const ChangedArea area(surface);
+    // The differences fit the Integer range, so the stroke's float differences are the same
+    // numbers exactly.
+    ThickStroke(surface, settings, settings.InputX1, settings.InputY1, settings.InputX2, settings.InputY2,
+                settings.PenColorNo);
+    return {area.rect(), warnings, {}};
+}
+
+Change drawTypedRings(Surface &surface, DrawSettings &settings, const TypedRings &rings)
+{
+    settings.InputX1 = rings.x;
+    settings.InputY1 = rings.y;
+    settings.InputR = rings.r;
+    const ChangedArea area(surface);
+    // Unlike the pointer CIRCLE tool, typed rings keep the pen's colour and dash style.
+    Rings(surface, settings, settings.InputX1, settings.InputY1, settings.InputR, settings.PenColorNo);
+    return {area.rect(), int(beyondEntryLimits(rings.x, rings.y)), {}};
+}
+
+Change stepPenStrokes(Surface &surface, DrawSettings &settings)
+{
+    const ChangedArea area(surface);
+    StepStrokes(surface, settings);
+    return {area.rect(), 0, {}};
+}
+
+Change stepPenStyle(Surface &surface, DrawSettings &settings)
+{
+    const ChangedArea area(surface);
+    StepStyle(surface, settings);
+    return {area.rect(), 0, {}};
+}
+
+Change saveDrawing(Surface &surface, const QString &path)
+{
+    const QImage before = surface.image();
+    const PenState pen = surface.pen();
+    QRect blanked;
+    {
+        const ChangedArea area(surface);
+        BlankSwatch(surface, BlankOrder::LowerFirst);
+        blanked = area.rect();
+    }
+    surface.pen().DrawWidth = 1;
+    const BitmapWrite written = writeBitmap(surface.image(), path);
+    if (!written.ok) {
+        // Blanking the swatch is part of the save, so a save that fails puts it back.
+        surface.transferBlock(before.copy(blanked), blanked.x(), blanked.y(), RasterOp::SrcCopy);
+        surface.pen() = pen;
+        return {{}, 0, written.error};
+    }
+    return {blanked, 0, {}};
+}
+
+Change openPicture(Surface &surface, const QString &path)
+{
+    const PictureRead read = readPicture(path);
+    if (!read.ok())
+        return {{}, 0, read.error};
+    const ChangedArea area(surface);
+    surface.setPicture(read.image);
+    return {area.rect(), 0, {}};
+}
+
+} // namespace velmora

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/block_copy.h"
+#include "core/draw_settings.h"
+#include "core/pointer_tools.h"
+#include "surface/surface.h"
+
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+
+namespace velmora {
+
+// Every change a user makes to the drawing is one of the operations below. Each does the whole
+// change and says what it did; the main window performs them all in one place.
+struct Change {
+    QRect rect;       // the union of the pixels it touched; empty when it touched none
+    int warnings = 0; // typed points beyond their limits, each warned about and used all the same
+    QString error;    // why it failed, for the user; the drawing is then as it was
+};
+
+// Typed points beyond these limits are warned about with "OVER VALUE!!"; the limits themselves,
+// and every negative value, pass.
+inline constexpr int kEntryLimitX = 490;
+inline constexpr int kEntryLimitY = 370;
+
+// The values of a typed line and of typed rings, checked by the dialog that gathered them: whole
+// numbers in the Integer range, and for a line X and Y differences that fit it too.
+struct TypedLine {
+    int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+struct TypedRings {
+    int16_t x = 0, y = 0, r = 0;
+};
+
+// A release of the mouse on the drawing: the stroke, the rings or the block copy of the tool.
+Change releasePointer(const PointerTools &tools, DrawSettings &settings, Surface &surface, CopyDestination &destination,
+                      Qt::MouseButtons button, Qt::KeyboardModifiers shift, float x, float y);
+
+// INPUT LINE: stores the points, then the thick stroke from start to end in the current pen.
+Change drawTypedLine(Surface &surface, DrawSettings &settings, const TypedLine &line);
+// CIRCLE of the typed entry: stores centre and radius, then rings in the pen's colour and style.
+Change drawTypedRings(Surface &surface, DrawSettings &settings, const TypedRings &rings);
+
+// The spin button's two pen steps, each redrawing the swatch.
+Change stepPenStrokes(Surface &surface, DrawSettings &settings);
+Change stepPenStyle(Surface &surface, DrawSettings &settings);
+
+// Blanks the swatch, sets the pen back to one pixel and writes the drawing as a bitmap. A save that
+// fails puts the swatch and the pen back as they were.
+Change saveDrawing(Surface &surface, const QString &path);
+// Makes the picture at path the drawing.
+Change openPicture(Surface &surface, const QString &path);
+
+} // namespace velmora
