@@ -10,12 +10,15 @@
 #include <QPushButton>
 #include <QValidator>
 
+#include <limits>
+
 namespace velmora {
 
 namespace {
 
 // Refuses any edit that would make a box's text longer than it holds. The box's own length limit
-// is set beyond this one, because the box would silently cut a long paste to fit instead.
+// is lifted, because the box would cut a long paste to fit instead (and report that as a refusal
+// of its own).
 class LengthLimit : public QValidator
 {
 public:
@@ -77,7 +80,7 @@ QLineEdit *FormDialog::addBox(const char *name, const QRect &twips, const QStrin
     box->setObjectName(QLatin1String(name));
     box->setAccessibleName(words);
     box->setGeometry(twipsRect(twips));
-    box->setMaxLength(kBoxLengthLimit + 1);
+    box->setMaxLength(std::numeric_limits<int>::max());
     box->setValidator(new LengthLimit(box));
     // Queued: the message waits until the refused edit is over.
     connect(

@@ -84,26 +84,30 @@ public:
     void addButton(QToolButton *button)
     {
         m_buttons.append(button);
+        button->installEventFilter(this);
         button->setFocusPolicy(m_buttons.size() == 1 ? Qt::TabFocus : Qt::NoFocus);
         if (m_buttons.size() == 1)
             setFocusProxy(button);
     }
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override
+    // A tool button would take the arrows as Tab and Shift+Tab, so they are taken here first.
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        const int step = event->key() == Qt::Key_Right || event->key() == Qt::Key_Down ? 1
-                         : event->key() == Qt::Key_Left || event->key() == Qt::Key_Up  ? -1
-                                                                                       : 0;
-        const qsizetype at = m_buttons.indexOf(qobject_cast<QToolButton *>(QApplication::focusWidget()));
-        if (step == 0 || at < 0) {
-            QWidget::keyPressEvent(event);
-            return;
-        }
+        const qsizetype at = m_buttons.indexOf(qobject_cast<QToolButton *>(watched));
+        if (at < 0 || event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const int step = key == Qt::Key_Right || key == Qt::Key_Down ? 1
+                         : key == Qt::Key_Left || key == Qt::Key_Up  ? -1
+                                                                     : 0;
+        if (step == 0)
+            return false;
         QToolButton *next = m_buttons[(at + step + m_buttons.size()) % m_buttons.size()];
         m_buttons[at]->setFocusPolicy(Qt::NoFocus);
         next->setFocusPolicy(Qt::TabFocus);
         next->setFocus(Qt::TabFocusReason);
+        return true;
     }
 
 private:
@@ -200,6 +204,7 @@ void MainWindow::buildControlRow()
 
     // The copy buffer: hidden, shown over the captured block while a copy asks for its destination.
     m_copyBuffer = control(new QLabel(m_area), "Picture1", twipsRect(240, 3120, 2652, 1452));
+    m_copyBuffer->setTextFormat(Qt::PlainText);
     m_copyBuffer->setAutoFillBackground(true);
     m_copyBuffer->setBackgroundRole(QPalette::Base);
     m_copyBuffer->hide();

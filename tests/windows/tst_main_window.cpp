@@ -1,5 +1,6 @@
 #include "core/draw_settings.h"
 #include "layout_check.h"
+#include "modal_answer.h"
 #include "surface/palette.h"
 #include "windows/drawing_area.h"
 #include "windows/main_window.h"
@@ -10,6 +11,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -62,6 +66,12 @@ private slots:
     void spinArrows();
     void fileMenuWritesFile();
     void highDpiIsSharp();
+    void changeReportedOnce_data();
+    void changeReportedOnce();
+    void swatchLiesInsideItsFrame();
+    void keyboardOrder();
+    void spinKeysStepThePen();
+    void closedWhileCopyAsks();
 
 private:
     QLineEdit *box(const char *name) { return m_window->findChild<QLineEdit *>(QLatin1String(name)); }
@@ -324,6 +334,165 @@ void TestMainWindow::highDpiIsSharp()
     QCOMPARE(shown.pixel(300, 300), kBlackRgb);
     QCOMPARE(shown.pixel(300, 301), kBlackRgb);
     QCOMPARE(shown.pixel(300, 302), kWhiteRgb);
+}
+
+// The smallest rectangle holding every pixel where two images differ.
+QRect differingPixels(const QImage &a, const QImage &b)
+{
+    QRect rect;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                rect |= QRect(x, y, 1, 1);
+    return rect;
+}
+
+void TestMainWindow::changeReportedOnce_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<QString>("name");
+
+    // Many one-pixel lines, circles or transfers make one change each, reported once as their union.
+    QTest::newRow("LINE of 21 strokes") << "LINE" << QPoint(20, 300) << QPoint(400, 100) << "LINE";
+    QTest::newRow("HV-LINE") << "HV-LINE" << QPoint(20, 300) << QPoint(400, 290) << "HV-LINE";
+    QTest::newRow("CIRCLE past the edges") << "CIRCLE" << QPoint(30, 330) << QPoint(90, 330) << "CIRCLE";
+    QTest::newRow("ERASE over a stroke") << "ERASE" << QPoint(0, 200) << QPoint(491, 200) << "ERASE";
+    QTest::newRow("COPY") << "COPY" << QPoint(100, 195) << QPoint(140, 205) << "COPY";
+}
+
+void TestMainWindow::changeReportedOnce()
+{
+    QFETCH(QString, tool);
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(QString, name);
+
+    QWidget *spin = m_window->findChild<QWidget *>(QStringLiteral("SpinButton1"));
+    for (int i = 0; i < 4; ++i) // 21 strokes
+        QTest::mouseClick(spin->findChild<QToolButton *>(QStringLiteral("SpinUp")), Qt::LeftButton);
+    drag({0, 200}, {491, 200}); // something for ERASE and COPY to work on
+    toolButton(tool)->click();
+    if (tool == QLatin1String("COPY"))
+        answerModal<QDialog>([](QDialog *dialog) {
+            dialog->findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("300"));
+            dialog->findChild<QLineEdit *>(QStringLiteral("Text2"))->setText(QStringLiteral("250"));
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        });
+
+    const QImage before = m_window->surface().image();
+    QSignalSpy reports(m_window.get(), &MainWindow::drawingChanged);
+    drag(from, to);
+    const QRect changed = differingPixels(before, m_window->surface().image());
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(reports.count(), 1);
+    QCOMPARE(reports.at(0).at(0).toString(), name);
+    // The union of what the change touched: every changed pixel, and inside the drawing.
+    const QRect reported = reports.at(0).at(1).toRect();
+    QVERIFY2(reported.contains(changed), qPrintable(QStringLiteral("%1 misses changed pixels").arg(name)));
+    QVERIFY(m_window->surface().rect().contains(reported));
+    // A stroke touches exactly what it changes; white erased over white, or a white part of a block
+    // merged by AND, is touched without changing.
+    if (tool != QLatin1String("ERASE") && tool != QLatin1String("COPY"))
+        QCOMPARE(reported, changed);
+
+    // A change that touches nothing is not reported: a drag in INPUT mode draws nothing.
+    reports.clear();
+    QTimer::singleShot(0, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->close();
+    });
+    toolButton(QStringLiteral("INPUT"))->click();
+    drag(from, to);
+    QCOMPARE(reports.count(), 0);
+}
+
+void TestMainWindow::swatchLiesInsideItsFrame()
+{
+    // The widest swatch: 21 lines, from 50.1 to 52.1.
+    QWidget *spin = m_window->findChild<QWidget *>(QStringLiteral("SpinButton1"));
+    for (int i = 0; i < 4; ++i)
+        QTest::mouseClick(spin->findChild<QToolButton *>(QStringLiteral("SpinUp")), Qt::LeftButton);
+    QCOMPARE(int(m_settings.PenStrokes), 21);
+    const QRect swatch = differingPixels(m_window->surface().image(), Surface().image());
+    QCOMPARE(swatch, QRect(QPoint(170, 50), QPoint(235, 52)));
+    const QWidget *frame = m_window->findChild<QWidget *>(QStringLiteral("Shape1"));
+    QVERIFY(frame->geometry().contains(swatch));
+}
+
+void TestMainWindow::keyboardOrder()
+{
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    toolButton(QStringLiteral("LINE"))->setFocus(Qt::TabFocusReason);
+    auto focus = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+    auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    };
+
+    // The tool bar is one stop: Tab leaves it after its first button.
+    QStringList visited{focus()};
+    for (int i = 0; i < 4; ++i) {
+        press(Qt::Key_Tab);
+        visited << focus();
+    }
+    QCOMPARE(visited, QStringList({"LINE", "Text1", "Text2", "SpinButton1", "LINE"}));
+
+    // The arrows move between its buttons, and Tab comes back to the one last chosen.
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    QCOMPARE(focus(), QStringLiteral("CIRCLE"));
+    press(Qt::Key_Left);
+    QCOMPARE(focus(), QStringLiteral("HV-LINE"));
+    press(Qt::Key_Tab);
+    QCOMPARE(focus(), QStringLiteral("Text1"));
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(focus(), QStringLiteral("HV-LINE"));
+    press(Qt::Key_Left);
+    press(Qt::Key_Left);
+    QCOMPARE(focus(), QStringLiteral("INPUT")); // round from the first to the last
+    // Space on the focused button chooses its tool; the mouse still reaches every button.
+    press(Qt::Key_Left);
+    QCOMPARE(focus(), QStringLiteral("COPY"));
+    press(Qt::Key_Space);
+    QCOMPARE(m_window->tools().ToolMode, QStringLiteral("4"));
+    QTest::mouseClick(toolButton(QStringLiteral("ERASE")), Qt::LeftButton);
+    QCOMPARE(m_window->tools().ToolMode, QStringLiteral("3"));
+}
+
+void TestMainWindow::spinKeysStepThePen()
+{
+    QWidget *spin = m_window->findChild<QWidget *>(QStringLiteral("SpinButton1"));
+    spin->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(spin, Qt::Key_Up);
+    QCOMPARE(int(m_settings.PenStrokes), 6);
+    QCOMPARE(int(m_settings.PenStyle), 0);
+    QCOMPARE(swatchRows(m_window->surface().image()), QList<int>({50, 51}));
+    QTest::keyClick(spin, Qt::Key_Down);
+    QCOMPARE(int(m_settings.PenStyle), 1);
+    QCOMPARE(int(m_settings.PenColorNo), int(kBlue));
+    QCOMPARE(int(m_settings.PenStrokes), 6);
+    QCOMPARE(m_window->surface().image().pixel(170, 51), paletteColour(kBlue));
+}
+
+void TestMainWindow::closedWhileCopyAsks()
+{
+    // The window goes while COPY POINT is open: the question goes with it, and nothing of the
+    // copy runs on after.
+    auto *window = new MainWindow(m_settings);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->findChild<QToolButton *>(QStringLiteral("COPY"))->click();
+    QPointer<QDialog> question;
+    answerModal<QDialog>([&](QDialog *dialog) {
+        question = dialog;
+        delete window;
+    });
+    QWidget *area = window->drawingArea();
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(30, 30));
+    QVERIFY(question.isNull());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -6,12 +6,13 @@
 #include "core/number_text.h"
 #include "core/strokes.h"
 #include "surface/palette.h"
-#include "windows/drawing_area.h"
 #include "windows/command_writer.h"
+#include "windows/drawing_area.h"
 #include "windows/look.h"
 #include "windows/main_window.h"
 #include "windows/numeric_entry_dialog.h"
 
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -133,6 +134,8 @@ private slots:
     void closingDrawsNothing();
     void enterAndEscape();
     void inputStaysTheToolAfterTheEntry();
+    void longPasteIsRefusedWhole_data();
+    void longPasteIsRefusedWhole();
 };
 
 void TestNumericEntryDialog::layout_data()
@@ -511,6 +514,45 @@ void TestNumericEntryDialog::inputStaysTheToolAfterTheEntry()
     QTest::mouseRelease(window.drawingArea(), Qt::LeftButton, {}, QPoint(300, 320));
     QCOMPARE(firstDifference(window.surface().image(), expected), QString());
     QCOMPARE(window.tools().ToolMode, QStringLiteral("5"));
+}
+
+void TestNumericEntryDialog::longPasteIsRefusedWhole_data()
+{
+    QTest::addColumn<int>("length"); // of the pasted digits, after the "1" the box holds
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("just fits") << 32766 << false;
+    QTest::newRow("one too many") << 32767 << true;
+    QTest::newRow("a paste of 100,002 digits") << 100002 << true;
+}
+
+void TestNumericEntryDialog::longPasteIsRefusedWhole()
+{
+    QFETCH(int, length);
+    QFETCH(bool, refused);
+
+    Entry entry(settingsWithPen(1, 0));
+    QVERIFY(entry.show());
+    QLineEdit *box = entry.box("Text1");
+    box->setText(QStringLiteral("1"));
+    box->end(false);
+    QApplication::clipboard()->setText(QString(length, QLatin1Char('0')));
+    QStringList shown;
+    if (refused)
+        answerModal<QMessageBox>([&shown](QMessageBox *message) {
+            shown << message->text();
+            QTest::mouseClick(message->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+
+    if (!refused) {
+        QCOMPARE(box->text().size(), 1 + length); // held whole
+        return;
+    }
+    // Not cut to fit: the paste is refused whole, and the user is told so.
+    QTRY_COMPARE(shown, QStringList{"The text is too long for start point X: a box holds at most 32767 characters, "
+                                    "so nothing was added to it."});
+    QCOMPARE(box->text(), QStringLiteral("1"));
+    QVERIFY(entry.dialog.isVisible());
 }
 
 QTEST_MAIN(TestNumericEntryDialog)

@@ -24,6 +24,8 @@ private slots:
     void captions_data();
     void captions();
     void okOpensTheMainWindowModally();
+    void enterOnOkOpensTheMainWindow_data();
+    void enterOnOkOpensTheMainWindow();
     void secondOpeningStartsFresh();
     void closingEndsOnlyWithoutMainWindow();
     void japaneseFontIsSubstituted();
@@ -36,11 +38,18 @@ void TestStartWindow::captions_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<bool>("wraps");
+    const int centred = Qt::AlignHCenter | Qt::AlignTop;
     QTest::newRow("title") << "Label1"
-                           << "VELMORA Ｖｅｒ．ａ";
+                           << "VELMORA Ｖｅｒ．ａ" << centred << false;
+    QTest::newRow("notice") << "Label2"
+                            << "© the VELMORA developers" << centred << false;
+    // The description reads as a paragraph: from the top-left, wrapped.
     QTest::newRow("about") << "Label3"
                            << "簡単にＣＡＤに近い操作性で技術的な挿し絵が作れる。そのままＷＯＲＤに貼り付けができる。"
-                              "RUDIVezuです。ぜひ一度試して見てください。";
+                              "RUDIVezuです。ぜひ一度試して見てください。"
+                           << int(Qt::AlignLeft | Qt::AlignTop) << true;
 }
 
 void TestStartWindow::captions()
@@ -51,7 +60,12 @@ void TestStartWindow::captions()
     QCOMPARE(start.objectName(), QStringLiteral("Form1"));
     QCOMPARE(start.windowTitle(), QStringLiteral("start for VELMORA"));
     QVERIFY(!start.windowIcon().isNull());
-    QCOMPARE(start.findChild<QLabel *>(name)->text(), text);
+    QFETCH(int, alignment);
+    QFETCH(bool, wraps);
+    const QLabel *label = start.findChild<QLabel *>(name);
+    QCOMPARE(label->text(), text);
+    QCOMPARE(int(label->alignment()), alignment);
+    QCOMPARE(label->wordWrap(), wraps);
     QVERIFY(!start.findChild<QLabel *>(QStringLiteral("Label2"))->text().isEmpty());
     QCOMPARE(start.findChild<QPushButton *>(QStringLiteral("Command1"))->text(), QStringLiteral("OK"));
 }
@@ -75,6 +89,29 @@ void TestStartWindow::okOpensTheMainWindowModally()
     QTRY_VERIFY(watch.isNull());
     QCOMPARE(start.mainWindow(), nullptr);
     QVERIFY(start.isVisible());
+}
+
+void TestStartWindow::enterOnOkOpensTheMainWindow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void TestStartWindow::enterOnOkOpensTheMainWindow()
+{
+    QFETCH(int, key);
+    StartWindow start(m_settings);
+    start.show();
+    QVERIFY(QTest::qWaitForWindowActive(&start));
+    QPushButton *ok = start.findChild<QPushButton *>(QStringLiteral("Command1"));
+    QCOMPARE(QApplication::focusWidget(), ok);
+    QTest::keyClick(ok, Qt::Key(key));
+    QVERIFY(start.mainWindow());
+    QPointer<MainWindow> watch(start.mainWindow());
+    watch->close();
+    QTRY_VERIFY(watch.isNull());
 }
 
 void TestStartWindow::secondOpeningStartsFresh()
