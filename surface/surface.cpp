@@ -13,15 +13,16 @@ namespace velmora {
 namespace {
 
 // Writes pen-coloured pixels straight into the image's scan lines and keeps the bounding box of
-// what it wrote. The rasteriser has already clipped to the image.
+// what it wrote, and the span it wrote in each row. The rasteriser has already clipped to the image.
 class ImagePlot
 {
 public:
-    ImagePlot(QImage &image, int colour)
+    ImagePlot(QImage &image, int colour, TouchedRows &touched)
         : m_bits(reinterpret_cast<QRgb *>(image.bits())), m_stride(image.bytesPerLine() / int(sizeof(QRgb))),
-          m_colour(paletteColour(colour))
+          m_colour(paletteColour(colour)), m_touched(touched)
     {
     }
+    ~ImagePlot() { flushRow(); }
     void operator()(int x, int y)
     {
         m_bits[y * m_stride + x] = m_colour;
@@ -29,6 +30,15 @@ public:
         m_right = std::max<Bound>(m_right, x);
         m_top = std::min<Bound>(m_top, y);
         m_bottom = std::max<Bound>(m_bottom, y);
+        // A path stays on one row for a while: its span there is kept here and handed on when
+        // the path leaves the row.
+        if (y != m_rowY) {
+            flushRow();
+            m_rowY = y;
+            m_rowLeft = m_rowRight = x;
+        }
+        m_rowLeft = std::min<Bound>(m_rowLeft, x);
+        m_rowRight = std::max<Bound>(m_rowRight, x);
     }
     void span(int y, int xFrom, int xTo)
     {
@@ -37,6 +47,7 @@ public:
         m_right = std::max<Bound>(m_right, xTo);
         m_top = std::min<Bound>(m_top, y);
         m_bottom = std::max<Bound>(m_bottom, y);
+        m_touched.add(y, xFrom, xTo);
     }
     QRect changed() const
     {
@@ -48,17 +59,45 @@ private:
     // while a line is drawn instead of being written back after every pixel.
     using Bound = long long;
 
+    void flushRow()
+    {
+        if (m_rowY >= 0)
+            m_touched.add(int(m_rowY), int(m_rowLeft), int(m_rowRight));
+    }
+
     QRgb *m_bits;
     int m_stride;
     QRgb m_colour;
+    TouchedRows &m_touched;
     Bound m_left = INT_MAX, m_top = INT_MAX, m_right = INT_MIN, m_bottom = INT_MIN;
+    Bound m_rowY = -1, m_rowLeft = 0, m_rowRight = 0;
 };
 
 } // namespace
 
-Surface::Surface(QObject *parent) : QObject(parent), m_image(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32)
+Surface::Surface(QObject *parent)
+    : QObject(parent), m_image(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32), m_touched(kSurfaceHeight)
 {
     m_image.fill(paletteColour(kBrightWhite));
+    m_taken = m_image.copy();
+}
+
+void Surface::touch(const QRect &rect)
+{
+    m_touched.addRect(rect & m_image.rect());
+}
+
+DrawingDiff Surface::takeDifference()
+{
+    DrawingDiff diff = DrawingDiff::take(m_taken, m_image, m_touched);
+    m_touched.clear();
+    return diff;
+}
+
+void Surface::applyDifference(const DrawingDiff &diff)
+{
+    diff.applyTo(m_taken);
+    report(diff.applyTo(m_image));
 }
 
 void Surface::report(const QRect &rect)
@@ -69,16 +108,24 @@ void Surface::report(const QRect &rect)
 
 void Surface::Line(float x1, float y1, float x2, float y2, int colour)
 {
-    ImagePlot plot(m_image, colour);
-    raster::line(pen(), x1, y1, x2, y2, m_image.rect(), plot);
-    report(plot.changed());
+    QRect changed;
+    {
+        ImagePlot plot(m_image, colour, m_touched);
+        raster::line(pen(), x1, y1, x2, y2, m_image.rect(), plot);
+        changed = plot.changed();
+    }
+    report(changed);
 }
 
 void Surface::Circle(float x, float y, float radius, int colour)
 {
-    ImagePlot plot(m_image, colour);
-    raster::circle(pen(), x, y, radius, m_image.rect(), plot);
-    report(plot.changed());
+    QRect changed;
+    {
+        ImagePlot plot(m_image, colour, m_touched);
+        raster::circle(pen(), x, y, radius, m_image.rect(), plot);
+        changed = plot.changed();
+    }
+    report(changed);
 }
 
 Surface::BlockPart Surface::captureBlock(int16_t x, int16_t y, int32_t width, int32_t height) const
@@ -95,7 +142,9 @@ Surface::BlockPart Surface::captureBlock(int16_t x, int16_t y, int32_t width, in
 
 void Surface::transferBlock(const QImage &block, int32_t x, int32_t y, RasterOp op)
 {
-    report(blockTransfer(m_image, x, y, block.width(), block.height(), block, 0, 0, op));
+    const QRect changed = blockTransfer(m_image, x, y, block.width(), block.height(), block, 0, 0, op);
+    touch(changed);
+    report(changed);
 }
 
 void Surface::setPicture(const QImage &picture)
@@ -104,6 +153,7 @@ void Surface::setPicture(const QImage &picture)
     QPainter painter(&m_image);
     painter.drawImage(0, 0, picture);
     painter.end();
+    touch(m_image.rect());
     report(m_image.rect());
 }
 

@@ -2,6 +2,7 @@
 
 #include "surface/block_transfer.h"
 #include "surface/canvas.h"
+#include "surface/drawing_diff.h"
 
 #include <QImage>
 #include <QObject>
@@ -44,13 +45,23 @@ public:
     // the top-left at its own size, cut at the drawing's edges. What was drawn before is replaced.
     void setPicture(const QImage &picture);
 
+    // What the drawing changed since the last call (or since it was made): the difference to the
+    // drawing as it was then. It costs what the changes touched, not the whole drawing.
+    DrawingDiff takeDifference();
+    // Turns the drawing from one state of diff into the other. The state the next difference is
+    // taken against turns with it, so applying a difference leaves none behind.
+    void applyDifference(const DrawingDiff &diff);
+
 signals:
     void changed(const QRect &rect);
 
 private:
     void report(const QRect &rect);
+    void touch(const QRect &rect);
 
     QImage m_image;
+    QImage m_taken;        // the drawing as it was at the last takeDifference()
+    TouchedRows m_touched; // where it may have changed since
 };
 
 // Collects the union of the rectangles the surface's operations change while it lives: what one

@@ -6,11 +6,14 @@
 #include "windows/drawing_area.h"
 #include "windows/file_dialog.h"
 #include "windows/look.h"
+#include "windows/message.h"
 #include "windows/numeric_entry_dialog.h"
 #include "windows/spin_button.h"
 #include "windows/twips.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -126,7 +129,8 @@ W *control(W *widget, const char *name, const QRect &geometry)
 
 } // namespace
 
-MainWindow::MainWindow(DrawSettings &settings, QWidget *parent) : QMainWindow(parent), m_settings(settings)
+MainWindow::MainWindow(DrawSettings &settings, QWidget *parent)
+    : QMainWindow(parent), m_settings(settings), m_history(m_surface, settings)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("VELMORA"));
@@ -197,10 +201,13 @@ void MainWindow::buildControlRow()
 
     m_spin = control(new SpinButton(m_area), "SpinButton1", twipsRect(2880, 480, 252, 252));
     connect(m_spin, &SpinButton::spinUp, this, [this] {
-        perform(QStringLiteral("pen strokes"), [this] { return stepPenStrokes(m_surface, m_settings); });
+        perform(
+            QStringLiteral("pen strokes"), [this] { return stepPenStrokes(m_surface, m_settings); }, Recording::NoStep);
     });
-    connect(m_spin, &SpinButton::spinDown, this,
-            [this] { perform(QStringLiteral("pen style"), [this] { return stepPenStyle(m_surface, m_settings); }); });
+    connect(m_spin, &SpinButton::spinDown, this, [this] {
+        perform(
+            QStringLiteral("pen style"), [this] { return stepPenStyle(m_surface, m_settings); }, Recording::NoStep);
+    });
 
     // The copy buffer: hidden, shown over the captured block while a copy asks for its destination.
     m_copyBuffer = control(new QLabel(m_area), "Picture1", twipsRect(240, 3120, 2652, 1452));
@@ -219,6 +226,45 @@ void MainWindow::buildMenu()
     open->setObjectName(QStringLiteral("Open"));
     QAction *saveAs = file->addAction(QStringLiteral("save &As"), this, &MainWindow::showFileDialog);
     saveAs->setObjectName(QStringLiteral("Saveas"));
+
+    // Undo and Redo name the step they would take ("Undo LINE"), and are off when there is none.
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("Edit"));
+    QUndoStack &stack = m_history.stack();
+    QAction *undo = edit->addAction(QStringLiteral("&Undo"), this, [this] { undoOrRedo(true); });
+    undo->setObjectName(QStringLiteral("Undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction *redo = edit->addAction(QStringLiteral("&Redo"), this, [this] { undoOrRedo(false); });
+    redo->setObjectName(QStringLiteral("Redo"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    const auto named = [](const QString &prefix, const QString &step) {
+        return step.isEmpty() ? prefix : prefix + QLatin1Char(' ') + step;
+    };
+    const auto update = [=, &stack] {
+        undo->setEnabled(stack.canUndo());
+        undo->setText(named(QStringLiteral("&Undo"), stack.undoText()));
+        redo->setEnabled(stack.canRedo());
+        redo->setText(named(QStringLiteral("&Redo"), stack.redoText()));
+    };
+    connect(&stack, &QUndoStack::indexChanged, this, update);
+    connect(&stack, &QUndoStack::cleanChanged, this, update);
+    update();
+}
+
+void MainWindow::undoOrRedo(bool undo)
+{
+    QUndoStack &stack = m_history.stack();
+    const QString name = undo ? stack.undoText() : stack.redoText();
+    perform((undo ? QStringLiteral("Undo ") : QStringLiteral("Redo ")) + name,
+            [&] {
+                const ChangedArea area(m_surface);
+                if (undo)
+                    stack.undo();
+                else
+                    stack.redo();
+                return Change{area.rect(), 0, {}};
+            },
+            Recording::NoStep);
 }
 
 void MainWindow::load()
@@ -227,16 +273,21 @@ void MainWindow::load()
     m_tools.ToolMode = QStringLiteral("0");
     writeCommand(QStringLiteral("LINE"));
     // Drawn straight, not performed: the window is not shown yet, and this is no change of the
-    // user's.
+    // user's, nor a step to undo.
     FirstSwatchLine(m_surface, m_settings);
+    m_history.absorb();
 }
 
-Change MainWindow::perform(const QString &name, const std::function<Change()> &operation)
+Change MainWindow::perform(const QString &name, const std::function<Change()> &operation, Recording recording)
 {
     const QPointer<MainWindow> alive(this);
     const Change change = operation();
     if (!alive)
         return change; // the window was closed while the change asked its question
+    if (recording == Recording::Step && change.error.isEmpty())
+        m_history.recordStep(name);
+    else
+        m_history.absorb();
     for (int i = 0; i < change.warnings; ++i)
         writeCommand(kOverValue);
     if (!change.rect.isEmpty()) {
@@ -295,17 +346,49 @@ void MainWindow::showNumericEntry()
         perform(QStringLiteral("INPUT CIRCLE"), [&] { return drawTypedRings(m_surface, m_settings, *rings); });
 }
 
-void MainWindow::showFileDialog()
+MainWindow::FileAction MainWindow::showFileDialog()
 {
-    const auto open = [this](const QString &path) {
-        return perform(QStringLiteral("open"), [&] { return openPicture(m_surface, path); }).error;
+    // A successful save or open is the state closing the window does not ask about.
+    FileAction done = FileAction::None;
+    const auto open = [this, &done](const QString &path) {
+        const Change change = perform(QStringLiteral("open"), [&] { return openPicture(m_surface, path); });
+        if (change.error.isEmpty()) {
+            done = FileAction::Opened;
+            m_history.stack().setClean();
+        }
+        return change.error;
     };
-    const auto save = [this](const QString &path) {
-        return perform(QStringLiteral("save"), [&] { return saveDrawing(m_surface, path); }).error;
+    const auto save = [this, &done](const QString &path) {
+        const Change change = perform(
+            QStringLiteral("save"), [&] { return saveDrawing(m_surface, path); }, Recording::NoStep);
+        if (change.error.isEmpty()) {
+            done = FileAction::Saved;
+            m_history.stack().setClean();
+        }
+        return change.error;
     };
+    const QPointer<MainWindow> alive(this);
     const QPointer<FileDialog> dialog = new FileDialog(open, save, this);
     dialog->exec();
     delete dialog;
+    return alive ? done : FileAction::None;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_history.stack().isClean()) {
+        event->accept();
+        return;
+    }
+    enum { Save, Discard, Cancel };
+    const int answer = askQuestion(this, windowTitle(), tr("Save the drawing before closing?"),
+                                   {QStringLiteral("&Save"), QStringLiteral("&Discard"), QStringLiteral("&Cancel")},
+                                   Cancel, QStringLiteral("CloseQuestion"));
+    // Save closes only once the drawing is saved.
+    if (answer == Discard || (answer == Save && showFileDialog() == FileAction::Saved))
+        event->accept();
+    else
+        event->ignore();
 }
 
 void MainWindow::showBlock(const QImage &block, QPoint at)

@@ -3,6 +3,7 @@
 #include "core/block_copy.h"
 #include "core/changes.h"
 #include "core/draw_settings.h"
+#include "core/history.h"
 #include "core/pointer_tools.h"
 #include "surface/surface.h"
 
@@ -25,7 +26,8 @@ class SpinButton;
 //
 // Every change of the drawing is one operation of the core, performed through perform(): it runs
 // the whole change, from the event that starts it to its end (a block copy asks its question in
-// between), then repaints what the change touched and reports it once.
+// between), records it as one step of the undo history, repaints what it touched and reports it
+// once. Closing the window with changes since the last save or open asks first.
 class MainWindow : public QMainWindow, private CopyDestination
 {
     Q_OBJECT
@@ -39,13 +41,23 @@ public:
     DrawingArea *drawingArea() const { return m_area; }
     void writeCommand(const QString &text);
 
+    // Whether a change becomes a step of the undo history. Pen steps and the swatch blanked by a
+    // save are none: the swatch always shows the current pen.
+    enum class Recording { Step, NoStep };
+
     // Performs one change of the drawing, named as the user knows it ("LINE", "INPUT LINE",
     // "open", …), and returns what it did.
-    Change perform(const QString &name, const std::function<Change()> &operation);
+    Change perform(const QString &name, const std::function<Change()> &operation,
+                   Recording recording = Recording::Step);
+
+    DrawingHistory &history() { return m_history; }
 
 signals:
     // Once for each change that touched the drawing, with the union of what it touched.
     void drawingChanged(const QString &name, const QRect &rect);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildToolBar();
@@ -58,7 +70,10 @@ private:
     void move(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at);
     void release(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at);
     void showNumericEntry();
-    void showFileDialog();
+    // Shows the FILE dialog; returns what it did.
+    enum class FileAction { None, Opened, Saved };
+    FileAction showFileDialog();
+    void undoOrRedo(bool undo);
 
     void showBlock(const QImage &block, QPoint at) override;
     DestinationAnswer askDestination() override;
@@ -67,6 +82,7 @@ private:
     DrawSettings &m_settings;
     Surface m_surface;
     PointerTools m_tools;
+    DrawingHistory m_history;
 
     DrawingArea *m_area = nullptr;
     QWidget *m_toolBar = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 
 namespace velmora {
 
@@ -14,6 +15,26 @@ void showWarning(QWidget *parent, const QString &title, const QString &text, con
     box->setText(text);
     box->exec();
     delete box;
+}
+
+int askQuestion(QWidget *parent, const QString &title, const QString &text, const QStringList &buttons, int escapeIndex,
+                const QString &objectName)
+{
+    const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Question, title, QString(), {}, parent);
+    box->setObjectName(objectName);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    QList<QPushButton *> added;
+    for (const QString &caption : buttons)
+        added << box->addButton(caption, QMessageBox::ActionRole);
+    box->setDefaultButton(added.value(0));
+    box->setEscapeButton(added.value(escapeIndex));
+    box->exec();
+    if (!box)
+        return escapeIndex;
+    const int answer = int(added.indexOf(qobject_cast<QPushButton *>(box->clickedButton())));
+    delete box;
+    return answer < 0 ? escapeIndex : answer;
 }
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -11,5 +12,11 @@ namespace velmora {
 // markup such as <img src=…> would be rendered, and the file it names read.
 // Shows a warning over parent and waits until it is answered.
 void showWarning(QWidget *parent, const QString &title, const QString &text, const QString &objectName);
+
+// Asks a question over parent with the given buttons (their texts with & for Alt keys) and waits
+// for the answer: the index of the button pressed, or escapeIndex when the question was closed or
+// Escape pressed.
+int askQuestion(QWidget *parent, const QString &title, const QString &text, const QStringList &buttons, int escapeIndex,
+                const QString &objectName);
 
 } // namespace velmora
