@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds VELMORA and starts it.
+# Installs what is missing, builds VELMORA optimised and starts it: the same Release build in the
+# same folder that ./bench.sh measures.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build
-exec build/app/velmora "$@"
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-release --target velmora
+exec build-release/app/velmora "$@"

@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a plain build first, then one
-# with AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails the run.
+# with AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails the run. Both builds
+# treat warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
 jobs=$(nproc)
 
 echo "== plain build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== sanitizer build"
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON >/dev/null
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_WERROR=ON >/dev/null
 cmake --build build-sanitize -j "$jobs"
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1" \
+ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:abort_on_error=1:halt_on_error=1" \
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
     ctest --test-dir build-sanitize --output-on-failure -j "$jobs"

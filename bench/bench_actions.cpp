@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
@@ -142,6 +143,7 @@ struct Row {
     std::string name;
     std::string floor; // unique: the case's name with the floor's description
     std::string floorLabel;
+    std::vector<std::string> moreFloors; // further floors, each named like floor
 };
 
 std::vector<Row> &rows()
@@ -154,9 +156,81 @@ void pair(const std::string &name, std::function<void(benchmark::State &)> run, 
           std::function<void(benchmark::State &)> floorRun)
 {
     const std::string floor = name + " /" + floorLabel;
-    rows().push_back({name, floor, floorLabel});
+    rows().push_back({name, floor, floorLabel, {}});
     benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(floor.c_str(), floorRun)->Unit(benchmark::kMicrosecond);
+}
+
+// A further floor for the case registered last, shown under the first with the case's ratio to it.
+void alsoFloor(const std::string &floorLabel, std::function<void(benchmark::State &)> floorRun)
+{
+    Row &row = rows().back();
+    row.moreFloors.push_back(row.name + " /" + floorLabel);
+    benchmark::RegisterBenchmark(row.moreFloors.back().c_str(), floorRun)->Unit(benchmark::kMicrosecond);
+}
+
+// A widget that only paints an image in its paint event: what any program pays to repaint one.
+class BareImageWidget : public QWidget
+{
+public:
+    explicit BareImageWidget(const QImage &image) : m_image(image)
+    {
+        setFixedSize(image.size());
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        painter.drawImage(event->rect(), m_image, event->rect());
+    }
+
+private:
+    const QImage &m_image;
+};
+
+// A full repaint of the drawing area and its floors. All three draw the drawing's own image into
+// one target, made once: copies at other addresses would line up differently in memory, which
+// moves a copy of this size by more than the difference looked for.
+void repaintCases(int ratio)
+{
+    struct Setup {
+        Window window{"LINE"};
+        QImage target;
+        BareImageWidget bare{window.window->surface().image()};
+        explicit Setup(int ratio) : target(kSurfaceWidth * ratio, kSurfaceHeight * ratio, QImage::Format_RGB32)
+        {
+            target.setDevicePixelRatio(ratio);
+        }
+    };
+    auto setup = std::make_shared<std::unique_ptr<Setup>>();
+    auto get = [setup, ratio]() -> Setup & {
+        if (!*setup)
+            *setup = std::make_unique<Setup>(ratio);
+        return **setup;
+    };
+    pair(
+        "full repaint of the drawing area, device pixel ratio " + std::to_string(ratio),
+        [=](benchmark::State &s) {
+            Setup &w = get();
+            for (auto _ : s)
+                w.window.window->drawingArea()->render(&w.target, QPoint(), QRegion(), QWidget::RenderFlags());
+        },
+        "  floor: QPainter::drawImage of the image",
+        [=](benchmark::State &s) {
+            Setup &w = get();
+            const QImage &image = w.window.window->surface().image();
+            for (auto _ : s) {
+                QPainter painter(&w.target);
+                painter.drawImage(image.rect(), image, image.rect());
+            }
+        });
+    alsoFloor("  floor: a bare QWidget drawing it in its paintEvent", [=](benchmark::State &s) {
+        Setup &w = get();
+        for (auto _ : s)
+            w.bare.render(&w.target, QPoint(), QRegion(), QWidget::RenderFlags());
+    });
 }
 
 class TableReporter : public benchmark::ConsoleReporter
@@ -258,27 +332,8 @@ void registerCases(const QString &folder)
                 StepStrokes(c, settings);
             });
         });
-    for (int ratio : {1, 2}) {
-        pair(
-            "full repaint of the drawing area, device pixel ratio " + std::to_string(ratio),
-            [=](benchmark::State &s) {
-                Window w("LINE");
-                QImage target(kSurfaceWidth * ratio, kSurfaceHeight * ratio, QImage::Format_RGB32);
-                target.setDevicePixelRatio(ratio);
-                for (auto _ : s)
-                    w.window->drawingArea()->render(&target, QPoint(), QRegion(), QWidget::RenderFlags());
-            },
-            "  floor: QPainter::drawImage of the image",
-            [=](benchmark::State &s) {
-                const QImage image = bareImage();
-                QImage target(kSurfaceWidth * ratio, kSurfaceHeight * ratio, QImage::Format_RGB32);
-                target.setDevicePixelRatio(ratio);
-                for (auto _ : s) {
-                    QPainter painter(&target);
-                    painter.drawImage(image.rect(), image, image.rect());
-                }
-            });
-    }
+    for (int ratio : {1, 2})
+        repaintCases(ratio);
     const QString saved = folder + QStringLiteral("/drawing.bmp");
     const QString bare = folder + QStringLiteral("/bare.bmp");
     pair(
@@ -363,6 +418,10 @@ int main(int argc, char *argv[])
         std::printf("%-62s %9.1f µs %9.2f %10.2f%%\n", row.name.c_str(), found->second, found->second / floor->second,
                     100.0 * found->second / kFrameMicroseconds);
         std::printf("%-62s %9.1f µs\n", row.floorLabel.c_str(), floor->second);
+        for (const std::string &more : row.moreFloors)
+            if (const auto other = reporter.medians.find(more); other != reporter.medians.end())
+                std::printf("%-62s %9.1f µs %9.2f\n", more.substr(row.name.size() + 2).c_str(), other->second,
+                            found->second / other->second);
     }
     benchmark::Shutdown();
     return 0;

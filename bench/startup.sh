@@ -6,8 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/setup.sh
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench --target velmora bare_qt_program >/dev/null
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-release --target velmora bare_qt_program >/dev/null
 runs=${RUNS:-10}
 
 work=$(mktemp -d)
@@ -18,21 +18,45 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# Every wait below ends as soon as what it waits for is there; the 30 s deadline only ends a broken
+# run.
+deadline() { echo $((SECONDS + 30)); }
+
+# The server writes its display number to fd 3 once it takes connections. -noreset: without it,
+# each program's exit resets the server, and the next program may fail to connect.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
+end=$(deadline)
+until [ -s "$work/display" ]; do
+    ((SECONDS < end)) || { echo "Xvfb named no display" >&2; exit 1; }
+    sleep 0.05
+done
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
 unset QT_QPA_PLATFORM
 
 now() { date +%s%N; }
-# Waits until a visible window has the caption; prints its id.
+# Waits until a visible window has the caption; prints its id. It asks without pause, for the
+# time of the first answer is what is measured.
 wait_for() {
-    local id
-    for _ in $(seq 2000); do
+    local id end
+    end=$(deadline)
+    while ((SECONDS < end)); do
         id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) && [ -n "$id" ] && { echo "$id"; return; }
     done
     echo "no window '$1'" >&2
     return 1
+}
+# Waits until the window is painted: the bottom right of the drawing, white in both programs, is
+# white on the screen.
+wait_painted() {
+    local end WIDTH HEIGHT
+    end=$(deadline)
+    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=')"
+    until [ "$(import -window "$1" -crop "1x1+$((WIDTH - 10))+$((HEIGHT - 10))" -depth 8 -format '%[hex:u.p{0,0}]' info: 2>/dev/null)" = FFFFFF ]; do
+        ((SECONDS < end)) || { echo "window $1 never painted" >&2; return 1; }
+        sleep 0.05
+    done
 }
 
 # One run: program, start caption, main caption. Appends "start_ms ok_ms peak_kib" to the results.
@@ -46,9 +70,9 @@ measure() {
     t1=$(now)
     xdotool mousemove --window "$id" 175 210 click 1
     t2=$(now)
-    wait_for "$main_caption" >/dev/null
+    id=$(wait_for "$main_caption")
     t3=$(now)
-    sleep 0.5
+    wait_painted "$id"
     local peak
     peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
     kill "$pid"
@@ -57,9 +81,9 @@ measure() {
 }
 
 for _ in $(seq "$runs"); do
-    measure build-bench/app/velmora '^start for VELMORA$' '^VELMORA$' "$work/velmora"
-    measure build-bench/bench/bare_qt_program '^bare start$' '^bare main$' "$work/bare"
-    measure "build-bench/bench/bare_qt_program --start-text" '^bare start$' '^bare main$' "$work/text"
+    measure build-release/app/velmora '^start for VELMORA$' '^VELMORA$' "$work/velmora"
+    measure build-release/bench/bare_qt_program '^bare start$' '^bare main$' "$work/bare"
+    measure "build-release/bench/bare_qt_program --start-text" '^bare start$' '^bare main$' "$work/text"
 done
 
 median() { sort -n | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }

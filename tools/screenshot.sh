@@ -2,15 +2,16 @@
 # Makes docs/main-window.png: runs the built program on an Xvfb server of its own, draws a small
 # technical drawing with real pointer events from xdotool and takes a picture of the main window.
 #
-#     tools/screenshot.sh [build folder]      (default: build; it is configured and built first)
+#     tools/screenshot.sh [build folder]      (default: build-release, the build ./run.sh starts;
+#                                              it is configured and built first)
 #
 # It stops only the processes it started and removes its temporary folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=tools/setup.sh
 source tools/setup.sh
-build=${1:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+build=${1:-build-release}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target velmora >/dev/null
 program=$build/app/velmora
 out=docs/main-window.png
@@ -29,21 +30,21 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Waits up to 10 s for a condition, checking every 0.1 s.
-within_10s() {
-    local i
-    for ((i = 0; i < 100; i++)); do
-        "$@" && return 0
+# Waits until a condition holds, checking every 0.1 s; gives up after 30 s, which only a broken
+# run ever reaches.
+wait_until() {
+    local deadline=$((SECONDS + 30))
+    until "$@"; do
+        ((SECONDS < deadline)) || { echo "gave up waiting for: $*" >&2; return 1; }
         sleep 0.1
     done
-    echo "gave up waiting for: $*" >&2
-    return 1
 }
 
 # The server picks a free display and writes its number to fd 3 once it takes connections.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+# -noreset: without it the server resets whenever its last client leaves.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 pids+=($!)
-within_10s test -s "$tmp/display"
+wait_until test -s "$tmp/display"
 DISPLAY=:$(head -n1 "$tmp/display")
 export DISPLAY
 
@@ -55,10 +56,23 @@ pids+=($!)
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
 found() { [ -n "$(visible "$1")" ]; }
 
-within_10s found '^start for VELMORA$'
+# Arguments for xdotool that move the pointer to x y and wait until it is there; none when it is
+# there already, where xdotool would wait for a motion that never comes.
+eval "$(xdotool getmouselocation --shell | sed 's/^/pointer_/')"
+move=()
+move_to() {
+    move=()
+    if [ "$1" -ne "$pointer_X" ] || [ "$2" -ne "$pointer_Y" ]; then
+        move=(mousemove --sync "$1" "$2")
+        pointer_X=$1 pointer_Y=$2
+    fi
+}
+
+wait_until found '^start for VELMORA$'
 start=$(visible '^start for VELMORA$')
 eval "$(xdotool getwindowgeometry --shell "$start")"
-xdotool mousemove --sync $((X + 175)) $((Y + 210)) click 1 # OK
+move_to $((X + 175)) $((Y + 210)) # OK
+xdotool "${move[@]}" click 1
 
 # The main window is the one of that title as wide as the drawing; the drawing lies at its
 # bottom, under the menu bar.
@@ -73,21 +87,26 @@ main_window() {
     done
     return 1
 }
-within_10s main_window
+wait_until main_window
 eval "$(xdotool getwindowgeometry --shell "$main")"
 ox=$X
 oy=$((Y + HEIGHT - 371))
 
-# Points are given in drawing coordinates.
+# Points are given in drawing coordinates. The program takes the events in the order sent, so
+# nothing waits between them.
 drag() {
-    xdotool mousemove --sync "$((ox + $1))" "$((oy + $2))" mousedown 1 \
-        mousemove --sync "$((ox + ($1 + $3) / 2))" "$((oy + ($2 + $4) / 2))" \
-        mousemove --sync "$((ox + $3))" "$((oy + $4))" mouseup 1
-    sleep 0.05
+    local args=()
+    move_to "$((ox + $1))" "$((oy + $2))"
+    args+=("${move[@]}" mousedown 1)
+    move_to "$((ox + ($1 + $3) / 2))" "$((oy + ($2 + $4) / 2))"
+    args+=("${move[@]}")
+    move_to "$((ox + $3))" "$((oy + $4))"
+    args+=("${move[@]}" mouseup 1)
+    xdotool "${args[@]}"
 }
 click() {
-    xdotool mousemove --sync "$((ox + $1))" "$((oy + $2))" click 1
-    sleep 0.05
+    move_to "$((ox + $1))" "$((oy + $2))"
+    xdotool "${move[@]}" click 1
 }
 tool() { # LINE HV-LINE CIRCLE ERASE COPY INPUT are buttons 0 to 5, 53 pixels apart
     click $(($1 * 53 + 26)) 17
@@ -127,7 +146,13 @@ drag 340 300 460 300
 drag 340 300 340 140
 drag 340 140 370 140
 
-sleep 0.5
+# The last stroke is drawn on its release, after everything before it: once its far end shows,
+# so does the whole drawing.
+drawn() {
+    import -window "$main" -strip "png:$tmp/shot.png" &&
+        [ "$(convert "$tmp/shot.png" -format "%[hex:u.p{369,$((HEIGHT - 371 + 140))}]" info:)" = 000000 ]
+}
+wait_until drawn
 mkdir -p docs
-import -window "$main" -strip "png:$out"
+cp "$tmp/shot.png" "$out"
 echo "wrote $out"

@@ -26,8 +26,10 @@ constexpr int kDrawingWidth = 492;
 constexpr int kDrawingHeight = 371;
 constexpr int kToolButtonWidth = 53;
 constexpr int kToolButtonHeight = 35;
-constexpr int kStepTimeoutMs = 10000; // the longest any one step may take
-constexpr int kPaintTimeoutMs = 5000; // how long a change may take to reach the screen
+// Deadlines only: every wait ends as soon as what it waits for is there, so they can be generous
+// enough for a sanitizer build on a loaded machine.
+constexpr int kStepTimeoutMs = 20000;  // the longest any one step may take
+constexpr int kPaintTimeoutMs = 10000; // how long a change may take to reach the screen
 
 // Where the start window and the main window are laid out, in pixels of the screen.
 constexpr QRect kStartWindow(132, 325, 358, 256);
@@ -172,6 +174,8 @@ private:
     bool waitUntilGone(const QString &titlePattern);
     QString programLog() const;
 
+    QPoint pointer();
+    QStringList moveTo(QPoint onScreen, QPoint &pointer);
     void click(QPoint onScreen);
     void drag(QPoint from, QPoint to); // in drawing coordinates
     void pressTool(Tool tool);
@@ -202,12 +206,14 @@ void TestX11Program::initTestCase()
     QVERIFY(m_temp.isValid());
 
     // -displayfd 1: the server picks a free display itself and writes its number to our pipe
-    // once it takes connections.
+    // once it takes connections. -noreset: without it the server resets whenever its last client
+    // leaves, as each case's program does, and the next program may find it unable to connect.
     m_xvfb = childProcess();
     m_xvfb->setStandardErrorFile(m_temp.filePath(QStringLiteral("xvfb.log")));
     m_xvfb->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                            QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-dpi"),
-                                           QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                           QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                           QStringLiteral("-noreset")});
     QVERIFY2(m_xvfb->waitForStarted(kStepTimeoutMs), "Xvfb did not start");
     QElapsedTimer timer;
     timer.start();
@@ -368,21 +374,42 @@ QString TestX11Program::programLog() const
     return text.isEmpty() ? state : state + QStringLiteral(", its output:\n") + text;
 }
 
+// Where the pointer is on the screen; (-1, -1) when xdotool cannot tell.
+QPoint TestX11Program::pointer()
+{
+    const QString shell = QString::fromLatin1(
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation"), QStringLiteral("--shell")}));
+    const QRegularExpression pattern(QStringLiteral("^X=(\\d+)\\nY=(\\d+)$"), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = pattern.match(shell);
+    return match.hasMatch() ? QPoint(match.captured(1).toInt(), match.captured(2).toInt()) : QPoint(-1, -1);
+}
+
+// The xdotool arguments that move the pointer from pointer to onScreen, and wait until it is there.
+// None when it is there already: xdotool would wait for a motion that never comes.
+QStringList TestX11Program::moveTo(QPoint onScreen, QPoint &pointer)
+{
+    if (onScreen == pointer)
+        return {};
+    pointer = onScreen;
+    return {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(onScreen.x()),
+            QString::number(onScreen.y())};
+}
+
 void TestX11Program::click(QPoint onScreen)
 {
-    QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(onScreen.x()),
-                     QString::number(onScreen.y()), QStringLiteral("click"), QStringLiteral("1")}));
+    QPoint at = pointer();
+    QVERIFY2(at.x() >= 0, "xdotool told no pointer position");
+    QVERIFY(xdotool(moveTo(onScreen, at) + QStringList{QStringLiteral("click"), QStringLiteral("1")}));
 }
 
 void TestX11Program::drag(QPoint from, QPoint to)
 {
     const QPoint origin = m_main.rect.topLeft() + drawingOriginInWindow();
     const QPoint a = origin + from, b = origin + to, middle = (a + b) / 2;
-    QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(a.x()),
-                     QString::number(a.y()), QStringLiteral("mousedown"), QStringLiteral("1"),
-                     QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(middle.x()),
-                     QString::number(middle.y()), QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                     QString::number(b.x()), QString::number(b.y()), QStringLiteral("mouseup"), QStringLiteral("1")}));
+    QPoint at = pointer();
+    QVERIFY2(at.x() >= 0, "xdotool told no pointer position");
+    QVERIFY(xdotool(moveTo(a, at) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} + moveTo(middle, at) +
+                    moveTo(b, at) + QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}));
 }
 
 void TestX11Program::pressTool(Tool tool)
