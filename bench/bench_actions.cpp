@@ -341,7 +341,7 @@ void registerCases(const QString &folder)
         [=](benchmark::State &s) {
             Surface surface;
             for (auto _ : s)
-                if (!writeBitmap(surface.image(), saved).ok)
+                if (!writePicture(surface.image(), saved).ok)
                     s.SkipWithError("save failed");
         },
         "  floor: QImage::save",
@@ -374,7 +374,7 @@ void registerCases(const QString &folder)
         "open the 492 × 371 bitmap",
         [=](benchmark::State &s) {
             Surface surface;
-            writeBitmap(surface.image(), saved);
+            writePicture(surface.image(), saved);
             for (auto _ : s) {
                 const PictureRead read = readPicture(saved);
                 if (!read.ok())

@@ -76,7 +76,7 @@ Change saveDrawing(Surface &surface, const QString &path)
         blanked = area.rect();
     }
     surface.pen().DrawWidth = 1;
-    const BitmapWrite written = writeBitmap(surface.image(), path);
+    const PictureWrite written = writePicture(surface.image(), path);
     if (!written.ok) {
         // Blanking the swatch is part of the save, so a save that fails puts it back.
         surface.transferBlock(before.copy(blanked), blanked.x(), blanked.y(), RasterOp::SrcCopy);
@@ -94,6 +94,25 @@ Change openPicture(Surface &surface, const QString &path)
     const ChangedArea area(surface);
     surface.setPicture(read.image);
     return {area.rect(), 0, {}};
+}
+
+Change pastePicture(Surface &surface, const QImage &picture)
+{
+    if (picture.isNull())
+        return {{}, 0, QStringLiteral("Could not paste: the clipboard holds no picture.")};
+    QImage image = picture;
+    image.setDevicePixelRatio(1); // pixel for pixel, as open draws a picture
+    const ChangedArea area(surface);
+    surface.setPicture(image);
+    return {area.rect(), 0, {}};
+}
+
+QImage pictureAsSaved(const Surface &surface)
+{
+    Surface copy;
+    copy.transferBlock(surface.image(), 0, 0, RasterOp::SrcCopy);
+    BlankSwatch(copy, BlankOrder::LowerFirst);
+    return copy.image();
 }
 
 } // namespace velmora

@@ -47,10 +47,16 @@ Change drawTypedRings(Surface &surface, DrawSettings &settings, const TypedRings
 Change stepPenStrokes(Surface &surface, DrawSettings &settings);
 Change stepPenStyle(Surface &surface, DrawSettings &settings);
 
-// Blanks the swatch, sets the pen back to one pixel and writes the drawing as a bitmap. A save that
-// fails puts the swatch and the pen back as they were.
+// Blanks the swatch, sets the pen back to one pixel and writes the drawing as a picture file (a bitmap, or PNG for a
+// ".png" path). A save that fails puts the swatch and the pen back as they were.
 Change saveDrawing(Surface &surface, const QString &path);
 // Makes the picture at path the drawing.
 Change openPicture(Surface &surface, const QString &path);
+// Makes an image the drawing as open makes a picture file: a paste from the clipboard.
+Change pastePicture(Surface &surface, const QImage &picture);
+
+// The drawing as a save would write it at this moment (the swatch blanked), for the clipboard. The
+// drawing itself stays as it is.
+QImage pictureAsSaved(const Surface &surface);
 
 } // namespace velmora

@@ -175,7 +175,7 @@ PictureRead readPicture(const QString &path)
     return {std::move(image), {}};
 }
 
-BitmapWrite writeBitmap(const QImage &image, const QString &path)
+PictureWrite writePicture(const QImage &image, const QString &path)
 {
     const QString what = QStringLiteral("save the drawing to");
     if (path.isEmpty())
@@ -191,8 +191,9 @@ BitmapWrite writeBitmap(const QImage &image, const QString &path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {false, failure(what, path, file.errorString())};
-    QImageWriter writer(&file, "bmp");
-    // 24 bits a pixel: the writer drops the unused alpha byte of the drawing's 32-bit pixels.
+    const bool png = path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
+    QImageWriter writer(&file, png ? "png" : "bmp");
+    // 24 bits a pixel: both writers drop the unused alpha byte of the drawing's 32-bit pixels.
     const bool written = writer.write(image.convertToFormat(QImage::Format_RGB32));
     if (!written && file.error() == QFileDevice::NoError) {
         file.cancelWriting();

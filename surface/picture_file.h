@@ -21,17 +21,18 @@ struct PictureRead {
 // limit, or a bitmap whose header no bitmap has or whose file is shorter than its header says.
 PictureRead readPicture(const QString &path);
 
-struct BitmapWrite {
+struct PictureWrite {
     bool ok = false;
     QString error;
 };
 
-// Writes the image to path as a 24-bit Windows bitmap, exactly at that path (no extension added).
+// Writes the image to path exactly as typed (no extension added): as PNG when the path ends in
+// ".png" (any case), as a 24-bit Windows bitmap otherwise.
 // An existing file is replaced only once the whole new file is written: a failed write leaves the
 // old file as it was and nothing half-written behind. An existing path that is not a regular file
 // after following symbolic links is refused, never replaced; through a link to a file, the link
 // stays and its target is replaced.
-BitmapWrite writeBitmap(const QImage &image, const QString &path);
+PictureWrite writePicture(const QImage &image, const QString &path);
 
 // Makes a write beyond the process's file size limit (ulimit -f) fail with "File too large", which a
 // save reports like a full disk, instead of the signal SIGXFSZ ending the program with the drawing

@@ -1,5 +1,8 @@
 #include "windows/drawing_area.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -12,6 +15,7 @@ DrawingArea::DrawingArea(const Surface &surface, QWidget *parent) : QWidget(pare
     setMouseTracking(true);
     setCursor(Qt::CrossCursor);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
 }
 
 void DrawingArea::paintEvent(QPaintEvent *event)
@@ -36,6 +40,32 @@ void DrawingArea::mouseMoveEvent(QMouseEvent *event)
 void DrawingArea::mouseReleaseEvent(QMouseEvent *event)
 {
     emit released(event->button(), event->modifiers(), event->position());
+}
+
+namespace {
+
+// The one local file a drag carries, or nothing.
+QString droppedFile(const QMimeData *data)
+{
+    const QList<QUrl> urls = data->urls();
+    return urls.size() == 1 && urls.first().isLocalFile() ? urls.first().toLocalFile() : QString();
+}
+
+} // namespace
+
+void DrawingArea::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void DrawingArea::dropEvent(QDropEvent *event)
+{
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    emit fileDropped(path);
 }
 
 } // namespace velmora

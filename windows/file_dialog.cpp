@@ -1,5 +1,6 @@
 #include "windows/file_dialog.h"
 
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -17,6 +18,9 @@ FileDialog::FileDialog(Action open, Action save, QWidget *parent)
     QPushButton *openButton = addButton("Command3", {360, 960, 1212, 372}, QStringLiteral("open"));
     QPushButton *saveButton = addButton("Command1", {1680, 960, 1332, 372}, QStringLiteral("save"));
     QPushButton *cancel = addButton("Command2", {3120, 960, 1452, 372}, QStringLiteral("Cancel"));
+    QPushButton *choose = addButton("Command4", {4584, 480, 132, 372}, QStringLiteral("..."));
+    choose->setToolTip(tr("Choose the file"));
+    connect(choose, &QPushButton::clicked, this, &FileDialog::choosePath);
     connect(openButton, &QPushButton::clicked, this, [this] { run(m_open); });
     connect(saveButton, &QPushButton::clicked, this, [this] { run(m_save); });
     connect(cancel, &QPushButton::clicked, this, &FileDialog::reject);
@@ -24,7 +28,20 @@ FileDialog::FileDialog(Action open, Action save, QWidget *parent)
     setTabOrder(m_path, saveButton);
     setTabOrder(saveButton, cancel);
     setTabOrder(cancel, openButton);
+    setTabOrder(openButton, choose);
     m_path->setFocus();
+}
+
+void FileDialog::choosePath()
+{
+    // One chooser for both buttons: pictures first, any path for a new file; an existing file is
+    // not asked about here, as save replaces it only when pressed.
+    const QPointer<FileDialog> alive(this);
+    const QString chosen = QFileDialog::getSaveFileName(this, tr("Choose a picture file"), m_path->text(),
+                                                        tr("Pictures (*.bmp *.png *.jpg *.jpeg *.gif);;All files (*)"),
+                                                        nullptr, QFileDialog::DontConfirmOverwrite);
+    if (alive && !chosen.isEmpty())
+        m_path->setText(chosen);
 }
 
 void FileDialog::run(const Action &action)

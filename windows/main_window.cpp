@@ -13,14 +13,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QPointer>
+#include <QShortcut>
 #include <QToolButton>
 
 namespace velmora {
@@ -84,6 +88,7 @@ public:
         setAutoFillBackground(true);
         setBackgroundRole(QPalette::Button);
     }
+    qsizetype buttonCount() const { return m_buttons.size(); }
     void addButton(QToolButton *button)
     {
         m_buttons.append(button);
@@ -144,6 +149,7 @@ MainWindow::MainWindow(DrawSettings &settings, QWidget *parent)
     connect(m_area, &DrawingArea::pressed, this, &MainWindow::press);
     connect(m_area, &DrawingArea::moved, this, &MainWindow::move);
     connect(m_area, &DrawingArea::released, this, &MainWindow::release);
+    connect(m_area, &DrawingArea::fileDropped, this, &MainWindow::openDropped);
 
     buildToolBar();
     buildControlRow();
@@ -172,7 +178,11 @@ void MainWindow::buildToolBar()
         const QString word = QLatin1String(row.word);
         button->setObjectName(word);
         button->setText(word);
-        button->setToolTip(QLatin1String(row.toolTip));
+        // The keys 1 to 6 choose the tools as the buttons do; each tooltip names its key.
+        const int key = int(toolBar->buttonCount()) + 1;
+        button->setToolTip(QStringLiteral("%1 (%2)").arg(QLatin1String(row.toolTip)).arg(key));
+        auto *shortcut = new QShortcut(QKeySequence(Qt::Key_0 + key), this);
+        connect(shortcut, &QShortcut::activated, this, [this, word] { selectTool(word); });
         button->setGeometry(QRect(QPoint(left, 0), kToolButtonSize));
         button->setAutoRaise(false);
         connect(button, &QToolButton::clicked, this, [this, word] { selectTool(word); });
@@ -224,6 +234,9 @@ void MainWindow::buildMenu()
     connect(file, &QMenu::aboutToShow, this, [this] { writeCommand(QStringLiteral("FILE")); });
     QAction *open = file->addAction(QStringLiteral("&Open"), this, &MainWindow::showFileDialog);
     open->setObjectName(QStringLiteral("Open"));
+    QAction *save = file->addAction(QStringLiteral("&Save"), this, &MainWindow::saveAgain);
+    save->setObjectName(QStringLiteral("Save"));
+    save->setShortcut(QKeySequence::Save);
     QAction *saveAs = file->addAction(QStringLiteral("save &As"), this, &MainWindow::showFileDialog);
     saveAs->setObjectName(QStringLiteral("Saveas"));
 
@@ -249,6 +262,35 @@ void MainWindow::buildMenu()
     connect(&stack, &QUndoStack::indexChanged, this, update);
     connect(&stack, &QUndoStack::cleanChanged, this, update);
     update();
+
+    // The clipboard: the whole drawing as a save would write it, and a picture pasted as open
+    // makes it the drawing.
+    edit->addSeparator();
+    QAction *copy = edit->addAction(QStringLiteral("&Copy"), this, &MainWindow::copyToClipboard);
+    copy->setObjectName(QStringLiteral("Copy"));
+    copy->setShortcut(QKeySequence::Copy);
+    QAction *paste = edit->addAction(QStringLiteral("&Paste"), this, &MainWindow::pasteFromClipboard);
+    paste->setObjectName(QStringLiteral("Paste"));
+    paste->setShortcut(QKeySequence::Paste);
+    const auto updatePaste = [paste] {
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        paste->setEnabled(data && data->hasImage());
+    };
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, paste, updatePaste);
+    updatePaste();
+}
+
+void MainWindow::copyToClipboard()
+{
+    QGuiApplication::clipboard()->setImage(pictureAsSaved(m_surface));
+}
+
+void MainWindow::pasteFromClipboard()
+{
+    const QImage picture = QGuiApplication::clipboard()->image();
+    const Change change = perform(QStringLiteral("paste"), [&] { return pastePicture(m_surface, picture); });
+    if (!change.error.isEmpty())
+        showWarning(this, windowTitle(), change.error, QStringLiteral("PasteMessage"));
 }
 
 void MainWindow::undoOrRedo(bool undo)
@@ -348,13 +390,12 @@ void MainWindow::showNumericEntry()
 
 MainWindow::FileAction MainWindow::showFileDialog()
 {
-    // A successful save or open is the state closing the window does not ask about.
     FileAction done = FileAction::None;
     const auto open = [this, &done](const QString &path) {
         const Change change = perform(QStringLiteral("open"), [&] { return openPicture(m_surface, path); });
         if (change.error.isEmpty()) {
             done = FileAction::Opened;
-            m_history.stack().setClean();
+            markSaved(path);
         }
         return change.error;
     };
@@ -363,7 +404,7 @@ MainWindow::FileAction MainWindow::showFileDialog()
             QStringLiteral("save"), [&] { return saveDrawing(m_surface, path); }, Recording::NoStep);
         if (change.error.isEmpty()) {
             done = FileAction::Saved;
-            m_history.stack().setClean();
+            markSaved(path);
         }
         return change.error;
     };
@@ -372,6 +413,36 @@ MainWindow::FileAction MainWindow::showFileDialog()
     dialog->exec();
     delete dialog;
     return alive ? done : FileAction::None;
+}
+
+void MainWindow::saveAgain()
+{
+    if (m_lastPath.isEmpty()) {
+        showFileDialog();
+        return;
+    }
+    const QString path = m_lastPath;
+    const Change change = perform(
+        QStringLiteral("save"), [&] { return saveDrawing(m_surface, path); }, Recording::NoStep);
+    if (change.error.isEmpty())
+        markSaved(path);
+    else
+        showWarning(this, QStringLiteral("FILE"), change.error, QStringLiteral("FileMessage"));
+}
+
+void MainWindow::openDropped(const QString &path)
+{
+    const Change change = perform(QStringLiteral("open"), [&] { return openPicture(m_surface, path); });
+    if (change.error.isEmpty())
+        markSaved(path);
+    else
+        showWarning(this, QStringLiteral("FILE"), change.error, QStringLiteral("FileMessage"));
+}
+
+void MainWindow::markSaved(const QString &path)
+{
+    m_lastPath = path;
+    m_history.stack().setClean();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -73,7 +73,16 @@ private:
     // Shows the FILE dialog; returns what it did.
     enum class FileAction { None, Opened, Saved };
     FileAction showFileDialog();
+    // File ▸ Save: to the path of the last open or save, without a dialog; the dialog when none.
+    void saveAgain();
+    // A picture file dropped onto the drawing opens as with open.
+    void openDropped(const QString &path);
+    // What a successful open or save of path leaves: the path for Save, and a drawing that closes
+    // without a question.
+    void markSaved(const QString &path);
     void undoOrRedo(bool undo);
+    void copyToClipboard();
+    void pasteFromClipboard();
 
     void showBlock(const QImage &block, QPoint at) override;
     DestinationAnswer askDestination() override;
@@ -83,6 +92,7 @@ private:
     Surface m_surface;
     PointerTools m_tools;
     DrawingHistory m_history;
+    QString m_lastPath; // of the last successful open or save
 
     DrawingArea *m_area = nullptr;
     QWidget *m_toolBar = nullptr;

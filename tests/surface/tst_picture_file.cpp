@@ -130,7 +130,7 @@ void TestPictureFile::savedBitmapReadsBackAs24Bit()
     surface.Line(0, 0, 491, 370, kRed);
     surface.Circle(100, 100, 40, kCyan);
     const QString path = m_dir.filePath(QStringLiteral("drawing")); // no extension, used as given
-    const BitmapWrite written = writeBitmap(surface.image(), path);
+    const PictureWrite written = writePicture(surface.image(), path);
     QVERIFY2(written.ok, qPrintable(written.error));
 
     QFile file(path);
@@ -389,7 +389,7 @@ void TestPictureFile::pathThatIsNoFileIsRefusedUntouched()
 
     Surface surface;
     surface.Line(0, 0, 491, 370, kRed);
-    const BitmapWrite written = writeBitmap(surface.image(), path);
+    const PictureWrite written = writePicture(surface.image(), path);
     QVERIFY(!written.ok);
     QCOMPARE(written.error, QStringLiteral("Could not save the drawing to \"%1\": %2.").arg(path, saveReason));
 
@@ -416,7 +416,7 @@ void TestPictureFile::linkToPictureIsOpenedAndSavedThrough()
 
     Surface surface;
     surface.Circle(100, 100, 40, kCyan);
-    const BitmapWrite written = writeBitmap(surface.image(), link);
+    const PictureWrite written = writePicture(surface.image(), link);
     QVERIFY2(written.ok, qPrintable(written.error));
     QCOMPARE(identity(link).type, mode_t(S_IFLNK));
     QCOMPARE(QFileInfo(link).symLinkTarget(), target);
@@ -442,7 +442,7 @@ void TestPictureFile::saveBeyondFileSizeLimitFails()
     rlimit small = fileSize;
     small.rlim_cur = 4096; // far below the 547,650 bytes of the drawing's bitmap
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const BitmapWrite written = writeBitmap(surface.image(), path);
+    const PictureWrite written = writePicture(surface.image(), path);
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &fileSize), 0);
 
     QVERIFY(!written.ok);

@@ -261,11 +261,12 @@ void TestFileDialog::windowAndFocus()
     QCOMPARE(dialog.size(), QSize(394, 156)); // 4728 × 1872 twips
 
     QStringList order{QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order.append(QApplication::focusWidget()->objectName());
     }
-    QCOMPARE(order, (QStringList{"Text1", "Command1", "Command2", "Command3", "Text1"}));
+    // The chooser's "..." comes last, after the given order.
+    QCOMPARE(order, (QStringList{"Text1", "Command1", "Command2", "Command3", "Command4", "Text1"}));
 }
 
 void TestFileDialog::enterAndEscape_data()

@@ -215,24 +215,26 @@ void TestMainWindow::toolButtons_data()
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<int>("key");
+    // Each tooltip keeps its words and names the key that chooses the tool.
     QTest::newRow("LINE") << "LINE"
                           << "0"
-                          << "LINE";
+                          << "LINE (1)" << int(Qt::Key_1);
     QTest::newRow("HV-LINE") << "HV-LINE"
                              << "1"
-                             << "HOLIZONTAL,VERTICAL-LINE";
+                             << "HOLIZONTAL,VERTICAL-LINE (2)" << int(Qt::Key_2);
     QTest::newRow("CIRCLE") << "CIRCLE"
                             << "2"
-                            << "CIRCLE";
+                            << "CIRCLE (3)" << int(Qt::Key_3);
     QTest::newRow("ERASE") << "ERASE"
                            << "3"
-                           << "ERASE";
+                           << "ERASE (4)" << int(Qt::Key_4);
     QTest::newRow("COPY") << "COPY"
                           << "4"
-                          << "COPY";
+                          << "COPY (5)" << int(Qt::Key_5);
     QTest::newRow("INPUT") << "INPUT"
                            << "5"
-                           << "INPUT";
+                           << "INPUT (6)" << int(Qt::Key_6);
 }
 
 void TestMainWindow::toolButtons()
@@ -264,6 +266,23 @@ void TestMainWindow::toolButtons()
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(m_window->tools().ToolMode, mode);
     }
+
+    // Its key chooses the tool as the button does, INPUT's opening DETA INPUT.
+    QFETCH(int, key);
+    toolButton(QStringLiteral("CIRCLE"))->click();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QObject keyScope;
+    bool keyDialogShown = false;
+    QTimer::singleShot(0, &keyScope, [&] {
+        keyDialogShown = QApplication::activeModalWidget() != nullptr;
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->close();
+    });
+    QTest::keyClick(m_window.get(), Qt::Key(key));
+    QCOMPARE(m_window->tools().ToolMode, mode);
+    QCOMPARE(box("Text2")->text(), word);
+    QCOMPARE(keyDialogShown, word == QLatin1String("INPUT"));
 }
 
 void TestMainWindow::spinArrows()
@@ -313,7 +332,8 @@ void TestMainWindow::fileMenuWritesFile()
     QStringList items;
     for (QAction *action : file->actions())
         items << action->objectName() + QLatin1Char('=') + action->text();
-    QCOMPARE(items, QStringList({QStringLiteral("Open=&Open"), QStringLiteral("Saveas=save &As")}));
+    QCOMPARE(items, QStringList({QStringLiteral("Open=&Open"), QStringLiteral("Save=&Save"),
+                                 QStringLiteral("Saveas=save &As")}));
     QMenuBar *bar = m_window->menuBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
     QTRY_VERIFY(file->isVisible());
