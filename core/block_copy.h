@@ -50,6 +50,9 @@ public:
 // as white.
 Surface::BlockPart CaptureBlock(const Surface &surface, int16_t pressX, int16_t pressY, float dx, float dy);
 
+// Where the block of a COPY drag lies inside the drawing, for a preview; empty when nowhere.
+QRect BlockInside(int16_t pressX, int16_t pressY, float dx, float dy);
+
 // Merges the block onto the drawing at (CopyX, CopyY) by AND: its white leaves the drawing as it
 // was, its black makes it black, colours mix bit by bit. Only the part inside the drawing lands.
 void PasteBlock(Surface &surface, const Surface::BlockPart &block, const DrawSettings &settings);

@@ -9,13 +9,20 @@
 
 namespace velmora {
 
-DrawingArea::DrawingArea(const Surface &surface, QWidget *parent) : QWidget(parent), m_surface(surface)
+DrawingArea::DrawingArea(const Surface &surface, const Overlay &overlay, QWidget *parent)
+    : QWidget(parent), m_surface(surface), m_overlay(overlay)
 {
     setFixedSize(surface.image().size());
     setMouseTracking(true);
     setCursor(Qt::CrossCursor);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
+}
+
+void DrawingArea::setGridShown(bool shown)
+{
+    m_grid = shown;
+    update();
 }
 
 void DrawingArea::paintEvent(QPaintEvent *event)
@@ -25,6 +32,20 @@ void DrawingArea::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     const QRect rect = event->rect() & m_surface.rect();
     painter.drawImage(rect, m_surface.image(), rect);
+    if (const QRect over = rect & m_overlay.drawn(); !over.isEmpty())
+        painter.drawImage(over, m_overlay.image(), over);
+    if (m_grid)
+        paintGrid(painter, rect);
+}
+
+void DrawingArea::paintGrid(QPainter &painter, const QRect &rect)
+{
+    static const QColor kFine(210, 215, 235), kStrong(150, 160, 205);
+    const auto first = [](int from) { return (from + 9) / 10 * 10; };
+    for (int x = first(rect.left()); x <= rect.right(); x += 10)
+        painter.fillRect(x, rect.top(), 1, rect.height(), x % 50 ? kFine : kStrong);
+    for (int y = first(rect.top()); y <= rect.bottom(); y += 10)
+        painter.fillRect(rect.left(), y, rect.width(), 1, y % 50 ? kFine : kStrong);
 }
 
 void DrawingArea::mousePressEvent(QMouseEvent *event)
@@ -52,6 +73,11 @@ QString droppedFile(const QMimeData *data)
 }
 
 } // namespace
+
+void DrawingArea::leaveEvent(QEvent *)
+{
+    emit left();
+}
 
 void DrawingArea::dragEnterEvent(QDragEnterEvent *event)
 {

@@ -1,20 +1,28 @@
 #pragma once
 
+#include "surface/overlay.h"
 #include "surface/surface.h"
 
 #include <QWidget>
 
+class QPainter;
+
 namespace velmora {
 
 // The view of the drawing: the whole client area of the main window, showing the persistent image
-// at its own size (scaled without smoothing on a high-DPI screen) and reporting the mouse on it.
-// Controls placed on it keep their own mouse events. A file dropped onto it is handed on.
+// at its own size (scaled without smoothing on a high-DPI screen), the overlay of what is about to
+// be drawn over it and, when switched on, a grid, and reporting the mouse on it. Controls placed
+// on it keep their own mouse events. A file dropped onto it is handed on.
 class DrawingArea : public QWidget
 {
     Q_OBJECT
 
 public:
-    DrawingArea(const Surface &surface, QWidget *parent = nullptr);
+    DrawingArea(const Surface &surface, const Overlay &overlay, QWidget *parent = nullptr);
+
+    // A light grid every 10 pixels, stronger every 50, over the drawing and never in it.
+    void setGridShown(bool shown);
+    bool gridShown() const { return m_grid; }
 
 signals:
     void pressed(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at);
@@ -22,6 +30,8 @@ signals:
     void released(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at);
     // A local file was dropped onto the drawing.
     void fileDropped(const QString &path);
+    // The pointer left the drawing.
+    void left();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -30,9 +40,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
+    void paintGrid(QPainter &painter, const QRect &rect);
+
     const Surface &m_surface;
+    const Overlay &m_overlay;
+    bool m_grid = false;
 };
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #include "windows/main_window.h"
 
+#include "core/preview.h"
 #include "core/swatch.h"
 #include "windows/command_writer.h"
 #include "windows/copy_point_dialog.h"
@@ -144,12 +145,16 @@ MainWindow::MainWindow(DrawSettings &settings, QWidget *parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
-    m_area = new DrawingArea(m_surface, this);
+    m_area = new DrawingArea(m_surface, m_overlay, this);
     setCentralWidget(m_area);
     connect(m_area, &DrawingArea::pressed, this, &MainWindow::press);
     connect(m_area, &DrawingArea::moved, this, &MainWindow::move);
     connect(m_area, &DrawingArea::released, this, &MainWindow::release);
     connect(m_area, &DrawingArea::fileDropped, this, &MainWindow::openDropped);
+    connect(m_area, &DrawingArea::left, this, [this] {
+        if (QGuiApplication::mouseButtons() == Qt::NoButton)
+            showPreview({});
+    });
 
     buildToolBar();
     buildControlRow();
@@ -278,6 +283,14 @@ void MainWindow::buildMenu()
     };
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, paste, updatePaste);
     updatePaste();
+
+    QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("View"));
+    QAction *grid = view->addAction(QStringLiteral("&Grid"));
+    grid->setObjectName(QStringLiteral("Grid"));
+    grid->setCheckable(true);
+    grid->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    connect(grid, &QAction::toggled, m_area, &DrawingArea::setGridShown);
 }
 
 void MainWindow::copyToClipboard()
@@ -360,10 +373,25 @@ void MainWindow::press(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPo
 void MainWindow::move(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at)
 {
     m_pointBox->setText(Move(button, shift, float(at.x()), float(at.y())));
+    // While a button is held, the coming stroke follows the pointer.
+    if (button != Qt::NoButton)
+        showPreview([&] { PreviewRelease(m_tools, m_settings, m_overlay, float(at.x()), float(at.y())); });
+}
+
+void MainWindow::showPreview(const std::function<void()> &draw)
+{
+    QRect changed = m_overlay.clear();
+    if (draw) {
+        draw();
+        changed |= m_overlay.drawn();
+    }
+    if (!changed.isEmpty())
+        m_area->update(changed);
 }
 
 void MainWindow::release(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at)
 {
+    showPreview({}); // the real change lands instead
     const qsizetype tool = m_tools.ToolMode.toInt();
     perform(toolWords().value(tool), [=, this] {
         return releasePointer(m_tools, m_settings, m_surface, *this, button, shift, float(at.x()), float(at.y()));
@@ -377,8 +405,17 @@ void MainWindow::showNumericEntry()
 {
     const QPointer<MainWindow> alive(this);
     const QPointer<NumericEntryDialog> dialog = new NumericEntryDialog(this);
+    // The values show on the drawing as they are typed, and go with the dialog.
+    const auto preview = [this, dialog] {
+        showPreview([&] { PreviewTyped(m_settings, m_overlay, dialog->lineSoFar(), dialog->ringsSoFar()); });
+    };
+    connect(dialog, &NumericEntryDialog::edited, this, preview);
+    preview();
     dialog->exec();
-    if (!alive || !dialog)
+    if (!alive)
+        return;
+    showPreview({});
+    if (!dialog)
         return;
     const NumericEntryDialog::Entry entry = dialog->entry();
     delete dialog;

@@ -5,6 +5,7 @@
 #include "core/draw_settings.h"
 #include "core/history.h"
 #include "core/pointer_tools.h"
+#include "surface/overlay.h"
 #include "surface/surface.h"
 
 #include <QMainWindow>
@@ -81,6 +82,8 @@ private:
     // without a question.
     void markSaved(const QString &path);
     void undoOrRedo(bool undo);
+    // Shows what the coming change would draw, or nothing; repaints what the preview changed.
+    void showPreview(const std::function<void()> &draw);
     void copyToClipboard();
     void pasteFromClipboard();
 
@@ -90,6 +93,7 @@ private:
 
     DrawSettings &m_settings;
     Surface m_surface;
+    Overlay m_overlay; // what is about to be drawn, over the drawing
     PointerTools m_tools;
     DrawingHistory m_history;
     QString m_lastPath; // of the last successful open or save

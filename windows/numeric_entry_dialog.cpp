@@ -72,8 +72,10 @@ NumericEntryDialog::NumericEntryDialog(QWidget *parent)
             fitCaption(label);
         }
     }
-    for (std::size_t i = 0; i < std::size(kBoxes); ++i)
+    for (std::size_t i = 0; i < std::size(kBoxes); ++i) {
         m_boxes[i] = addBox(kBoxes[i].name, kBoxes[i].twips, QStringLiteral("0"), QLatin1String(kBoxes[i].words));
+        connect(m_boxes[i], &QLineEdit::textChanged, this, &NumericEntryDialog::edited);
+    }
     QPushButton *inputLine = addButton(kInputLine.name, kInputLine.twips, QLatin1String(kInputLine.caption));
     QPushButton *circle = addButton(kCircle.name, kCircle.twips, QLatin1String(kCircle.caption));
     QPushButton *cancel = addButton(kCancel.name, kCancel.twips, QLatin1String(kCancel.caption));
@@ -126,6 +128,24 @@ void NumericEntryDialog::inputRings()
 
     m_entry = TypedRings{*x, *y, *r};
     accept();
+}
+
+std::optional<TypedLine> NumericEntryDialog::lineSoFar() const
+{
+    const auto x1 = textToInteger(m_boxes[0]->text()), y1 = textToInteger(m_boxes[1]->text());
+    const auto x2 = textToInteger(m_boxes[2]->text()), y2 = textToInteger(m_boxes[3]->text());
+    if (!x1 || !y1 || !x2 || !y2 || !isInteger(*x1 - *x2) || !isInteger(*y1 - *y2))
+        return std::nullopt;
+    return TypedLine{*x1, *y1, *x2, *y2};
+}
+
+std::optional<TypedRings> NumericEntryDialog::ringsSoFar() const
+{
+    const auto x = textToInteger(m_boxes[0]->text()), y = textToInteger(m_boxes[1]->text());
+    const auto r = textToInteger(m_boxes[4]->text());
+    if (!x || !y || !r)
+        return std::nullopt;
+    return TypedRings{*x, *y, *r};
 }
 
 bool NumericEntryDialog::differenceFits(QLineEdit *from, int16_t start, QLineEdit *to, int16_t end)

@@ -3,6 +3,7 @@
 #include "core/changes.h"
 #include "windows/form_dialog.h"
 
+#include <optional>
 #include <variant>
 
 class QLineEdit;
@@ -24,6 +25,15 @@ public:
 
     // What was entered: nothing until INPUT LINE or CIRCLE went through.
     const Entry &entry() const { return m_entry; }
+
+    // The values as they stand while typed, for a preview: the line when its four boxes hold
+    // numbers it would take, the rings when their three do. Nothing is refused or stored.
+    std::optional<TypedLine> lineSoFar() const;
+    std::optional<TypedRings> ringsSoFar() const;
+
+signals:
+    // A box's text changed.
+    void edited();
 
 private:
     void inputLine();
