@@ -123,6 +123,24 @@ private:
     QList<QToolButton *> m_buttons;
 };
 
+// The point box and the command box only show what the program writes. With the focus in one of
+// them the window's keys still work — undo, redo, copy, paste, the tool keys — where a line edit
+// would take them for its own text (Tab selects that text, so even Ctrl+C would copy it).
+class DisplayBoxKeys : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        event->ignore(); // not the box's: the window's shortcut takes the key
+        return true;
+    }
+};
+
 // Controls on the drawing keep their mouse events: a click on a label does not draw.
 template <class W>
 W *control(W *widget, const char *name, const QRect &geometry)
@@ -212,6 +230,10 @@ void MainWindow::buildControlRow()
     // The point box and the command box are written by the program and never read.
     m_pointBox = control(new QLineEdit(m_area), "Text1", twipsRect(720, 480, 732, 264));
     m_commandBox = control(new QLineEdit(m_area), "Text2", twipsRect(4200, 480, 1452, 276));
+    for (QLineEdit *box : {m_pointBox, m_commandBox}) {
+        box->setReadOnly(true);
+        box->installEventFilter(new DisplayBoxKeys(box));
+    }
     (new SwatchFrame(m_area))->setGeometry(twipsRect(kSwatchFrameTwips));
 
     m_spin = control(new SpinButton(m_area), "SpinButton1", twipsRect(2880, 480, 252, 252));

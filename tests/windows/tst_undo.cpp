@@ -525,11 +525,8 @@ void TestUndo::keysUndoWhateverHasTheFocus()
         QCOMPARE(QApplication::focusWidget(), control);
         keys(key.sequence);
         const QString difference = firstDifference(image(), key.undo ? start : drawn);
-        // The point and command boxes are editable, and an editable line edit claims the undo and
-        // redo keys for its own text even when it has none to undo: the drawing's step is not taken.
-        // Made read-only (the program never reads them), they let the keys through.
-        QEXPECT_FAIL("point box", "the box takes the key for its own text", Continue);
-        QEXPECT_FAIL("command box", "the box takes the key for its own text", Continue);
+        // A line edit would claim the undo and redo keys for its own text even when it has none to
+        // undo; the point and command boxes only show text, and let the keys through to the drawing.
         QVERIFY2(difference.isEmpty(), qPrintable(key.sequence.toString() + QStringLiteral(": ") + difference));
     }
 }
