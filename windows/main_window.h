@@ -52,6 +52,7 @@ public:
                    Recording recording = Recording::Step);
 
     DrawingHistory &history() { return m_history; }
+    const Overlay &overlay() const { return m_overlay; }
 
 signals:
     // Once for each change that touched the drawing, with the union of what it touched.

@@ -1,0 +1,537 @@
+#include "image_difference.h"
+#include "modal_answer.h"
+
+#include "core/changes.h"
+#include "core/pointer_tools.h"
+#include "surface/palette.h"
+#include "windows/drawing_area.h"
+#include "windows/main_window.h"
+#include "windows/numeric_entry_dialog.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace velmora;
+
+namespace {
+
+// The pixels of the overlay that show something, as black on white.
+QImage shownPixels(const QImage &overlay)
+{
+    QImage shown(overlay.size(), QImage::Format_RGB32);
+    for (int y = 0; y < overlay.height(); ++y)
+        for (int x = 0; x < overlay.width(); ++x)
+            shown.setPixel(x, y, qAlpha(overlay.pixel(x, y)) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    return shown;
+}
+
+// The pixels where two drawings differ, as black on white.
+QImage changedPixels(const QImage &before, const QImage &after)
+{
+    QImage changed(before.size(), QImage::Format_RGB32);
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            changed.setPixel(x, y, before.pixel(x, y) != after.pixel(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    return changed;
+}
+
+const QRgb kLightGrey = qRgb(192, 192, 192);
+
+} // namespace
+
+class TestPreview : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void dragShowsTheComingStroke_data();
+    void dragShowsTheComingStroke();
+    void previewGoesWhenThePointerLeaves();
+    void typedValuesShowWhileTyped_data();
+    void typedValuesShowWhileTyped();
+    void gridIsNeverInTheDrawing();
+
+private:
+    QWidget *area() const { return m_window->drawingArea(); }
+    QToolButton *toolButton(const char *word) const { return m_window->findChild<QToolButton *>(QLatin1String(word)); }
+
+    DrawSettings m_settings;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void TestPreview::init()
+{
+    m_settings = DrawSettings{};
+    m_window = std::make_unique<MainWindow>(m_settings);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestPreview::cleanup()
+{
+    m_window->history().stack().setClean(); // close without the question
+    m_window.reset();
+}
+
+void TestPreview::dragShowsTheComingStroke_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<int>("strokes");
+    QTest::addColumn<int>("presets"); // pen style steps
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+
+    QTest::newRow("LINE, 21 strokes") << "LINE" << 4 << 0 << QPoint(20, 300) << QPoint(450, 80);
+    QTest::newRow("LINE, dashed blue") << "LINE" << 1 << 1 << QPoint(20, 300) << QPoint(450, 300);
+    QTest::newRow("HV-LINE, dash-dot cyan") << "HV-LINE" << 2 << 3 << QPoint(100, 100) << QPoint(120, 340);
+    QTest::newRow("CIRCLE past the edges") << "CIRCLE" << 3 << 4 << QPoint(60, 300) << QPoint(160, 340);
+    QTest::newRow("ERASE over a stroke") << "ERASE" << 4 << 0 << QPoint(0, 200) << QPoint(491, 210);
+    QTest::newRow("COPY") << "COPY" << 0 << 0 << QPoint(100, 150) << QPoint(60, 230);
+}
+
+void TestPreview::dragShowsTheComingStroke()
+{
+    QFETCH(QString, tool);
+    QFETCH(int, strokes);
+    QFETCH(int, presets);
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+
+    QWidget *spin = m_window->findChild<QWidget *>(QStringLiteral("SpinButton1"));
+    for (int i = 0; i < strokes; ++i)
+        QTest::mouseClick(spin->findChild<QToolButton *>(QStringLiteral("SpinUp")), Qt::LeftButton);
+    for (int i = 0; i < presets; ++i)
+        QTest::mouseClick(spin->findChild<QToolButton *>(QStringLiteral("SpinDown")), Qt::LeftButton);
+    QTest::mousePress(area(), Qt::LeftButton, {}, {0, 205});
+    QTest::mouseRelease(area(), Qt::LeftButton, {}, {491, 205}); // something to erase and copy
+    toolButton(qPrintable(tool))->click();
+    const QImage before = m_window->surface().image().copy();
+
+    QTest::mousePress(area(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(area(), (from + to) / 2);
+    QTest::mouseMove(area(), to);
+    // While the button is held the drawing is as it was, and the overlay shows what the release
+    // will draw, where it will draw it.
+    QCOMPARE(firstDifference(m_window->surface().image(), before), QString());
+    const QImage preview = m_window->overlay().image().copy();
+    QVERIFY(!m_window->overlay().drawn().isEmpty());
+
+    if (tool == QLatin1String("COPY")) {
+        // An outline just around the block the release would take: from the press point, the
+        // drag's size, whichever way it went.
+        const QRect block(from, QSize(std::abs(to.x() - from.x()) + 1, std::abs(to.y() - from.y()) + 1));
+        const QImage shown = shownPixels(preview);
+        QCOMPARE(shown.pixel(block.left() - 1, block.top() + 5), qRgb(0, 0, 0));
+        QCOMPARE(shown.pixel(block.right() + 1, block.top() + 5), qRgb(0, 0, 0));
+        QCOMPARE(shown.pixel(block.center()), qRgb(255, 255, 255));
+        QCOMPARE(m_window->overlay().drawn(), block.adjusted(-1, -1, 1, 1));
+        answerModal<QDialog>([](QDialog *dialog) { dialog->close(); });
+        QTest::mouseRelease(area(), Qt::LeftButton, {}, to);
+    } else {
+        QTest::mouseRelease(area(), Qt::LeftButton, {}, to);
+        // The same pixels the release set, in the colour it set them to (white shown grey).
+        const QImage after = m_window->surface().image();
+        const QImage changed = changedPixels(before, after);
+        QImage overShown = shownPixels(preview);
+        // Where the drawing already had the stroke's colour (white under the eraser, the earlier
+        // line under a new one), the stroke covers without changing.
+        for (int y = 0; y < changed.height(); ++y)
+            for (int x = 0; x < changed.width(); ++x)
+                if (before.pixel(x, y) == after.pixel(x, y))
+                    overShown.setPixel(x, y, qRgb(255, 255, 255));
+        QCOMPARE(firstDifference(overShown, changed), QString());
+        for (int y = 0; y < preview.height(); ++y)
+            for (int x = 0; x < preview.width(); ++x)
+                if (qAlpha(preview.pixel(x, y))) {
+                    const QRgb expected = tool == QLatin1String("ERASE") ? kLightGrey : after.pixel(x, y);
+                    QCOMPARE(preview.pixel(x, y), expected);
+                }
+    }
+    // After the release nothing of the preview is left.
+    QVERIFY(m_window->overlay().drawn().isEmpty());
+    QCOMPARE(firstDifference(shownPixels(m_window->overlay().image()), Surface().image()), QString());
+}
+
+void TestPreview::previewGoesWhenThePointerLeaves()
+{
+    QTest::mousePress(area(), Qt::LeftButton, {}, {100, 100});
+    QTest::mouseMove(area(), {200, 150});
+    QVERIFY(!m_window->overlay().drawn().isEmpty());
+    QTest::mouseRelease(area(), Qt::LeftButton, {}, {200, 150});
+    QVERIFY(m_window->overlay().drawn().isEmpty());
+    // Moves without a button show no preview.
+    QTest::mouseMove(area(), {250, 150});
+    QVERIFY(m_window->overlay().drawn().isEmpty());
+}
+
+void TestPreview::typedValuesShowWhileTyped_data()
+{
+    QTest::addColumn<QString>("close"); // how the dialog goes
+    QTest::newRow("INPUT LINE") << "Command3";
+    QTest::newRow("CIRCLE") << "Command4";
+    QTest::newRow("Cancel") << "Command2";
+    QTest::newRow("close box") << "";
+}
+
+void TestPreview::typedValuesShowWhileTyped()
+{
+    QFETCH(QString, close);
+    QStringList checked;
+    const QImage before = m_window->surface().image().copy();
+    answerModal<NumericEntryDialog>([&](NumericEntryDialog *dialog) {
+        auto box = [dialog](const char *name) { return dialog->findChild<QLineEdit *>(QLatin1String(name)); };
+        const auto drawnAs = [this](const auto &draw) {
+            Surface expected;
+            DrawSettings settings = m_settings;
+            draw(expected, settings);
+            return changedPixels(Surface().image(), expected.image());
+        };
+        box("Text1")->setText(QStringLiteral("50"));
+        box("Text2")->setText(QStringLiteral("60"));
+        box("Text3")->setText(QStringLiteral("400"));
+        box("Text4")->setText(QStringLiteral("300"));
+        box("Text5")->setText(QStringLiteral("40"));
+        // Both the line and the rings, each as its button would draw it.
+        const QImage both = drawnAs([](Surface &s, DrawSettings &settings) {
+            drawTypedLine(s, settings, {50, 60, 400, 300});
+            drawTypedRings(s, settings, {50, 60, 40});
+        });
+        if (firstDifference(shownPixels(m_window->overlay().image()), both).isEmpty())
+            checked << QStringLiteral("line and rings");
+        // An end box that is no number yet: only the rings.
+        box("Text4")->setText(QStringLiteral("3x"));
+        const QImage rings = drawnAs([](Surface &s, DrawSettings &settings) {
+            drawTypedRings(s, settings, {50, 60, 40});
+        });
+        if (firstDifference(shownPixels(m_window->overlay().image()), rings).isEmpty())
+            checked << QStringLiteral("rings only");
+        box("Text4")->setText(QStringLiteral("300"));
+        box("Text1")->setText(QString()); // the centre too: nothing
+        if (m_window->overlay().drawn().isEmpty())
+            checked << QStringLiteral("nothing");
+        box("Text1")->setText(QStringLiteral("50"));
+        if (close.isEmpty())
+            dialog->close();
+        else
+            QTest::mouseClick(dialog->findChild<QPushButton *>(close), Qt::LeftButton);
+    });
+    toolButton("INPUT")->click();
+    QCOMPARE(checked, QStringList({"line and rings", "rings only", "nothing"}));
+    // The preview goes with the dialog, and never was part of the drawing.
+    QVERIFY(m_window->overlay().drawn().isEmpty());
+    if (close == QLatin1String("Command2") || close.isEmpty())
+        QCOMPARE(firstDifference(m_window->surface().image(), before), QString());
+}
+
+void TestPreview::gridIsNeverInTheDrawing()
+{
+    QAction *grid = m_window->findChild<QAction *>(QStringLiteral("Grid"));
+    QVERIFY(grid && grid->isCheckable() && !grid->isChecked());
+    QCOMPARE(grid->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+    auto screen = [this] {
+        QImage shown(492, 371, QImage::Format_RGB32);
+        area()->render(&shown);
+        return shown;
+    };
+    const QImage without = screen();
+    grid->trigger();
+    const QImage with = screen();
+    // A light line every 10 pixels, a stronger one every 50, over the white.
+    QVERIFY(with.pixel(10, 305) != without.pixel(10, 305));
+    QVERIFY(with.pixel(50, 305) != with.pixel(10, 305));
+    QVERIFY(with.pixel(15, 300) != without.pixel(15, 300));
+    QCOMPARE(with.pixel(15, 305), without.pixel(15, 305));
+    QCOMPARE(firstDifference(m_window->surface().image(), Surface().image()).isEmpty(), false); // the swatch
+    // Neither a save nor the clipboard holds it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("with-grid.png"));
+    QVERIFY(m_window->perform(QStringLiteral("save"), [&] { return saveDrawing(m_window->surface(), path); })
+                .error.isEmpty());
+    QImage saved(path);
+    QCOMPARE(saved.pixel(10, 300), paletteColour(kBrightWhite));
+    QCOMPARE(saved.pixel(50, 300), paletteColour(kBrightWhite));
+    m_window->findChild<QAction *>(QStringLiteral("Copy"))->trigger();
+    const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(copied.pixel(10, 300), paletteColour(kBrightWhite));
+}
+
+QTEST_MAIN(TestPreview)
+#include "tst_preview.moc""image_difference.h"
+#include "modal_answer.h"
+
+#include "core/changes.h"
+#include "core/pointer_tools.h"
+#include "surface/palette.h"
+#include "windows/drawing_area.h"
+#include "windows/main_window.h"
+#include "windows/numeric_entry_dialog.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace velmora;
+
+namespace {
+
+// The pixels of the overlay that show something, as black on white.
+QImage shownPixels(const QImage &overlay)
+{
+    QImage shown(overlay.size(), QImage::Format_RGB32);
+    for (int y = 0; y < overlay.height(); ++y)
+        for (int x = 0; x < overlay.width(); ++x)
+            shown.setPixel(x, y, qAlpha(overlay.pixel(x, y)) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    return shown;
+}
+
+// The pixels where two drawings differ, as black on white.
+QImage changedPixels(const QImage &before, const QImage &after)
+{
+    QImage changed(before.size(), QImage::Format_RGB32);
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            changed.setPixel(x, y, before.pixel(x, y) != after.pixel(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    return changed;
+}
+
+const QRgb kLightGrey = qRgb(192, 192, 192);
+
+} // namespace
+
+class TestPreview : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void dragShowsTheComingStroke_data();
+    void dragShowsTheComingStroke();
+    void previewGoesWhenThePointerLeaves();
+    void typedValuesShowWhileTyped_data();
+    void typedValuesShowWhileTyped();
+    void gridIsNeverInTheDrawing();
+
+private:
+    QWidget *area() const { return m_window->drawingArea(); }
+    QToolButton *toolButton(const char *word) const { return m_window->findChild<QToolButton *>(QLatin1String(word)); }
+
+    DrawSettings m_settings;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void TestPreview::init()
+{
+    m_settings = DrawSettings{};
+    m_window = std::make_unique<MainWindow>(m_settings);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestPreview::cleanup()
+{
+    m_window->history().stack().setClean(); // close without the question
+    m_window.reset();
+}
+
+void TestPreview::dragShowsTheComingStroke_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<int>("strokes");
+    QTest::addColumn<int>("presets"); // pen style steps
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+
+    QTest::newRow("LINE, 21 strokes") << "LINE" << 4 << 0 << QPoint(20, 300) << QPoint(450, 80);
+    QTest::newRow("LINE, dashed blue") << "LINE" << 1 << 1 << QPoint(20, 300) << QPoint(450, 300);
+    QTest::newRow("HV-LINE, dash-dot cyan") << "HV-LINE" << 2 << 3 << QPoint(100, 100) << QPoint(120, 340);
+    QTest::newRow("CIRCLE past the edges") << "CIRCLE" << 3 << 4 << QPoint(60, 300) << QPoint(160, 340);
+    QTest::newRow("ERASE over a stroke") << "ERASE" << 4 << 0 << QPoint(0, 200) << QPoint(491, 210);
+    QTest::newRow("COPY") << "COPY" << 0 << 0 << QPoint(100, 150) << QPoint(60, 230);
+}
+
+void TestPreview::dragShowsTheComingStroke()
+{
+    QFETCH(QString, tool);
+    QFETCH(int, strokes);
+    QFETCH(int, presets);
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+
+    QWidget *spin = m_window->findChild<QWidget *>(QStringLiteral("SpinButton1"));
+    for (int i = 0; i < strokes; ++i)
+        QTest::mouseClick(spin->findChild<QToolButton *>(QStringLiteral("SpinUp")), Qt::LeftButton);
+    for (int i = 0; i < presets; ++i)
+        QTest::mouseClick(spin->findChild<QToolButton *>(QStringLiteral("SpinDown")), Qt::LeftButton);
+    QTest::mousePress(area(), Qt::LeftButton, {}, {0, 205});
+    QTest::mouseRelease(area(), Qt::LeftButton, {}, {491, 205}); // something to erase and copy
+    toolButton(qPrintable(tool))->click();
+    const QImage before = m_window->surface().image().copy();
+
+    QTest::mousePress(area(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(area(), (from + to) / 2);
+    QTest::mouseMove(area(), to);
+    // While the button is held the drawing is as it was, and the overlay shows what the release
+    // will draw, where it will draw it.
+    QCOMPARE(firstDifference(m_window->surface().image(), before), QString());
+    const QImage preview = m_window->overlay().image().copy();
+    QVERIFY(!m_window->overlay().drawn().isEmpty());
+
+    if (tool == QLatin1String("COPY")) {
+        // An outline just around the block the release would take: from the press point, the
+        // drag's size, whichever way it went.
+        const QRect block(from, QSize(std::abs(to.x() - from.x()) + 1, std::abs(to.y() - from.y()) + 1));
+        const QImage shown = shownPixels(preview);
+        QCOMPARE(shown.pixel(block.left() - 1, block.top() + 5), qRgb(0, 0, 0));
+        QCOMPARE(shown.pixel(block.right() + 1, block.top() + 5), qRgb(0, 0, 0));
+        QCOMPARE(shown.pixel(block.center()), qRgb(255, 255, 255));
+        QCOMPARE(m_window->overlay().drawn(), block.adjusted(-1, -1, 1, 1));
+        answerModal<QDialog>([](QDialog *dialog) { dialog->close(); });
+        QTest::mouseRelease(area(), Qt::LeftButton, {}, to);
+    } else {
+        QTest::mouseRelease(area(), Qt::LeftButton, {}, to);
+        // The same pixels the release set, in the colour it set them to (white shown grey).
+        const QImage after = m_window->surface().image();
+        const QImage changed = changedPixels(before, after);
+        QImage overShown = shownPixels(preview);
+        // Where the drawing already had the stroke's colour (white under the eraser, the earlier
+        // line under a new one), the stroke covers without changing.
+        for (int y = 0; y < changed.height(); ++y)
+            for (int x = 0; x < changed.width(); ++x)
+                if (before.pixel(x, y) == after.pixel(x, y))
+                    overShown.setPixel(x, y, qRgb(255, 255, 255));
+        QCOMPARE(firstDifference(overShown, changed), QString());
+        for (int y = 0; y < preview.height(); ++y)
+            for (int x = 0; x < preview.width(); ++x)
+                if (qAlpha(preview.pixel(x, y))) {
+                    const QRgb expected = tool == QLatin1String("ERASE") ? kLightGrey : after.pixel(x, y);
+                    QCOMPARE(preview.pixel(x, y), expected);
+                }
+    }
+    // After the release nothing of the preview is left.
+    QVERIFY(m_window->overlay().drawn().isEmpty());
+    QCOMPARE(firstDifference(shownPixels(m_window->overlay().image()), Surface().image()), QString());
+}
+
+void TestPreview::previewGoesWhenThePointerLeaves()
+{
+    QTest::mousePress(area(), Qt::LeftButton, {}, {100, 100});
+    QTest::mouseMove(area(), {200, 150});
+    QVERIFY(!m_window->overlay().drawn().isEmpty());
+    QTest::mouseRelease(area(), Qt::LeftButton, {}, {200, 150});
+    QVERIFY(m_window->overlay().drawn().isEmpty());
+    // Moves without a button show no preview.
+    QTest::mouseMove(area(), {250, 150});
+    QVERIFY(m_window->overlay().drawn().isEmpty());
+}
+
+void TestPreview::typedValuesShowWhileTyped_data()
+{
+    QTest::addColumn<QString>("close"); // how the dialog goes
+    QTest::newRow("INPUT LINE") << "Command3";
+    QTest::newRow("CIRCLE") << "Command4";
+    QTest::newRow("Cancel") << "Command2";
+    QTest::newRow("close box") << "";
+}
+
+void TestPreview::typedValuesShowWhileTyped()
+{
+    QFETCH(QString, close);
+    QStringList checked;
+    const QImage before = m_window->surface().image().copy();
+    answerModal<NumericEntryDialog>([&](NumericEntryDialog *dialog) {
+        auto box = [dialog](const char *name) { return dialog->findChild<QLineEdit *>(QLatin1String(name)); };
+        const auto drawnAs = [this](const auto &draw) {
+            Surface expected;
+            DrawSettings settings = m_settings;
+            draw(expected, settings);
+            return changedPixels(Surface().image(), expected.image());
+        };
+        box("Text1")->setText(QStringLiteral("50"));
+        box("Text2")->setText(QStringLiteral("60"));
+        box("Text3")->setText(QStringLiteral("400"));
+        box("Text4")->setText(QStringLiteral("300"));
+        box("Text5")->setText(QStringLiteral("40"));
+        // Both the line and the rings, each as its button would draw it.
+        const QImage both = drawnAs([](Surface &s, DrawSettings &settings) {
+            drawTypedLine(s, settings, {50, 60, 400, 300});
+            drawTypedRings(s, settings, {50, 60, 40});
+        });
+        if (firstDifference(shownPixels(m_window->overlay().image()), both).isEmpty())
+            checked << QStringLiteral("line and rings");
+        // An end box that is no number yet: only the rings.
+        box("Text4")->setText(QStringLiteral("3x"));
+        const QImage rings = drawnAs([](Surface &s, DrawSettings &settings) {
+            drawTypedRings(s, settings, {50, 60, 40});
+        });
+        if (firstDifference(shownPixels(m_window->overlay().image()), rings).isEmpty())
+            checked << QStringLiteral("rings only");
+        box("Text4")->setText(QStringLiteral("300"));
+        box("Text1")->setText(QString()); // the centre too: nothing
+        if (m_window->overlay().drawn().isEmpty())
+            checked << QStringLiteral("nothing");
+        box("Text1")->setText(QStringLiteral("50"));
+        if (close.isEmpty())
+            dialog->close();
+        else
+            QTest::mouseClick(dialog->findChild<QPushButton *>(close), Qt::LeftButton);
+    });
+    toolButton("INPUT")->click();
+    QCOMPARE(checked, QStringList({"line and rings", "rings only", "nothing"}));
+    // The preview goes with the dialog, and never was part of the drawing.
+    QVERIFY(m_window->overlay().drawn().isEmpty());
+    if (close == QLatin1String("Command2") || close.isEmpty())
+        QCOMPARE(firstDifference(m_window->surface().image(), before), QString());
+}
+
+void TestPreview::gridIsNeverInTheDrawing()
+{
+    QAction *grid = m_window->findChild<QAction *>(QStringLiteral("Grid"));
+    QVERIFY(grid && grid->isCheckable() && !grid->isChecked());
+    QCOMPARE(grid->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+    auto screen = [this] {
+        QImage shown(492, 371, QImage::Format_RGB32);
+        area()->render(&shown);
+        return shown;
+    };
+    const QImage without = screen();
+    grid->trigger();
+    const QImage with = screen();
+    // A light line every 10 pixels, a stronger one every 50, over the white.
+    QVERIFY(with.pixel(10, 305) != without.pixel(10, 305));
+    QVERIFY(with.pixel(50, 305) != with.pixel(10, 305));
+    QVERIFY(with.pixel(15, 300) != without.pixel(15, 300));
+    QCOMPARE(with.pixel(15, 305), without.pixel(15, 305));
+    QCOMPARE(firstDifference(m_window->surface().image(), Surface().image()).isEmpty(), false); // the swatch
+    // Neither a save nor the clipboard holds it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("with-grid.png"));
+    QVERIFY(m_window->perform(QStringLiteral("save"), [&] { return saveDrawing(m_window->surface(), path); })
+                .error.isEmpty());
+    QImage saved(path);
+    QCOMPARE(saved.pixel(10, 300), paletteColour(kBrightWhite));
+    QCOMPARE(saved.pixel(50, 300), paletteColour(kBrightWhite));
+    m_window->findChild<QAction *>(QStringLiteral("Copy"))->trigger();
+    const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(copied.pixel(10, 300), paletteColour(kBrightWhite));
+}
+
+QTEST_MAIN(TestPreview)
+#include "tst_preview.moc"
