@@ -119,6 +119,8 @@ private slots:
     void linkToPictureIsOpenedAndSavedThrough();
     void saveBeyondFileSizeLimitFails();
     void pictureNamedForDoubleDensityReadsAtItsOwnSize();
+    void pngByExtensionBitmapOtherwise_data();
+    void pngByExtensionBitmapOtherwise();
 
 private:
     QTemporaryDir m_dir;
@@ -475,6 +477,62 @@ void TestPictureFile::pictureNamedForDoubleDensityReadsAtItsOwnSize()
             covered += surface.image().pixel(x, y) == blue;
     QCOMPARE(covered, 100 * 100);
     QCOMPARE(surface.image().pixel(99, 99), blue);
+}
+
+void TestPictureFile::pngByExtensionBitmapOtherwise_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("png");
+
+    QTest::newRow(".png") << "drawing.png" << true;
+    QTest::newRow(".PNG") << "drawing.PNG" << true;
+    QTest::newRow(".Png") << "drawing.Png" << true;
+    QTest::newRow(".bmp") << "drawing.bmp" << false;
+    QTest::newRow("no extension") << "drawing" << false;
+    QTest::newRow(".jpg") << "drawing.jpg" << false; // a bitmap all the same, named as typed
+    QTest::newRow("a.png.bmp") << "a.png.bmp" << false;
+}
+
+// The format follows the end of the path alone; the file is written exactly at the path typed, and
+// reads back with every palette colour as it was drawn.
+void TestPictureFile::pngByExtensionBitmapOtherwise()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, png);
+
+    Surface surface;
+    for (int colour = 0; colour < kPaletteSize; ++colour) {
+        surface.Line(10, 10 + 20 * colour, 480, 10 + 20 * colour, colour);
+        surface.Circle(245, 185, 5 + 10 * colour, colour);
+    }
+    surface.Line(0, 370, 491, 0, kRed); // the corners, where a row order or padding slip shows
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    const PictureWrite written = writePicture(surface.image(), path);
+    QVERIFY2(written.ok, qPrintable(written.error));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.size() >= 54);
+    if (png) {
+        QCOMPARE(bytes.left(8), QByteArray("\x89PNG\r\n\x1a\n"));
+        QCOMPARE(bytes.mid(12, 4), QByteArray("IHDR"));
+        QCOMPARE(qFromBigEndian<quint32>(bytes.constData() + 16), 492u);
+        QCOMPARE(qFromBigEndian<quint32>(bytes.constData() + 20), 371u);
+    } else {
+        QCOMPARE(bytes.left(2), QByteArray("BM"));
+        QCOMPARE(qFromLittleEndian<qint32>(bytes.constData() + 18), 492);
+        QCOMPARE(qFromLittleEndian<qint32>(bytes.constData() + 22), 371);
+        QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + 28), quint16(24));
+        QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 30), 0u); // uncompressed
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{name});
+
+    const PictureRead read = readPicture(path);
+    QVERIFY2(read.ok(), qPrintable(read.error));
+    QCOMPARE(read.image.convertToFormat(QImage::Format_RGB32), surface.image());
 }
 
 QTEST_GUILESS_MAIN(TestPictureFile)

@@ -1,0 +1,1047 @@
+#include "core/changes.h"
+#include "core/draw_settings.h"
+#include "image_difference.h"
+#include "modal_answer.h"
+#include "surface/palette.h"
+#include "surface/picture_file.h"
+#include "surface/surface.h"
+#include "windows/drawing_area.h"
+#include "windows/file_dialog.h"
+#include "windows/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QDirIterator>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QUndoStack>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace velmora;
+
+namespace {
+
+const QRgb kWhite = paletteColour(kBrightWhite);
+const QRgb kBlackPixel = paletteColour(kBlack);
+
+// What a save blanks: the swatch is white in what a save writes and in what Copy puts on the
+// clipboard, and it is drawn afresh for the current pen after an undo.
+const QRect kSwatchBand(QPoint(167, 47), QPoint(237, 57));
+
+// The image with the swatch band white: as a save writes the drawing, and the way to compare two
+// drawings everywhere outside the band.
+QImage withBandWhite(const QImage &image)
+{
+    QImage white = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = kSwatchBand.top(); y <= kSwatchBand.bottom(); ++y)
+        for (int x = kSwatchBand.left(); x <= kSwatchBand.right(); ++x)
+            white.setPixel(x, y, kWhite);
+    return white;
+}
+
+// The drawing open or paste makes of a picture: white, with every opaque pixel of the picture from
+// the top-left, pixel for pixel, as far as the drawing reaches.
+QImage drawingOf(const QImage &picture)
+{
+    QImage drawing(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
+    drawing.fill(kWhite);
+    for (int y = 0; y < qMin(picture.height(), kSurfaceHeight); ++y)
+        for (int x = 0; x < qMin(picture.width(), kSurfaceWidth); ++x)
+            if (qAlpha(picture.pixel(x, y)) == 255)
+                drawing.setPixel(x, y, picture.pixel(x, y));
+    return drawing;
+}
+
+// Fails with the first pixel where the images differ, and when it was looked at.
+#define VERIFY_SAME_IMAGE(when, actual, expected)                                                                      \
+    do {                                                                                                               \
+        const QString difference_ = firstDifference((actual).convertToFormat(QImage::Format_RGB32),                    \
+                                                    (expected).convertToFormat(QImage::Format_RGB32));                 \
+        QVERIFY2(difference_.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(when, difference_)));                  \
+    } while (false)
+
+// A picture unlike anything drawn: green with a red diagonal and a blue square.
+QImage samplePicture()
+{
+    QImage picture(260, 180, QImage::Format_RGB32);
+    picture.fill(paletteColour(kGreen));
+    for (int x = 0; x < 180; ++x)
+        picture.setPixel(x, x, paletteColour(kRed));
+    for (int y = 100; y < 140; ++y)
+        for (int x = 200; x < 240; ++x)
+            picture.setPixel(x, y, paletteColour(kBlue));
+    return picture;
+}
+
+// Answers every modal window shown while it lives, and keeps what each was as "name | title |
+// text": a message with its OK button, a question with its escape button, and, when asked to, any
+// other dialog by rejecting it.
+class ModalWatch
+{
+public:
+    enum Dialogs { LeaveDialogs, RejectDialogs };
+
+    explicit ModalWatch(Dialogs dialogs = LeaveDialogs)
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, dialogs] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                seen.append(QStringList{box->objectName(), box->windowTitle(), box->text()}.join(" | "));
+                QAbstractButton *answer = box->button(QMessageBox::Ok);
+                QTest::mouseClick(answer ? answer : box->escapeButton(), Qt::LeftButton);
+            } else if (auto *dialog = qobject_cast<QDialog *>(modal); dialog && dialogs == RejectDialogs) {
+                seen.append(QStringList{dialog->objectName(), dialog->windowTitle()}.join(" | "));
+                dialog->reject();
+            }
+        });
+        m_timer.start();
+    }
+
+    QStringList seen;
+
+private:
+    QTimer m_timer;
+};
+
+QString fileMessage(const QString &text)
+{
+    return QStringLiteral("FileMessage | FILE | ") + text;
+}
+
+QLineEdit *pathBox(QWidget *dialog)
+{
+    return dialog->findChild<QLineEdit *>(QStringLiteral("Text1"));
+}
+
+QPushButton *pushButton(QWidget *dialog, const char *name)
+{
+    return dialog->findChild<QPushButton *>(QLatin1String(name));
+}
+
+// Every file under dir with its bytes.
+QMap<QString, QByteArray> filesUnder(const QString &dir)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        files.insert(file.fileName(), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable"));
+    }
+    return files;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+bool runningAsRoot()
+{
+    return geteuid() == 0;
+}
+
+// A file size limit for the process while it lives: writes beyond it fail as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        keepRunningAtFileSizeLimit();
+        m_set = getrlimit(RLIMIT_FSIZE, &m_old) == 0;
+        rlimit small = m_old;
+        small.rlim_cur = bytes;
+        m_set = m_set && setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (m_set)
+            setrlimit(RLIMIT_FSIZE, &m_old);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    bool m_set = false;
+};
+
+enum class PathFrom {
+    Open,            // File ▸ Open of the picture
+    SaveAs,          // File ▸ save As to a new file
+    SaveAsPng,       // File ▸ save As to a new ".png" file
+    Drop,            // the picture dropped onto the drawing
+    SaveKeyDialog,   // Ctrl+S with no path yet, saved through the dialog it shows
+    OpenThenSaveAs,  // the picture opened, then the drawing saved elsewhere
+    SaveAsThenOpen,  // saved elsewhere, then the picture opened
+    OpenThenFailure, // the picture opened, then a save As elsewhere that failed
+};
+
+enum class Breakage { FolderRemoved, PathIsFolder, DiskFull, ReadOnlyFolder };
+
+} // namespace
+
+Q_DECLARE_METATYPE(PathFrom)
+Q_DECLARE_METATYPE(Breakage)
+
+class TestDocument : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void menuItems();
+    void copyPutsTheDrawingAsSaved_data();
+    void copyPutsTheDrawingAsSaved();
+    void pasteMakesThePictureTheDrawing_data();
+    void pasteMakesThePictureTheDrawing();
+    void pasteNeedsAnImage_data();
+    void pasteNeedsAnImage();
+    void saveWritesToTheLastPath_data();
+    void saveWritesToTheLastPath();
+    void keysWhateverHasTheFocus_data();
+    void keysWhateverHasTheFocus();
+    void saveFailsLikeTheDialog_data();
+    void saveFailsLikeTheDialog();
+    void saveWithoutAPathShowsTheDialog_data();
+    void saveWithoutAPathShowsTheDialog();
+    void closingAfterSave_data();
+    void closingAfterSave();
+    void chooserFillsThePath_data();
+    void chooserFillsThePath();
+    void droppedFiles_data();
+    void droppedFiles();
+
+private:
+    QUndoStack &stack() { return m_window->history().stack(); }
+    const QImage &image() { return m_window->surface().image(); }
+    QAction *action(const char *name) { return m_window->findChild<QAction *>(QLatin1String(name)); }
+    QString picturePath() { return m_dir->filePath(QStringLiteral("picture.bmp")); }
+
+    void drag(QPoint from, QPoint to);
+    void drawStrokes();
+    void activate(const char *focus = "LINE");
+    void keys(const QKeySequence &sequence);
+    bool useFileDialog(const std::function<void()> &show, const QString &path, const char *button,
+                       QStringList *messages = nullptr);
+    bool useFileDialog(const char *menuItem, const QString &path, const char *button, QStringList *messages = nullptr)
+    {
+        return useFileDialog([this, menuItem] { action(menuItem)->trigger(); }, path, button, messages);
+    }
+    struct Drop {
+        bool enterAccepted = false;
+        bool dropAccepted = false;
+    };
+    Drop drop(const QList<QUrl> &urls, const QString &text = {});
+
+    DrawSettings m_settings;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void TestDocument::init()
+{
+    QGuiApplication::clipboard()->clear();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(samplePicture().save(picturePath(), "BMP"));
+    m_settings = DrawSettings{};
+    m_window = std::make_unique<MainWindow>(m_settings);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestDocument::cleanup()
+{
+    // No dialog outlives its row: every one was answered, and none is left showing.
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        QVERIFY2(!qobject_cast<QDialog *>(widget) || !widget->isVisible(), qPrintable(widget->objectName()));
+    m_window.reset();
+    m_dir.reset();
+}
+
+void TestDocument::drag(QPoint from, QPoint to)
+{
+    QWidget *area = m_window->drawingArea();
+    QTest::mousePress(area, Qt::LeftButton, {}, from);
+    QTest::mouseMove(area, to);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, to);
+}
+
+// Lines hugging the swatch band on every side and one straight through it, then, in the dashed blue
+// pen (which redraws the swatch in blue), one across the drawing. Each is a step of the history.
+void TestDocument::drawStrokes()
+{
+    QTest::mouseClick(m_window->findChild<QToolButton *>(QStringLiteral("LINE")), Qt::LeftButton);
+    drag({150, 46}, {250, 46});
+    drag({150, 58}, {250, 58});
+    drag({166, 30}, {166, 70});
+    drag({238, 30}, {238, 70});
+    drag({100, 52}, {300, 52});
+    QTest::mouseClick(m_window->findChild<QToolButton *>(QStringLiteral("SpinDown")), Qt::LeftButton);
+    drag({10, 360}, {480, 100});
+    QCOMPARE(image().pixel(200, 46), kBlackPixel);
+    QCOMPARE(image().pixel(200, 58), kBlackPixel);
+    QCOMPARE(image().pixel(166, 35), kBlackPixel);
+    QCOMPARE(image().pixel(238, 35), kBlackPixel);
+    QCOMPARE(image().pixel(120, 52), kBlackPixel);
+    QCOMPARE(image().pixel(200, 50), paletteColour(kBlue)); // the swatch
+    QVERIFY(!stack().isClean());
+}
+
+void TestDocument::activate(const char *focus)
+{
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QWidget *control = m_window->drawingArea()->findChild<QWidget *>(QLatin1String(focus));
+    QVERIFY(control);
+    control->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), control);
+}
+
+// Keys go where the keyboard sends them: to the widget with the focus.
+void TestDocument::keys(const QKeySequence &sequence)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keySequence(focus ? focus : m_window.get(), sequence);
+}
+
+// Runs show, which is to show the FILE dialog; types path into it and presses the named button. A
+// dialog a failure left open is cancelled after its message was answered. True when the dialog came.
+bool TestDocument::useFileDialog(const std::function<void()> &show, const QString &path, const char *button,
+                                 QStringList *messages)
+{
+    auto answered = std::make_shared<bool>(false);
+    auto shown = std::make_shared<QStringList>();
+    answerModal<FileDialog>([=](FileDialog *dialog) {
+        *answered = true;
+        const ModalWatch watch;
+        pathBox(dialog)->setText(path);
+        QTest::mouseClick(pushButton(dialog, button), Qt::LeftButton);
+        if (dialog->isVisible())
+            QTest::mouseClick(pushButton(dialog, "Command2"), Qt::LeftButton);
+        *shown = watch.seen;
+    });
+    show();
+    if (messages)
+        *messages = *shown;
+    return *answered;
+}
+
+// A drag of urls (and text) that enters the drawing and is dropped on it, whether or not the
+// drawing took it when it entered.
+TestDocument::Drop TestDocument::drop(const QList<QUrl> &urls, const QString &text)
+{
+    QMimeData data;
+    if (!urls.isEmpty())
+        data.setUrls(urls);
+    if (!text.isEmpty())
+        data.setText(text);
+    QWidget *area = m_window->drawingArea();
+    const QPoint at(300, 200);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(area, &enter);
+    QDropEvent dropped(at, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(area, &dropped);
+    return {enter.isAccepted(), dropped.isAccepted()};
+}
+
+void TestDocument::menuItems()
+{
+    // File: Open, Save, save As, in that order.
+    auto *file = m_window->findChild<QMenu *>(QStringLiteral("File"));
+    QVERIFY(file);
+    QStringList items;
+    for (QAction *item : file->actions())
+        if (!item->isSeparator())
+            items << item->objectName();
+    QCOMPARE(items, (QStringList{"Open", "Save", "Saveas"}));
+    QCOMPARE(action("Save")->text(), QStringLiteral("&Save"));
+
+    // The keys are those of the desktop; Copy and Paste are on the Edit menu.
+    auto *edit = m_window->findChild<QMenu *>(QStringLiteral("Edit"));
+    QVERIFY(edit);
+    QVERIFY(edit->actions().contains(action("Copy")));
+    QVERIFY(edit->actions().contains(action("Paste")));
+    QCOMPARE(action("Copy")->text(), QStringLiteral("&Copy"));
+    QCOMPARE(action("Paste")->text(), QStringLiteral("&Paste"));
+    QVERIFY(action("Save")->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_S)));
+    QVERIFY(action("Copy")->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_C)));
+    QVERIFY(action("Paste")->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_V)));
+}
+
+void TestDocument::copyPutsTheDrawingAsSaved_data()
+{
+    QTest::addColumn<bool>("keys"); // Ctrl+C, or Edit ▸ Copy
+
+    QTest::newRow("Edit ▸ Copy") << false;
+    QTest::newRow("Ctrl+C") << true;
+}
+
+void TestDocument::copyPutsTheDrawingAsSaved()
+{
+    QFETCH(bool, keys);
+
+    drawStrokes();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before the copy"));
+    const QImage before = image();
+    const PenState pen = m_window->surface().pen();
+    const int steps = stack().count();
+    QSignalSpy changes(m_window.get(), &MainWindow::drawingChanged);
+
+    const ModalWatch watch;
+    if (keys) {
+        activate();
+        this->keys(QKeySequence(Qt::CTRL | Qt::Key_C));
+    } else {
+        action("Copy")->trigger();
+    }
+
+    // Exactly what a save would write now: the swatch white, and every pixel beside it as drawn.
+    const QImage copied = QGuiApplication::clipboard()->image();
+    QCOMPARE(copied.size(), QSize(492, 371));
+    VERIFY_SAME_IMAGE("the clipboard", copied, withBandWhite(before));
+    // The drawing on screen is no different for it, and no step or save happened.
+    VERIFY_SAME_IMAGE("the drawing", image(), before);
+    QCOMPARE(m_window->surface().pen().DrawWidth, pen.DrawWidth);
+    QCOMPARE(m_window->surface().pen().DrawStyle, pen.DrawStyle);
+    QCOMPARE(stack().count(), steps);
+    QCOMPARE(stack().index(), steps);
+    QVERIFY(!stack().isClean());
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(watch.seen, QStringList());
+
+    // Pasted back, it is the drawing as saved: one step, which undo takes back.
+    action("Paste")->trigger();
+    VERIFY_SAME_IMAGE("pasted back", image(), withBandWhite(before));
+    QCOMPARE(stack().count(), steps + 1);
+    QCOMPARE(stack().undoText(), QStringLiteral("paste"));
+}
+
+void TestDocument::pasteMakesThePictureTheDrawing_data()
+{
+    QTest::addColumn<QImage>("picture");
+
+    QTest::newRow("smaller than the drawing") << samplePicture();
+
+    QImage large(600, 500, QImage::Format_RGB32);
+    large.fill(paletteColour(kCyan));
+    for (int i = 0; i < 500; ++i)
+        large.setPixel(i, i, paletteColour(kRed));
+    large.setPixel(491, 370, paletteColour(kBlue)); // the last pixel the drawing holds
+    large.setPixel(492, 370, paletteColour(kBlack));
+    large.setPixel(491, 371, paletteColour(kBlack));
+    QTest::newRow("larger than the drawing, cut") << large;
+
+    QImage dense = samplePicture().scaled(100, 80);
+    dense.setDevicePixelRatio(2); // as a screenshot of a high-density screen comes
+    QTest::newRow("at a device pixel ratio of 2, pixel for pixel") << dense;
+
+    QImage clear(120, 90, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    for (int y = 0; y < 90; ++y)
+        for (int x = 60; x < 120; ++x)
+            clear.setPixel(x, y, qRgba(0, 0, 128, 255));
+    QTest::newRow("partly transparent, over white") << clear;
+
+    QImage wide(492, 1, QImage::Format_RGB32); // one row, the rest of the drawing white
+    wide.fill(paletteColour(kRed));
+    QTest::newRow("a single row") << wide;
+}
+
+// Paste makes the picture the drawing just as open makes a picture file the drawing, and is one
+// step of the history.
+void TestDocument::pasteMakesThePictureTheDrawing()
+{
+    QFETCH(QImage, picture);
+
+    // The same picture opened from a file, for what open makes of it.
+    const QString png = m_dir->filePath(QStringLiteral("pasted.png"));
+    QVERIFY(picture.save(png, "PNG"));
+    Surface opened;
+    const Change open = openPicture(opened, png);
+    QVERIFY2(open.error.isEmpty(), qPrintable(open.error));
+
+    drawStrokes();
+    const QImage before = image();
+    const int steps = stack().count();
+    QGuiApplication::clipboard()->setImage(picture);
+    QVERIFY(action("Paste")->isEnabled());
+
+    const ModalWatch watch;
+    action("Paste")->trigger();
+    QCOMPARE(watch.seen, QStringList());
+    VERIFY_SAME_IMAGE("pasted", image(), drawingOf(picture));
+    VERIFY_SAME_IMAGE("pasted, against open", image(), opened.image());
+
+    QCOMPARE(stack().count(), steps + 1);
+    QCOMPARE(stack().undoText(), QStringLiteral("paste"));
+    QVERIFY(!stack().isClean()); // a paste is no save
+    action("Undo")->trigger();
+    VERIFY_SAME_IMAGE("undone", withBandWhite(image()), withBandWhite(before));
+    QCOMPARE(stack().index(), steps);
+    action("Redo")->trigger();
+    VERIFY_SAME_IMAGE("redone", withBandWhite(image()), withBandWhite(drawingOf(picture)));
+}
+
+void TestDocument::pasteNeedsAnImage_data()
+{
+    QTest::addColumn<QString>("clipboard"); // what the clipboard is given, in turn
+    QTest::addColumn<bool>("enabled");
+
+    QTest::newRow("nothing") << "clear" << false;
+    QTest::newRow("text") << "text" << false;
+    QTest::newRow("an image") << "image" << true;
+    QTest::newRow("an image, then text") << "image text" << false;
+    QTest::newRow("an image, then cleared") << "image clear" << false;
+    QTest::newRow("text, then an image") << "text image" << true;
+}
+
+void TestDocument::pasteNeedsAnImage()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(bool, enabled);
+
+    drawStrokes();
+    for (const QString &step : clipboard.split(QLatin1Char(' '))) {
+        if (step == QLatin1String("clear"))
+            QGuiApplication::clipboard()->clear();
+        else if (step == QLatin1String("text"))
+            QGuiApplication::clipboard()->setText(QStringLiteral("a picture, in words"));
+        else
+            QGuiApplication::clipboard()->setImage(samplePicture());
+    }
+    // In the window open meanwhile, and in one opened now.
+    QCOMPARE(action("Paste")->isEnabled(), enabled);
+    {
+        DrawSettings settings;
+        MainWindow another(settings);
+        QCOMPARE(another.findChild<QAction *>(QStringLiteral("Paste"))->isEnabled(), enabled);
+    }
+
+    // Ctrl+V pastes only an image; without one it changes nothing and says nothing.
+    const QImage before = image();
+    const int steps = stack().count();
+    activate();
+    const ModalWatch watch;
+    keys(QKeySequence(Qt::CTRL | Qt::Key_V));
+    QCOMPARE(watch.seen, QStringList());
+    VERIFY_SAME_IMAGE("after Ctrl+V", image(), enabled ? drawingOf(samplePicture()) : before);
+    QCOMPARE(stack().count(), steps + (enabled ? 1 : 0));
+}
+
+void TestDocument::saveWritesToTheLastPath_data()
+{
+    QTest::addColumn<PathFrom>("from");
+    QTest::addColumn<QString>("target"); // the file Save writes, in the test's folder
+    QTest::addColumn<bool>("keys");      // Ctrl+S, or File ▸ Save
+
+    QTest::newRow("after open, Ctrl+S") << PathFrom::Open << "picture.bmp" << true;
+    QTest::newRow("after open, File ▸ Save") << PathFrom::Open << "picture.bmp" << false;
+    QTest::newRow("after save As, Ctrl+S") << PathFrom::SaveAs << "drawing" << true;
+    QTest::newRow("after save As, File ▸ Save") << PathFrom::SaveAs << "drawing" << false;
+    QTest::newRow("after save As to .png, Ctrl+S") << PathFrom::SaveAsPng << "drawing.png" << true;
+    QTest::newRow("after a drop, Ctrl+S") << PathFrom::Drop << "picture.bmp" << true;
+    QTest::newRow("after Ctrl+S through the dialog") << PathFrom::SaveKeyDialog << "drawing" << true;
+    QTest::newRow("open, then save As elsewhere") << PathFrom::OpenThenSaveAs << "drawing" << true;
+    QTest::newRow("save As elsewhere, then open") << PathFrom::SaveAsThenOpen << "picture.bmp" << true;
+    QTest::newRow("open, then a failed save As") << PathFrom::OpenThenFailure << "picture.bmp" << true;
+}
+
+void TestDocument::saveWritesToTheLastPath()
+{
+    QFETCH(PathFrom, from);
+    QFETCH(QString, target);
+    QFETCH(bool, keys);
+
+    const QString path = m_dir->filePath(target);
+    const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere.bmp"));
+    QStringList messages;
+    drawStrokes();
+    switch (from) {
+    case PathFrom::Open:
+        QVERIFY(useFileDialog("Open", picturePath(), "Command3", &messages));
+        break;
+    case PathFrom::SaveAs:
+    case PathFrom::SaveAsPng:
+        QVERIFY(useFileDialog("Saveas", path, "Command1", &messages));
+        break;
+    case PathFrom::Drop:
+        QVERIFY(drop({QUrl::fromLocalFile(picturePath())}).dropAccepted);
+        break;
+    case PathFrom::SaveKeyDialog:
+        activate();
+        QVERIFY(useFileDialog([this] { this->keys(QKeySequence(Qt::CTRL | Qt::Key_S)); }, path, "Command1", &messages));
+        break;
+    case PathFrom::OpenThenSaveAs:
+        QVERIFY(useFileDialog("Open", picturePath(), "Command3", &messages));
+        QVERIFY(useFileDialog("Saveas", path, "Command1", &messages));
+        break;
+    case PathFrom::SaveAsThenOpen:
+        QVERIFY(useFileDialog("Saveas", elsewhere, "Command1", &messages));
+        QVERIFY(useFileDialog("Open", picturePath(), "Command3", &messages));
+        break;
+    case PathFrom::OpenThenFailure:
+        QVERIFY(useFileDialog("Open", picturePath(), "Command3", &messages));
+        QVERIFY(useFileDialog("Saveas", m_dir->filePath("absent/drawing.bmp"), "Command1", &messages));
+        QCOMPARE(messages.size(), 1); // the failure's
+        messages.clear();
+        break;
+    }
+    QCOMPARE(messages, QStringList());
+    QVERIFY(QFileInfo::exists(path));
+    const QByteArray old = fileBytes(path);
+
+    // Drawn over whatever the row left, so that the file must change.
+    drag({20, 300}, {470, 320});
+    drag({400, 20}, {420, 360});
+    const QImage drawn = image();
+    QVERIFY(!stack().isClean());
+    QMap<QString, QByteArray> files = filesUnder(m_dir->path());
+
+    {
+        const ModalWatch watch(ModalWatch::RejectDialogs);
+        if (keys) {
+            activate();
+            this->keys(QKeySequence(Qt::CTRL | Qt::Key_S));
+        } else {
+            action("Save")->trigger();
+        }
+        QCOMPARE(watch.seen, QStringList()); // no dialog, no message
+    }
+
+    // The file is replaced by the drawing as saved, in its format; nothing else is written.
+    const QByteArray bytes = fileBytes(path);
+    QVERIFY(bytes != old);
+    if (path.endsWith(QLatin1String(".png")))
+        QCOMPARE(bytes.left(4), QByteArray("\x89PNG"));
+    else
+        QCOMPARE(bytes.left(2), QByteArray("BM"));
+    files[path] = bytes;
+    QCOMPARE(filesUnder(m_dir->path()), files);
+    const PictureRead read = readPicture(path);
+    QVERIFY2(read.ok(), qPrintable(read.error));
+    VERIFY_SAME_IMAGE("the file", read.image, withBandWhite(drawn));
+    VERIFY_SAME_IMAGE("the drawing", image(), withBandWhite(drawn)); // the swatch blanked, as by a save
+    QVERIFY(stack().isClean());
+}
+
+void TestDocument::keysWhateverHasTheFocus_data()
+{
+    QTest::addColumn<QString>("focus"); // the control of the window holding the focus
+    QTest::newRow("tool bar") << "LINE";
+    QTest::newRow("point box") << "Text1";
+    QTest::newRow("command box") << "Text2";
+    QTest::newRow("spin button") << "SpinButton1";
+}
+
+// Ctrl+C, Ctrl+V and Ctrl+S act on the drawing whichever control of the window has the focus. The
+// point and command boxes are the program's, written and never read: a key they took for their own
+// text would leave the drawing uncopied, unpasted or unsaved.
+void TestDocument::keysWhateverHasTheFocus()
+{
+    QFETCH(QString, focus);
+
+    QVERIFY(useFileDialog("Open", picturePath(), "Command3"));
+    drawStrokes();
+    activate(qPrintable(focus));
+    QWidget *control = QApplication::focusWidget();
+    QStringList missed; // the keys that did not do their work
+    const auto press = [&](const QKeySequence &sequence) {
+        control->setFocus(Qt::TabFocusReason);
+        keys(sequence);
+    };
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("before the copy"));
+    const QImage drawn = image();
+    press(QKeySequence(Qt::CTRL | Qt::Key_C));
+    if (!firstDifference(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+                         withBandWhite(drawn))
+             .isEmpty())
+        missed << QStringLiteral("Ctrl+C");
+
+    const QImage picture = samplePicture().mirrored(true, false);
+    QGuiApplication::clipboard()->setImage(picture);
+    const int steps = stack().count();
+    press(QKeySequence(Qt::CTRL | Qt::Key_V));
+    if (stack().count() != steps + 1 || !firstDifference(image(), drawingOf(picture)).isEmpty())
+        missed << QStringLiteral("Ctrl+V");
+
+    const QImage toSave = image();
+    {
+        const ModalWatch watch(ModalWatch::RejectDialogs);
+        press(QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(watch.seen, QStringList());
+    }
+    const PictureRead saved = readPicture(picturePath());
+    if (!saved.ok() ||
+        !firstDifference(saved.image.convertToFormat(QImage::Format_RGB32), withBandWhite(toSave)).isEmpty())
+        missed << QStringLiteral("Ctrl+S");
+    QVERIFY2(missed.isEmpty(),
+             qPrintable(QStringLiteral("not done with the focus in %1: %2").arg(focus, missed.join(", "))));
+}
+
+void TestDocument::saveFailsLikeTheDialog_data()
+{
+    QTest::addColumn<Breakage>("breakage");
+    QTest::addColumn<QString>("reason"); // {folder}: the path's folder
+
+    QTest::newRow("its folder removed") << Breakage::FolderRemoved << "the folder \"{folder}\" does not exist";
+    QTest::newRow("a folder in its place") << Breakage::PathIsFolder << "it is a folder";
+    QTest::newRow("disk full") << Breakage::DiskFull << "File too large";
+    QTest::newRow("its folder made read-only") << Breakage::ReadOnlyFolder << "Permission denied";
+}
+
+// Ctrl+S to a path that can no longer be written: the message the FILE dialog shows for it, the
+// drawing and the old file as they were, and the path kept for when the fault is mended.
+void TestDocument::saveFailsLikeTheDialog()
+{
+    QFETCH(Breakage, breakage);
+    QFETCH(QString, reason);
+
+    if (breakage == Breakage::ReadOnlyFolder && runningAsRoot())
+        QSKIP("running as root, which writes whatever the permissions say, so a permission failure cannot be "
+              "made; run the tests as an ordinary user to check this case");
+
+    const QString folder = m_dir->filePath(QStringLiteral("pictures"));
+    const QString path = folder + QStringLiteral("/picture.bmp");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::copy(picturePath(), path));
+    QVERIFY(useFileDialog("Open", path, "Command3"));
+    drawStrokes();
+
+    switch (breakage) {
+    case Breakage::FolderRemoved:
+        QVERIFY(QDir(folder).removeRecursively());
+        break;
+    case Breakage::PathIsFolder:
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkpath(path));
+        break;
+    case Breakage::DiskFull:
+        break;
+    case Breakage::ReadOnlyFolder:
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        break;
+    }
+    // Writable again however the row ends, so that the test's folder can be removed.
+    const auto writable = qScopeGuard([&] {
+        if (breakage == Breakage::ReadOnlyFolder)
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    const QImage before = image();
+    const PenState pen = m_window->surface().pen();
+    const auto files = filesUnder(m_dir->path());
+
+    QStringList dialogSays;
+    QStringList keySays;
+    {
+        std::optional<FileSizeLimit> limit;
+        if (breakage == Breakage::DiskFull)
+            QVERIFY(limit.emplace(4096).isSet()); // far below the drawing's 547,650 bytes
+        QVERIFY(useFileDialog("Saveas", path, "Command1", &dialogSays));
+        activate();
+        const ModalWatch watch(ModalWatch::RejectDialogs);
+        keys(QKeySequence(Qt::CTRL | Qt::Key_S));
+        keySays = watch.seen;
+    }
+    if (breakage == Breakage::ReadOnlyFolder)
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    const QString message = QStringLiteral("Could not save the drawing to \"%1\": %2.")
+                                .arg(path, QString(reason).replace(QStringLiteral("{folder}"), folder));
+    QCOMPARE(dialogSays, QStringList{fileMessage(message)});
+    QCOMPARE(keySays, dialogSays);
+    VERIFY_SAME_IMAGE("after the failure", image(), before); // the swatch put back
+    QCOMPARE(m_window->surface().pen().DrawWidth, pen.DrawWidth);
+    QCOMPARE(filesUnder(m_dir->path()), files);
+    QVERIFY(!stack().isClean());
+
+    // Mended, the same key saves to the same path.
+    if (breakage == Breakage::FolderRemoved)
+        QVERIFY(QDir().mkpath(folder));
+    if (breakage == Breakage::PathIsFolder)
+        QVERIFY(QDir().rmdir(path));
+    {
+        activate();
+        const ModalWatch watch(ModalWatch::RejectDialogs);
+        keys(QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(watch.seen, QStringList());
+    }
+    const PictureRead read = readPicture(path);
+    QVERIFY2(read.ok(), qPrintable(read.error));
+    VERIFY_SAME_IMAGE("saved once mended", read.image, withBandWhite(before));
+    QVERIFY(stack().isClean());
+}
+
+void TestDocument::saveWithoutAPathShowsTheDialog_data()
+{
+    QTest::addColumn<QString>("before"); // what happened first
+    QTest::addColumn<bool>("keys");      // Ctrl+S, or File ▸ Save
+
+    QTest::newRow("new window, Ctrl+S") << "" << true;
+    QTest::newRow("new window, File ▸ Save") << "" << false;
+    QTest::newRow("after a failed open") << "failed open" << true;
+    QTest::newRow("after a failed save As") << "failed save" << true;
+    QTest::newRow("after a failed drop") << "failed drop" << true;
+    QTest::newRow("after a paste") << "paste" << true;
+}
+
+void TestDocument::saveWithoutAPathShowsTheDialog()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, keys);
+
+    drawStrokes();
+    const QString noise = m_dir->filePath(QStringLiteral("noise.bmp"));
+    writeFile(noise, QByteArray(1000, 'x'));
+    QStringList messages;
+    if (before == QLatin1String("failed open")) {
+        QVERIFY(useFileDialog("Open", noise, "Command3", &messages));
+    } else if (before == QLatin1String("failed save")) {
+        QVERIFY(useFileDialog("Saveas", m_dir->filePath(QStringLiteral("absent/drawing.bmp")), "Command1", &messages));
+    } else if (before == QLatin1String("failed drop")) {
+        const ModalWatch watch;
+        QVERIFY(drop({QUrl::fromLocalFile(noise)}).dropAccepted);
+        messages = watch.seen;
+    } else if (before == QLatin1String("paste")) {
+        QGuiApplication::clipboard()->setImage(samplePicture());
+        action("Paste")->trigger();
+    }
+    QCOMPARE(messages.size(), before.startsWith(QLatin1String("failed")) ? 1 : 0);
+    const QImage drawn = image();
+    const auto files = filesUnder(m_dir->path());
+
+    QStringList seen;
+    QString typed = QStringLiteral("not shown");
+    answerModal<FileDialog>([&](FileDialog *dialog) {
+        seen << dialog->objectName() << dialog->windowTitle();
+        typed = pathBox(dialog)->text();
+        QTest::mouseClick(pushButton(dialog, "Command2"), Qt::LeftButton);
+    });
+    if (keys) {
+        activate();
+        this->keys(QKeySequence(Qt::CTRL | Qt::Key_S));
+    } else {
+        action("Save")->trigger();
+    }
+    QCOMPARE(seen, (QStringList{"Form3", "FILE"}));
+    QCOMPARE(typed, QString());
+    VERIFY_SAME_IMAGE("after Cancel", image(), drawn);
+    QCOMPARE(filesUnder(m_dir->path()), files);
+    QVERIFY(!stack().isClean());
+}
+
+void TestDocument::closingAfterSave_data()
+{
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<bool>("asks"); // whether closing asks whether to save
+
+    QTest::newRow("Ctrl+S to the last path") << "last path" << false;
+    QTest::newRow("Ctrl+S through the dialog") << "dialog" << false;
+    QTest::newRow("Ctrl+S that failed") << "failure" << true;
+    QTest::newRow("a stroke after Ctrl+S") << "stroke after" << true;
+}
+
+void TestDocument::closingAfterSave()
+{
+    QFETCH(QString, save);
+    QFETCH(bool, asks);
+
+    const QString path = m_dir->filePath(QStringLiteral("drawing.bmp"));
+    if (save != QLatin1String("dialog"))
+        QVERIFY(useFileDialog("Open", picturePath(), "Command3"));
+    drawStrokes();
+    if (save == QLatin1String("failure")) {
+        QVERIFY(QFile::remove(picturePath()));
+        QVERIFY(QDir().mkpath(picturePath())); // a folder where the picture was
+    }
+
+    activate();
+    QStringList messages;
+    if (save == QLatin1String("dialog")) {
+        QVERIFY(useFileDialog([this] { keys(QKeySequence(Qt::CTRL | Qt::Key_S)); }, path, "Command1", &messages));
+    } else {
+        const ModalWatch watch(ModalWatch::RejectDialogs);
+        keys(QKeySequence(Qt::CTRL | Qt::Key_S));
+        messages = watch.seen;
+    }
+    QCOMPARE(messages.size(), save == QLatin1String("failure") ? 1 : 0);
+    if (save == QLatin1String("stroke after"))
+        drag({30, 200}, {460, 210});
+
+    // A question asked is answered with Cancel, which keeps the window.
+    const ModalWatch watch(ModalWatch::RejectDialogs);
+    const bool closed = m_window->close();
+    QCOMPARE(closed, !asks);
+    QCOMPARE(watch.seen.size(), asks ? 1 : 0);
+    if (asks)
+        QVERIFY(watch.seen.first().startsWith(QLatin1String("CloseQuestion | ")));
+    QCOMPARE(m_window->isVisible(), asks);
+}
+
+void TestDocument::chooserFillsThePath_data()
+{
+    QTest::addColumn<QString>("typed");  // in the test's folder; empty: nothing typed
+    QTest::addColumn<QString>("chosen"); // in the test's folder; empty: Cancel
+    QTest::addColumn<QString>("folder"); // where the chooser starts, in the test's folder
+
+    QTest::newRow("a new file") << "drawing.bmp"
+                                << "new.png"
+                                << "";
+    QTest::newRow("an existing file, not asked about") << "drawing.bmp"
+                                                       << "picture.bmp"
+                                                       << "";
+    QTest::newRow("a file in another folder") << "sub/drawing.bmp"
+                                              << "picture.bmp"
+                                              << "sub";
+    QTest::newRow("Cancel") << "sub/drawing.bmp"
+                            << ""
+                            << "sub";
+    QTest::newRow("Cancel with nothing typed") << ""
+                                               << ""
+                                               << "";
+}
+
+void TestDocument::chooserFillsThePath()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    QFETCH(QString, folder);
+
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
+    const auto noAction = [](const QString &) { return QStringLiteral("not to be pressed"); };
+    FileDialog dialog(noAction, noAction, nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QString typedPath = typed.isEmpty() ? QString() : m_dir->filePath(typed);
+    QTest::keyClicks(pathBox(&dialog), typedPath);
+    QPushButton *choose = pushButton(&dialog, "Command4");
+    QVERIFY(choose);
+    QCOMPARE(choose->text(), QStringLiteral("..."));
+
+    const QString chosenPath = chosen.isEmpty() ? QString() : m_dir->filePath(chosen);
+    auto answered = std::make_shared<bool>(false);
+    QString startFolder, startName;
+    answerModal<QFileDialog>([&, answered](QFileDialog *chooser) {
+        *answered = true;
+        startFolder = QFileInfo(chooser->directory().absolutePath()).canonicalFilePath();
+        auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        startName = name ? name->text() : QStringLiteral("no file name box");
+        if (!name || chosenPath.isEmpty()) {
+            chooser->reject();
+            return;
+        }
+        name->setText(chosenPath);
+        static_cast<QDialog *>(chooser)->accept(); // as the Save button does
+    });
+    const ModalWatch watch; // an overwrite question would be answered No, and show here
+    QTest::mouseClick(choose, Qt::LeftButton);
+    QVERIFY(*answered);
+    QCOMPARE(watch.seen, QStringList());
+    if (!typed.isEmpty()) {
+        QCOMPARE(startFolder, QFileInfo(m_dir->filePath(folder)).canonicalFilePath());
+        QCOMPARE(startName, QFileInfo(typed).fileName());
+    }
+    QCOMPARE(pathBox(&dialog)->text(), chosenPath.isEmpty() ? typedPath : chosenPath);
+    QVERIFY(dialog.isVisible()); // only open and save end the dialog
+}
+
+void TestDocument::droppedFiles_data()
+{
+    QTest::addColumn<QStringList>("urls"); // "file:" names a file in the test's folder
+    QTest::addColumn<bool>("accepted");    // whether the drawing takes the drag
+    QTest::addColumn<QString>("reason");   // why the open fails; empty: it opens, or nothing happens
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("a bitmap") << QStringList{"file:picture.bmp"} << true << "" << true;
+    QTest::newRow("a PNG named without extension") << QStringList{"file:picture"} << true << "" << true;
+    QTest::newRow("bytes that are no picture")
+        << QStringList{"file:noise.bmp"} << true << "it is not a picture in a format this program reads" << false;
+    QTest::newRow("a file that is gone") << QStringList{"file:gone.bmp"} << true << "No such file or directory"
+                                         << false;
+    QTest::newRow("a folder") << QStringList{"file:folder"} << true << "it is a folder, not a picture file" << false;
+    QTest::newRow("two pictures") << QStringList{"file:picture.bmp", "file:picture"} << false << "" << false;
+    QTest::newRow("a web address") << QStringList{"https://example.com/picture.bmp"} << false << "" << false;
+    QTest::newRow("text, no address") << QStringList{} << false << "" << false;
+}
+
+void TestDocument::droppedFiles()
+{
+    QFETCH(QStringList, urls);
+    QFETCH(bool, accepted);
+    QFETCH(QString, reason);
+    QFETCH(bool, opens);
+
+    QVERIFY(samplePicture().save(m_dir->filePath(QStringLiteral("picture")), "PNG"));
+    writeFile(m_dir->filePath(QStringLiteral("noise.bmp")), QByteArray(1000, 'x'));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
+    QList<QUrl> addresses;
+    for (const QString &url : urls)
+        addresses << (url.startsWith(QLatin1String("file:")) ? QUrl::fromLocalFile(m_dir->filePath(url.mid(5)))
+                                                             : QUrl(url));
+    drawStrokes();
+    const QImage before = image();
+    const int steps = stack().count();
+    const auto files = filesUnder(m_dir->path());
+
+    const ModalWatch watch(ModalWatch::RejectDialogs);
+    const Drop result = drop(addresses, QStringLiteral("picture.bmp"));
+    QCOMPARE(result.enterAccepted, accepted);
+    QCOMPARE(result.dropAccepted, accepted);
+    const QStringList expected = reason.isEmpty()
+                                     ? QStringList()
+                                     : QStringList{fileMessage(QStringLiteral("Could not open the picture \"%1\": %2.")
+                                                                   .arg(addresses.first().toLocalFile(), reason))};
+    QCOMPARE(watch.seen, expected);
+    QCOMPARE(filesUnder(m_dir->path()), files);
+
+    if (!opens) {
+        VERIFY_SAME_IMAGE("not opened", image(), before);
+        QCOMPARE(stack().count(), steps);
+        QVERIFY(!stack().isClean());
+        return;
+    }
+    // Opened as File ▸ Open opens it: one step, the drawing as in its file, which undo takes back.
+    VERIFY_SAME_IMAGE("opened", image(), drawingOf(samplePicture()));
+    QCOMPARE(stack().count(), steps + 1);
+    QCOMPARE(stack().undoText(), QStringLiteral("open"));
+    QVERIFY(stack().isClean());
+    action("Undo")->trigger();
+    VERIFY_SAME_IMAGE("undone", withBandWhite(image()), withBandWhite(before));
+}
+
+QTEST_MAIN(TestDocument)
+#include "tst_document.moc"
