@@ -146,8 +146,8 @@ drag 340 300 460 300
 drag 340 300 340 140
 drag 340 140 370 140
 
-# The last stroke is drawn on its release, after everything before it: once its far end shows,
-# so does the whole drawing.
+# The program takes the events in order, so once the far end of the last stroke shows, so does
+# everything drawn before it.
 drawn() {
     import -window "$main" -strip "png:$tmp/shot.png" &&
         [ "$(convert "$tmp/shot.png" -format "%[hex:u.p{369,$((HEIGHT - 371 + 140))}]" info:)" = 000000 ]
