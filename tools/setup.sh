@@ -3,8 +3,10 @@
 velmora_packages=(
     cmake g++ ninja-build pkg-config qt6-base-dev # the build
     fonts-ipafont-gothic                          # the Japanese captions and full-width letters
-    xvfb xdotool imagemagick x11-utils            # the tests of the program in a real X window
+    xvfb xdotool imagemagick x11-utils xclip      # the tests of the program in a real X window
     libbenchmark-dev                              # the benchmarks
+    clang-14 libclang-rt-14-dev                   # the fuzz targets (libFuzzer)
+    desktop-file-utils appstream dpkg-dev file    # the install test and the Debian package
 )
 
 velmora_install_missing() {
