@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -233,6 +234,145 @@ void repaintCases(int ratio)
     });
 }
 
+// Undo and redo of a 21-stroke full-diagonal LINE, and the recording of its step, each beside the
+// LINE row's drag itself: an undo or a redo may take at most what drawing the stroke takes, and
+// recording the step at most a quarter of it.
+void historyCases()
+{
+    const QPoint corner(491, 370), origin(0, 0);
+    const auto lineRow = [=](benchmark::State &s) { dragCase(s, "LINE", origin, corner); };
+    const auto stepAction = [](Window &w, const char *name) {
+        return w.window->findChild<QAction *>(QLatin1String(name));
+    };
+    pair(
+        "undo of that LINE",
+        [=](benchmark::State &s) {
+            Window w("LINE");
+            w.drag(origin, corner);
+            for (auto _ : s) {
+                stepAction(w, "Undo")->trigger();
+                s.PauseTiming();
+                stepAction(w, "Redo")->trigger();
+                s.ResumeTiming();
+            }
+        },
+        "  floor: the LINE drag itself", lineRow);
+    pair(
+        "redo of that LINE",
+        [=](benchmark::State &s) {
+            Window w("LINE");
+            w.drag(origin, corner);
+            for (auto _ : s) {
+                s.PauseTiming();
+                stepAction(w, "Undo")->trigger();
+                s.ResumeTiming();
+                stepAction(w, "Redo")->trigger();
+            }
+        },
+        "  floor: the LINE drag itself", lineRow);
+    pair(
+        "recording the undo step of that LINE",
+        [=](benchmark::State &s) {
+            Window w("LINE");
+            Surface &surface = w.window->surface();
+            int colour = kBlack;
+            for (auto _ : s) {
+                // Black and white in turn, so that every stroke changes its pixels.
+                s.PauseTiming();
+                ThickStroke(surface, w.settings, 0, 0, 491, 370, colour);
+                colour = colour == kBlack ? kBrightWhite : kBlack;
+                s.ResumeTiming();
+                w.window->history().recordStep(QStringLiteral("LINE"));
+            }
+        },
+        "  floor: the LINE drag itself", lineRow);
+}
+
+// The memory a history of 1,000 steps takes: 21-stroke full diagonals, the two diagonals in turn,
+// drawn and erased in pairs, so that every drag is a step.
+std::size_t thousandStepsBytes()
+{
+    Window w("LINE");
+    for (int i = 0; i < 1000; ++i) {
+        w.window->findChild<QToolButton *>(QLatin1String(i % 4 < 2 ? "LINE" : "ERASE"))->click();
+        if (i % 2 == 0)
+            w.drag({0, 0}, {491, 370});
+        else
+            w.drag({0, 370}, {491, 0});
+    }
+    return w.window->history().stack().count() == 1000 ? w.window->history().bytes() : 0;
+}
+
+// One preview frame while dragging: the overlay redrawn for a pointer move and the repaint of the
+// rectangles it changed, beside drawing the same stroke into the image and repainting the same
+// rectangles.
+void previewCases(int ratio)
+{
+    struct Preview {
+        const char *name;
+        const char *tool;
+        QPoint from, to, other; // the move goes to to and other in turn
+    };
+    for (const Preview &p : {Preview{"LINE 21 strokes, full diagonal", "LINE", {0, 0}, {491, 370}, {490, 370}},
+                             Preview{"CIRCLE 21 strokes, radius 600", "CIRCLE", {246, 185}, {846, 185}, {845, 185}}}) {
+        const std::string name =
+            std::string("preview frame, ") + p.name + ", device pixel ratio " + std::to_string(ratio);
+        pair(
+            name,
+            [=](benchmark::State &s) {
+                Window w(p.tool);
+                QImage target(kSurfaceWidth * ratio, kSurfaceHeight * ratio, QImage::Format_RGB32);
+                target.setDevicePixelRatio(ratio);
+                QWidget *area = w.window->drawingArea();
+                w.mouse(QEvent::MouseButtonPress, p.from);
+                bool other = false;
+                for (auto _ : s) {
+                    const QPoint at = (other = !other) ? p.other : p.to;
+                    const QRect before = w.window->overlay().drawn();
+                    QMouseEvent move(QEvent::MouseMove, at, area->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                                     Qt::NoModifier);
+                    QCoreApplication::sendEvent(area, &move);
+                    const QRect changed = before | w.window->overlay().drawn();
+                    area->render(&target, changed.topLeft(), QRegion(changed), QWidget::RenderFlags());
+                }
+            },
+            "  floor: the stroke drawn into the image, the same repaint",
+            [=](benchmark::State &s) {
+                Window w(p.tool);
+                QImage target(kSurfaceWidth * ratio, kSurfaceHeight * ratio, QImage::Format_RGB32);
+                target.setDevicePixelRatio(ratio);
+                PointerTools tools;
+                SelectTool(tools, QLatin1String(p.tool));
+                Press(tools, Qt::LeftButton, {}, p.from.x(), p.from.y());
+                Surface surface;
+                ChangedArea area(surface);
+                Release(tools, w.settings, surface, nullptr, Qt::LeftButton, {}, p.to.x(), p.to.y());
+                const QRect changed = area.rect();
+                for (auto _ : s) {
+                    Release(tools, w.settings, surface, nullptr, Qt::LeftButton, {}, p.to.x(), p.to.y());
+                    w.window->drawingArea()->render(&target, changed.topLeft(), QRegion(changed),
+                                                    QWidget::RenderFlags());
+                }
+            });
+    }
+}
+
+// The grid over a full repaint, beside the same repaint without it.
+void gridCase()
+{
+    const auto repaint = [](bool grid) {
+        return [grid](benchmark::State &s) {
+            Window w("LINE");
+            w.window->findChild<QAction *>(QStringLiteral("Grid"))->setChecked(grid);
+            QImage target(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
+            for (auto _ : s)
+                w.window->drawingArea()->render(&target, QPoint(), QRegion(), QWidget::RenderFlags());
+        };
+    };
+    pair("full repaint with the grid, device pixel ratio 1", repaint(true), "  floor: the same repaint without it",
+         repaint(false));
+}
+
 class TableReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -334,6 +474,10 @@ void registerCases(const QString &folder)
         });
     for (int ratio : {1, 2})
         repaintCases(ratio);
+    gridCase();
+    historyCases();
+    for (int ratio : {1, 2})
+        previewCases(ratio);
     const QString saved = folder + QStringLiteral("/drawing.bmp");
     const QString bare = folder + QStringLiteral("/bare.bmp");
     pair(
@@ -423,6 +567,9 @@ int main(int argc, char *argv[])
                 std::printf("%-62s %9.1f µs %9.2f\n", more.substr(row.name.size() + 2).c_str(), other->second,
                             found->second / other->second);
     }
+    const std::size_t history = thousandStepsBytes();
+    std::printf("\nhistory of 1,000 steps of 21-stroke full diagonals: %.2f MiB (at most 8 MiB)\n",
+                double(history) / (1 << 20));
     benchmark::Shutdown();
     return 0;
 }
