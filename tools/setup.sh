@@ -4,6 +4,7 @@ velmora_packages=(
     cmake g++ ninja-build pkg-config qt6-base-dev # the build
     fonts-ipafont-gothic                          # the Japanese captions and full-width letters
     xvfb xdotool imagemagick x11-utils xclip      # the tests of the program in a real X window
+    libxcb1-dev                                   # ... which closes it as a window manager would
     libbenchmark-dev                              # the benchmarks
     clang-14 libclang-rt-14-dev                   # the fuzz targets (libFuzzer)
     desktop-file-utils appstream dpkg-dev file    # the install test and the Debian package

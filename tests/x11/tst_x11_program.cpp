@@ -16,7 +16,10 @@
 #include <QTest>
 #include <QThread>
 
+#include <xcb/xcb.h>
+
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <sys/prctl.h>
 
@@ -162,6 +165,11 @@ private slots:
     void copyMergesBlockAtTypedPoint();
     void inputLineDrawsTypedLine();
     void saveAsWritesBitmap();
+    void undoTakesBackAStroke();
+    void closingAsksBeforeTheDrawingIsLost();
+    void copyPutsThePictureOnTheClipboard();
+    void saveAgainWithCtrlS();
+    void heldDragShowsTheComingLine();
 
 private:
     // Runs xdotool or import on the test's display; the output, or a null array on failure.
@@ -182,6 +190,8 @@ private:
     void typeInto(const QString &text); // replaces the text of the focused box
     void key(const QString &name);
     bool focus(quint64 window);
+    bool closeBox(quint64 window);
+    quint64 closeQuestion();
 
     QImage screenshot(quint64 window);
     QPoint drawingOriginInWindow() const;
@@ -210,10 +220,10 @@ void TestX11Program::initTestCase()
     // leaves, as each case's program does, and the next program may find it unable to connect.
     m_xvfb = childProcess();
     m_xvfb->setStandardErrorFile(m_temp.filePath(QStringLiteral("xvfb.log")));
-    m_xvfb->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                           QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-dpi"),
-                                           QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                           QStringLiteral("-noreset")});
+    m_xvfb->start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                   QStringLiteral("1280x1024x24"), QStringLiteral("-dpi"), QStringLiteral("96"),
+                   QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     QVERIFY2(m_xvfb->waitForStarted(kStepTimeoutMs), "Xvfb did not start");
     QElapsedTimer timer;
     timer.start();
@@ -424,6 +434,51 @@ bool TestX11Program::focus(quint64 window)
     return xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)});
 }
 
+// What the window's close box does: asks the window to close (WM_DELETE_WINDOW), as a window
+// manager does for it. There is none on the test's server.
+bool TestX11Program::closeBox(quint64 window)
+{
+    xcb_connection_t *connection = xcb_connect(m_display.toLatin1().constData(), nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    const auto atom = [connection](const char *name) {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return value;
+    };
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(window);
+    message.type = atom("WM_PROTOCOLS");
+    message.data.data32[0] = atom("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, xcb_window_t(window), XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char *>(&message));
+    const bool sent = xcb_flush(connection) > 0;
+    xcb_disconnect(connection);
+    return sent;
+}
+
+// The question asked before an unsaved drawing is closed: a window titled as the main window, but
+// smaller; 0 when none shows.
+quint64 TestX11Program::closeQuestion()
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < kStepTimeoutMs && m_program->state() == QProcess::Running) {
+        for (quint64 id : visibleWindows(QStringLiteral("^VELMORA$")))
+            if (id != m_main.id && geometry(id).rect.height() < kDrawingHeight)
+                return id;
+        QThread::msleep(100);
+    }
+    return 0;
+}
+
 void TestX11Program::typeInto(const QString &text)
 {
     key(QStringLiteral("ctrl+a"));
@@ -600,6 +655,120 @@ void TestX11Program::saveAsWritesBitmap()
     whole.line({100, 300}, {300, 100}).line({460, 300}, {460, 5});
     const QString found = whole.differences(saved, {0, 0});
     QVERIFY2(found.isEmpty(), qPrintable(found));
+}
+
+void TestX11Program::undoTakesBackAStroke()
+{
+    drag({100, 200}, {300, 200});
+    const QRect around(90, 190, 221, 21);
+    QVERIFY2(waitForPicture(Expected(around).line({100, 200}, {300, 200})).isEmpty(), "the stroke is not there");
+    QVERIFY(focus(m_main.id));
+    key(QStringLiteral("ctrl+z"));
+    const QString undone = waitForPicture(Expected(around));
+    QVERIFY2(undone.isEmpty(), qPrintable(QStringLiteral("Ctrl+Z left: ") + undone));
+    key(QStringLiteral("ctrl+y"));
+    const QString redone = waitForPicture(Expected(around).line({100, 200}, {300, 200}));
+    QVERIFY2(redone.isEmpty(), qPrintable(QStringLiteral("Ctrl+Y did not bring it back: ") + redone));
+}
+
+void TestX11Program::closingAsksBeforeTheDrawingIsLost()
+{
+    drag({100, 200}, {300, 200});
+    QVERIFY2(waitForPicture(Expected(QRect(90, 190, 221, 21)).line({100, 200}, {300, 200})).isEmpty(),
+             "the stroke is not there");
+    QVERIFY(closeBox(m_main.id));
+    const quint64 question = closeQuestion();
+    QVERIFY2(question, qPrintable(QStringLiteral("no question before closing: ") + programLog()));
+    QVERIFY(focus(question));
+    key(QStringLiteral("alt+d")); // Discard
+    QElapsedTimer timer;
+    timer.start();
+    while (visibleWindows(QStringLiteral("^VELMORA$")).contains(m_main.id) && timer.elapsed() < kStepTimeoutMs)
+        QThread::msleep(100);
+    QVERIFY2(!visibleWindows(QStringLiteral("^VELMORA$")).contains(m_main.id), "the main window stayed open");
+    QVERIFY2(waitForWindow(QStringLiteral("^start for VELMORA$")).id, "the start window is gone too");
+}
+
+void TestX11Program::copyPutsThePictureOnTheClipboard()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+        QSKIP("xclip is not installed (tools/setup.sh installs it)");
+    drag({100, 300}, {300, 100});
+    QVERIFY2(waitForPicture(Expected(QRect(90, 90, 221, 221)).line({100, 300}, {300, 100})).isEmpty(),
+             "the stroke is not there");
+    QVERIFY(focus(m_main.id));
+    key(QStringLiteral("ctrl+c"));
+    // Another program asks for the picture as PNG, as a word processor pasting it would.
+    QByteArray png;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < kStepTimeoutMs) {
+        png =
+            runTool(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                              QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")});
+        if (png.startsWith("\x89PNG"))
+            break;
+        QThread::msleep(100);
+    }
+    QVERIFY2(png.startsWith("\x89PNG"), "no image/png on the clipboard");
+    const QImage copied = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
+    // The whole drawing as a save writes it: the stroke, and the swatch blanked.
+    Expected whole(QRect(0, 0, kDrawingWidth, kDrawingHeight));
+    whole.line({100, 300}, {300, 100});
+    const QString found = whole.differences(copied, {0, 0});
+    QVERIFY2(found.isEmpty(), qPrintable(found));
+}
+
+void TestX11Program::saveAgainWithCtrlS()
+{
+    // The first Ctrl+S asks where, through the FILE dialog; the next saves there at once.
+    drag({100, 300}, {300, 100});
+    QVERIFY(focus(m_main.id));
+    key(QStringLiteral("ctrl+s"));
+    const WindowGeometry dialog = waitForWindow(QStringLiteral("^FILE$"));
+    QVERIFY2(dialog.id, qPrintable(QStringLiteral("Ctrl+S showed no FILE dialog: ") + programLog()));
+    QVERIFY(focus(dialog.id));
+    const QString path = m_temp.filePath(QStringLiteral("again.bmp"));
+    typeInto(path);
+    key(QStringLiteral("Tab")); // save
+    key(QStringLiteral("space"));
+    QVERIFY2(waitUntilGone(QStringLiteral("^FILE$")), "FILE stayed open after save");
+
+    drag({400, 300}, {400, 100});
+    QVERIFY2(waitForPicture(Expected(QRect(395, 95, 11, 211)).line({400, 300}, {400, 100})).isEmpty(),
+             "the second stroke is not there");
+    QVERIFY(focus(m_main.id));
+    key(QStringLiteral("ctrl+s"));
+    Expected whole(QRect(0, 0, kDrawingWidth, kDrawingHeight));
+    whole.line({100, 300}, {300, 100}).line({400, 300}, {400, 100});
+    QString found = QStringLiteral("not saved again");
+    QElapsedTimer timer;
+    timer.start();
+    while (!found.isEmpty() && timer.elapsed() < kStepTimeoutMs) {
+        const QImage saved = QImage(path).convertToFormat(QImage::Format_RGB32);
+        found = saved.isNull() ? QStringLiteral("no picture at the path") : whole.differences(saved, {0, 0});
+        if (!found.isEmpty())
+            QThread::msleep(100);
+    }
+    QVERIFY2(found.isEmpty(), qPrintable(found));
+    QVERIFY2(visibleWindows(QStringLiteral("^FILE$")).isEmpty(), "the second Ctrl+S showed the dialog");
+}
+
+void TestX11Program::heldDragShowsTheComingLine()
+{
+    const QPoint origin = m_main.rect.topLeft() + drawingOriginInWindow();
+    QPoint at = pointer();
+    QVERIFY2(at.x() >= 0, "xdotool told no pointer position");
+    QVERIFY(xdotool(moveTo(origin + QPoint(100, 250), at) +
+                    QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} +
+                    moveTo(origin + QPoint(200, 250), at) + moveTo(origin + QPoint(300, 250), at)));
+    // Before the release the coming line is on the screen already.
+    const QRect around(90, 240, 221, 21);
+    const QString held = waitForPicture(Expected(around).line({100, 250}, {300, 250}));
+    QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    QVERIFY2(held.isEmpty(), qPrintable(QStringLiteral("while held: ") + held));
+    const QString released = waitForPicture(Expected(around).line({100, 250}, {300, 250}));
+    QVERIFY2(released.isEmpty(), qPrintable(QStringLiteral("after the release: ") + released));
 }
 
 QTEST_GUILESS_MAIN(TestX11Program)
