@@ -10,6 +10,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("VELMORA"));
     velmora::StartWindow start(velmora::programSettings());
+    // Qt has taken its own options out by now: what is left first is a picture to open on OK,
+    // as a file manager's "Open With" passes it.
+    if (const QStringList arguments = app.arguments(); arguments.size() > 1)
+        start.openOnStart(arguments.at(1));
     start.show();
     return app.exec();
 }

@@ -54,6 +54,9 @@ public:
     DrawingHistory &history() { return m_history; }
     const Overlay &overlay() const { return m_overlay; }
 
+    // Opens the picture at path as a dropped one opens: as with open, with the same message on failure.
+    void openFile(const QString &path) { openDropped(path); }
+
 signals:
     // Once for each change that touched the drawing, with the union of what it touched.
     void drawingChanged(const QString &name, const QRect &rect);

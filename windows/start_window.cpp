@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <utility>
+
 namespace velmora {
 
 namespace {
@@ -58,6 +60,11 @@ MainWindow *StartWindow::mainWindow() const
     return m_main;
 }
 
+void StartWindow::openOnStart(const QString &path)
+{
+    m_openOnStart = path;
+}
+
 void StartWindow::openMainWindow()
 {
     if (m_main)
@@ -68,6 +75,11 @@ void StartWindow::openMainWindow()
     m_main->setAttribute(Qt::WA_DeleteOnClose);
     m_main->setWindowModality(Qt::ApplicationModal);
     m_main->show();
+    // Queued, so that the main window is up before a failure's message box runs its own loop.
+    if (!m_openOnStart.isEmpty())
+        QMetaObject::invokeMethod(
+            m_main, [main = m_main.data(), path = std::exchange(m_openOnStart, {})] { main->openFile(path); },
+            Qt::QueuedConnection);
 }
 
 void StartWindow::keyPressEvent(QKeyEvent *event)

@@ -22,6 +22,10 @@ public:
     // The open main window, or null.
     MainWindow *mainWindow() const;
 
+    // Makes the next OK open the picture at path in the main window, once it is shown, as a
+    // dropped picture opens (the picture named on the command line).
+    void openOnStart(const QString &path);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     // Enter on OK opens the main window, as Space does.
@@ -32,6 +36,7 @@ private:
 
     DrawSettings &m_settings;
     QPointer<MainWindow> m_main;
+    QString m_openOnStart;
 };
 
 } // namespace velmora

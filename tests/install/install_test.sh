@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# Installs the built program into a temporary prefix and checks what a desktop gets from it: the
+# desktop entry, metainfo and icons, valid and in place; the installed program, started on an Xvfb
+# of its own, shows its start window and on OK opens the picture named on its command line; and
+# cpack makes a Debian package that depends on Qt and on the font of the Japanese captions.
+# Usage: install_test.sh <build folder>
+set -euo pipefail
+build=$1
+timeout_s=60 # a deadline only: every wait ends as soon as what it waits for is there
+
+tmp=$(mktemp -d)
+prefix=$tmp/root/usr
+xvfb='' program='' # what the test started, and has to end
+# cmake --install writes its manifest into the build folder: the test leaves it as it found it.
+manifest=$build/install_manifest.txt
+if [ -e "$manifest" ]; then cp -p "$manifest" "$tmp/manifest"; fi
+cleanup() {
+    local pid
+    for pid in $program $xvfb; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    if [ -e "$tmp/manifest" ]; then cp -p "$tmp/manifest" "$manifest"; else rm -f "$manifest"; fi
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Runs a command, showing its output only when it fails.
+quietly() {
+    "$@" >"$tmp/out" 2>&1 || { cat "$tmp/out" >&2; fail "$*"; }
+}
+
+# Waits until the command succeeds; fails with the message at the deadline.
+wait_for() {
+    local message=$1 end=$((SECONDS + timeout_s))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        if ((SECONDS >= end)); then
+            [ ! -e "$tmp/velmora.log" ] || cat "$tmp/velmora.log" >&2
+            fail "$message"
+        fi
+        sleep 0.1
+    done
+}
+
+for tool in desktop-file-validate appstreamcli Xvfb xdotool import convert file cpack dpkg-deb dpkg-shlibdeps; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (tools/setup.sh installs it)"
+done
+
+echo "== cmake --install"
+quietly cmake --install "$build" --prefix "$prefix"
+id=org.velmora.velmora
+for path in bin/velmora share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+    share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png share/doc/velmora/copyright; do
+    [ -f "$prefix/$path" ] || fail "$path is not installed"
+done
+[ -x "$prefix/bin/velmora" ] || fail "bin/velmora is not executable"
+[[ $(file -b "$prefix/share/icons/hicolor/48x48/apps/$id.png") == "PNG image data, 48 x 48"* ]] ||
+    fail "the icon is no 48 px PNG"
+[[ $(file -b "$prefix/share/icons/hicolor/scalable/apps/$id.svg") == SVG* ]] || fail "the scalable icon is no SVG"
+grep -q 'MIT License' "$prefix/share/doc/velmora/copyright" || fail "the copyright file holds no MIT licence"
+
+echo "== desktop-file-validate, appstreamcli validate"
+quietly desktop-file-validate "$prefix/share/applications/$id.desktop"
+# Both fail on errors and warnings, not on notes; the tree's check also finds the desktop entry the
+# metainfo launches.
+quietly appstreamcli validate --no-net --explain "$prefix/share/metainfo/$id.metainfo.xml"
+quietly appstreamcli validate-tree --no-net --explain "$tmp/root"
+
+echo "== the installed program on Xvfb"
+# -displayfd: the server takes a free display and names it once it takes connections.
+# -noreset: the server stays as it is when its last client, the first program, leaves.
+mkfifo "$tmp/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+xvfb=$!
+read -r -t "$timeout_s" display <"$tmp/display" || true
+[ -n "${display:-}" ] || { cat "$tmp/xvfb.log" >&2; fail "Xvfb named no display"; }
+export DISPLAY=:$display
+mkdir -m 700 "$tmp/runtime" "$tmp/home"
+
+# Starts the installed program with the arguments given; its log goes to velmora.log.
+# Nothing sends it elsewhere than the test's display, and all it writes stays in the temporary folder.
+# It is killed, not closed, so LeakSanitizer has nothing to say; detect_leaks=0 makes sure.
+start_program() {
+    env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \
+        -u QT_ENABLE_HIGHDPI_SCALING -u QT_AUTO_SCREEN_SCALE_FACTOR \
+        HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime" XDG_CONFIG_HOME="$tmp/home/config" \
+        XDG_CACHE_HOME="$tmp/home/cache" XDG_DATA_HOME="$tmp/home/data" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        "$prefix/bin/velmora" "$@" >"$tmp/velmora.log" 2>&1 &
+    program=$!
+    wait_for "no start window" xdotool search --onlyvisible --name '^start for VELMORA$'
+}
+
+# Presses OK, which has the focus in the start window.
+press_ok() {
+    local start
+    start=$(xdotool search --onlyvisible --name '^start for VELMORA$')
+    xdotool windowfocus --sync "${start%%$'\n'*}" key Return
+}
+
+stop_program() {
+    local status=0
+    kill "$program" 2>/dev/null || true
+    wait "$program" 2>/dev/null || status=$?
+    program=''
+    # 143: ended by the test's SIGTERM, not before.
+    ((status == 143)) || { cat "$tmp/velmora.log" >&2; fail "the program ended by itself, with status $status"; }
+    ! grep -E 'ERROR: AddressSanitizer|runtime error:' "$tmp/velmora.log" || fail "a sanitizer spoke up"
+}
+
+blue_pixels() {
+    import -window root png:- | convert png:- -format %c histogram:info:- |
+        sed -n 's/^ *\([0-9]*\):.*#0000FF.*/\1/p'
+}
+
+# More than half the drawing is on the screen in the picture's blue.
+picture_shown() {
+    local count
+    count=$(blue_pixels) || return 1
+    ((${count:-0} > 492 * 371 / 2))
+}
+
+convert -size 492x371 xc:'#0000ff' "BMP3:$tmp/blue.bmp"
+start_program "$tmp/blue.bmp"
+press_ok
+wait_for "OK did not open the picture named on the command line" picture_shown
+stop_program
+
+# A picture that cannot be read: the message a dropped one gives.
+start_program "$tmp/missing.bmp"
+press_ok
+wait_for "no message that the picture named on the command line cannot be opened" \
+    xdotool search --onlyvisible --name '^FILE$'
+stop_program
+
+echo "== cpack -G DEB"
+cd "$build"
+quietly cpack -G DEB -B "$tmp/deb"
+debs=("$tmp"/deb/velmora_*.deb)
+[ -f "${debs[0]}" ] || fail "cpack made no velmora_*.deb"
+info=$(dpkg-deb --info "${debs[0]}")
+depends=$(grep '^ Depends:' <<<"$info") || fail "the package lists no dependencies"
+echo "$depends"
+for package in libqt6widgets6 fonts-ipafont-gothic; do
+    [[ $depends == *" $package"[\ ,]* || $depends == *" $package" ]] || fail "the package does not depend on $package"
+done
+grep -q '^ Section: graphics$' <<<"$info" || fail "the package is not in the graphics section"
+dpkg-deb --contents "${debs[0]}" >"$tmp/contents"
+for path in usr/bin/velmora usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
+    usr/share/doc/velmora/copyright; do
+    grep -q " \./$path\$" "$tmp/contents" || fail "the package holds no /$path"
+done
+echo "PASS"
