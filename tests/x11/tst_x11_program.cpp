@@ -187,6 +187,7 @@ private:
     void click(QPoint onScreen);
     void drag(QPoint from, QPoint to); // in drawing coordinates
     void pressTool(Tool tool);
+    void typeLine();
     void typeInto(const QString &text); // replaces the text of the focused box
     void key(const QString &name);
     bool focus(quint64 window);
@@ -464,14 +465,24 @@ bool TestX11Program::closeBox(quint64 window)
     return sent;
 }
 
-// The question asked before an unsaved drawing is closed: a window titled as the main window, but
-// smaller; 0 when none shows.
+// Presses the main window's close box until the question asked before an unsaved drawing is
+// closed shows: a window titled as the main window, but smaller. A request that comes while the
+// program is still leaving a dialog can go unanswered, so it is sent again every two seconds; a
+// main window that closes instead is no question either. 0 when none shows.
 quint64 TestX11Program::closeQuestion()
 {
-    QElapsedTimer timer;
+    QElapsedTimer timer, sent;
     timer.start();
     while (timer.elapsed() < kStepTimeoutMs && m_program->state() == QProcess::Running) {
-        for (quint64 id : visibleWindows(QStringLiteral("^VELMORA$")))
+        if (!sent.isValid() || sent.elapsed() > 2000) {
+            if (!closeBox(m_main.id))
+                return 0;
+            sent.start();
+        }
+        const QList<quint64> shown = visibleWindows(QStringLiteral("^VELMORA$"));
+        if (!shown.contains(m_main.id))
+            return 0;
+        for (quint64 id : shown)
             if (id != m_main.id && geometry(id).rect.height() < kDrawingHeight)
                 return id;
         QThread::msleep(100);
@@ -589,7 +600,8 @@ void TestX11Program::copyMergesBlockAtTypedPoint()
     QVERIFY2(atSource.isEmpty(), qPrintable(QStringLiteral("the copied block changed: ") + atSource));
 }
 
-void TestX11Program::inputLineDrawsTypedLine()
+// Types the line from (60, 200) to (160, 300) into DETA INPUT and presses INPUT LINE.
+void TestX11Program::typeLine()
 {
     pressTool(Input);
     const WindowGeometry dialog = waitForWindow(QStringLiteral("^DETA INPUT$"));
@@ -609,7 +621,11 @@ void TestX11Program::inputLineDrawsTypedLine()
     key(QStringLiteral("Tab"));   // past the radius
     key(QStringLiteral("space")); // INPUT LINE
     QVERIFY2(waitUntilGone(QStringLiteral("^DETA INPUT$")), "DETA INPUT stayed open after INPUT LINE");
+}
 
+void TestX11Program::inputLineDrawsTypedLine()
+{
+    typeLine();
     const QString found = waitForPicture(Expected(QRect(50, 190, 121, 121)).line({60, 200}, {160, 300}));
     QVERIFY2(found.isEmpty(), qPrintable(found));
 }
@@ -673,12 +689,20 @@ void TestX11Program::undoTakesBackAStroke()
 
 void TestX11Program::closingAsksBeforeTheDrawingIsLost()
 {
-    drag({100, 200}, {300, 200});
-    QVERIFY2(waitForPicture(Expected(QRect(90, 190, 221, 21)).line({100, 200}, {300, 200})).isEmpty(),
-             "the stroke is not there");
-    QVERIFY(closeBox(m_main.id));
+    // A typed line: drawn as DETA INPUT goes, in the same handler, so that once the dialog is gone
+    // the change is in the drawing. (A drag's line shows on the screen already while the button is
+    // held, before the release has made it a change.)
+    typeLine();
+    QVERIFY2(waitForPicture(Expected(QRect(50, 190, 121, 121)).line({60, 200}, {160, 300})).isEmpty(),
+             "the typed line is not there");
+
     const quint64 question = closeQuestion();
-    QVERIFY2(question, qPrintable(QStringLiteral("no question before closing: ") + programLog()));
+    QStringList windows;
+    for (quint64 id : visibleWindows(QStringLiteral(".*")))
+        windows << QStringLiteral("%1 %2").arg(id).arg(QString::fromLatin1(
+            runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), QString::number(id)}).trimmed()));
+    QVERIFY2(question, qPrintable(QStringLiteral("no question before closing; windows shown: ") +
+                                  windows.join(QStringLiteral(", ")) + QStringLiteral("; ") + programLog()));
     QVERIFY(focus(question));
     key(QStringLiteral("alt+d")); // Discard
     QElapsedTimer timer;
