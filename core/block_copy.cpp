@@ -10,11 +10,12 @@ CopyDestination::~CopyDestination() = default;
 
 namespace {
 
-// A block side of |d| + 1 pixels, rounded as a Long is, halves to even.
+// A block side of |d| + 1 pixels, rounded as a Long is, halves to even. A side beyond the Long
+// range, or of a drag that is no number, reaches as far as a Long does.
 int32_t blockSide(float d)
 {
     const double side = std::nearbyint(std::fabs(double(d)) + 1.0);
-    return side > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : int32_t(side);
+    return side <= std::numeric_limits<int32_t>::max() ? int32_t(side) : std::numeric_limits<int32_t>::max();
 }
 
 } // namespace

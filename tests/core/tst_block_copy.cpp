@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <functional>
+#include <limits>
 
 using namespace velmora;
 
@@ -93,6 +94,8 @@ private slots:
     void blockReachingPastTheDrawing();
     void closedWithoutAnswerUsesLastDestination();
     void blockIsKeptWhileAsked();
+    void releaseThatIsNoNumber_data();
+    void releaseThatIsNoNumber();
 };
 
 void TestBlockCopy::copyOntoWhiteReproducesTheBlock()
@@ -265,6 +268,32 @@ void TestBlockCopy::blockIsKeptWhileAsked()
     QCOMPARE(image.pixel(100, 100), paletteColour(kBlack));
     QCOMPARE(image.pixel(104, 104), paletteColour(kBlack));
     QCOMPARE(image.pixel(105, 105), kWhite);
+}
+
+void TestBlockCopy::releaseThatIsNoNumber_data()
+{
+    QTest::addColumn<float>("at");
+    QTest::newRow("NaN") << std::numeric_limits<float>::quiet_NaN();
+    QTest::newRow("infinity") << std::numeric_limits<float>::infinity();
+    QTest::newRow("minus infinity") << -std::numeric_limits<float>::infinity();
+    QTest::newRow("far beyond the Long range") << 1e30f;
+}
+
+void TestBlockCopy::releaseThatIsNoNumber()
+{
+    // A drag of no size a number can hold reaches as far as a Long does: from the press point to
+    // the drawing's far corner.
+    QFETCH(float, at);
+    Copying c;
+    fill(c.surface, QRect(400, 300, 92, 71), kBlue);
+    c.answerWith({0, 0});
+    Press(c.tools, Qt::LeftButton, {}, 400, 300);
+    Release(c.tools, c.settings, c.surface, &c.copy, Qt::LeftButton, {}, at, at);
+    QCOMPARE(c.window.shownAt, QPoint(400, 300));
+    QCOMPARE(c.window.shown.size(), QSize(92, 71));
+    QCOMPARE(c.surface.image().pixel(0, 0), paletteColour(kBlue));
+    QCOMPARE(c.surface.image().pixel(91, 70), paletteColour(kBlue));
+    QCOMPARE(c.surface.image().pixel(92, 71), kWhite);
 }
 
 QTEST_MAIN(TestBlockCopy)
