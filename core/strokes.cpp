@@ -11,6 +11,19 @@ namespace velmora {
 
 namespace {
 
+// Brackets the passes of one stroke, so that the canvas can draw them as one solid band.
+class OneStroke
+{
+public:
+    explicit OneStroke(Canvas &canvas) : m_canvas(canvas) { m_canvas.beginStroke(); }
+    ~OneStroke() { m_canvas.endStroke(); }
+    OneStroke(const OneStroke &) = delete;
+    OneStroke &operator=(const OneStroke &) = delete;
+
+private:
+    Canvas &m_canvas;
+};
+
 // The perpendicular distance of pass i from the centre line: 0 for the first pass, 2.0 for the 21st.
 float passOffset(int i)
 {
@@ -39,6 +52,7 @@ void Dot(Canvas &canvas, int n, float x, float y, int colour)
 
 void ThickStroke(Canvas &canvas, const DrawSettings &settings, float sx, float sy, float ex, float ey, int colour)
 {
+    const OneStroke stroke(canvas);
     const int n = settings.PenStrokes;
     const float dx = sx - ex;
     const float dy = sy - ey;
@@ -58,6 +72,7 @@ void ThickStroke(Canvas &canvas, const DrawSettings &settings, float sx, float s
 
 void AxisStroke(Canvas &canvas, const DrawSettings &settings, float sx, float sy, float ex, float ey, int colour)
 {
+    const OneStroke stroke(canvas);
     const int n = settings.PenStrokes;
     const float dx = sx - ex;
     float d = sy - ey;
@@ -84,6 +99,7 @@ void AxisStroke(Canvas &canvas, const DrawSettings &settings, float sx, float sy
 
 void Rings(Canvas &canvas, const DrawSettings &settings, float cx, float cy, float r, int colour)
 {
+    const OneStroke stroke(canvas);
     const int n = settings.PenStrokes;
     for (int i = 1; i <= n; ++i) {
         const float a = passOffset(i);

@@ -7,7 +7,8 @@ namespace velmora {
 
 // The three strokes every drawing tool and the typed entry draw with. Thickness is never a wide
 // pen: a stroke of n = PenStrokes passes is n pairs of one-pixel lines (or circles) set 0.1 pixel
-// apart across it. Each draws with the canvas's current pen, which it leaves as it found it, and
+// apart across it, bracketed by Canvas::beginStroke and endStroke so that the canvas draws them as
+// one solid band. Each draws with the canvas's current pen, which it leaves as it found it, and
 // reads PenStrokes once before the first line.
 
 // A straight stroke from start to end. A stroke of length zero is a dot as thick as the pen.

@@ -19,6 +19,8 @@ struct PenState {
     int DrawWidth = 1;
     int DrawStyle = kSolid;
     int DrawMode = kCopyPen;
+
+    bool operator==(const PenState &) const = default;
 };
 
 // Something the stroke operations draw on: the persistent drawing image, or a recorder in a test.
@@ -33,6 +35,12 @@ public:
 
     virtual void Line(float x1, float y1, float x2, float y2, int colour) = 0;
     virtual void Circle(float x, float y, float radius, int colour) = 0;
+
+    // Around the passes of one thick stroke, lines or circles of one pen and colour. A canvas that
+    // shows pixels holds them back until the end, to draw them as one band with nothing white
+    // between them; one that only looks at the calls has no need of the brackets.
+    virtual void beginStroke() {}
+    virtual void endStroke() {}
 
 private:
     PenState m_pen;

@@ -49,6 +49,12 @@ Overlay::Overlay() : m_image(kSurfaceWidth, kSurfaceHeight, QImage::Format_ARGB3
 
 void Overlay::Line(float x1, float y1, float x2, float y2, int colour)
 {
+    if (m_passes.isOpen()) {
+        if (!m_passes.joins(pen(), colour))
+            drawPasses();
+        m_passes.addLine(pen(), colour, x1, y1, x2, y2);
+        return;
+    }
     LayerPlot plot(m_image, shown(colour));
     raster::line(pen(), x1, y1, x2, y2, m_image.rect(), plot);
     m_drawn |= plot.touched();
@@ -56,8 +62,32 @@ void Overlay::Line(float x1, float y1, float x2, float y2, int colour)
 
 void Overlay::Circle(float x, float y, float radius, int colour)
 {
+    if (m_passes.isOpen()) {
+        if (!m_passes.joins(pen(), colour))
+            drawPasses();
+        m_passes.addCircle(pen(), colour, x, y, radius);
+        return;
+    }
     LayerPlot plot(m_image, shown(colour));
     raster::circle(pen(), x, y, radius, m_image.rect(), plot);
+    m_drawn |= plot.touched();
+}
+
+void Overlay::beginStroke()
+{
+    m_passes.open();
+}
+
+void Overlay::endStroke()
+{
+    drawPasses();
+    m_passes.close();
+}
+
+void Overlay::drawPasses()
+{
+    LayerPlot plot(m_image, shown(m_passes.colour()));
+    m_passes.draw(m_image.rect(), plot);
     m_drawn |= plot.touched();
 }
 

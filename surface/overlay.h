@@ -1,6 +1,7 @@
 #pragma once
 
 #include "surface/canvas.h"
+#include "surface/raster.h"
 
 #include <QImage>
 #include <QRect>
@@ -23,6 +24,8 @@ public:
 
     void Line(float x1, float y1, float x2, float y2, int colour) override;
     void Circle(float x, float y, float radius, int colour) override;
+    void beginStroke() override;
+    void endStroke() override;
     // A dashed outline just around rect, clipped to the layer: a block about to be copied.
     void outline(const QRect &rect);
 
@@ -30,8 +33,11 @@ public:
     QRect clear();
 
 private:
+    void drawPasses();
+
     QImage m_image;
     QRect m_drawn;
+    raster::Passes m_passes; // of the stroke being drawn, as on the drawing
 };
 
 } // namespace velmora

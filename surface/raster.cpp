@@ -103,4 +103,70 @@ std::pair<int, int> CircleOctant::aRangeFor(long long bLow, long long bHigh) con
     return {first, low};
 }
 
+namespace {
+
+// Each octant's xa, xb, ya, yb.
+constexpr int kOctants[8][4] = {
+    {0, 1, -1, 0}, {1, 0, 0, -1}, {-1, 0, 0, -1}, {0, -1, -1, 0},
+    {0, -1, 1, 0}, {-1, 0, 0, 1}, {1, 0, 0, 1},   {0, 1, 1, 0},
+};
+
+// The offsets from centre, along an axis of the given sign, that lie within [low, high].
+std::pair<long long, long long> offsets(int sign, int centre, int low, int high)
+{
+    return sign > 0 ? std::pair((long long)low - centre, (long long)high - centre)
+                    : std::pair((long long)centre - high, (long long)centre - low);
+}
+
+} // namespace
+
+OctantFrame::OctantFrame(int o, int x0, int y0)
+    : m_o(o), m_x0(x0), m_y0(y0), m_xa(kOctants[o][0]), m_xb(kOctants[o][1]), m_ya(kOctants[o][2]), m_yb(kOctants[o][3])
+{
+}
+
+std::pair<long long, long long> OctantFrame::aRange(const QRect &rect) const
+{
+    return m_xa ? offsets(m_xa, m_x0, rect.left(), rect.right()) : offsets(m_ya, m_y0, rect.top(), rect.bottom());
+}
+
+std::pair<long long, long long> OctantFrame::bRange(const QRect &rect) const
+{
+    return m_xb ? offsets(m_xb, m_x0, rect.left(), rect.right()) : offsets(m_yb, m_y0, rect.top(), rect.bottom());
+}
+
+bool insideCircle(const QRect &rect, int x0, int y0, int r)
+{
+    if (r <= 0)
+        return false;
+    // The rectangle is convex: it lies inside when its four corners do.
+    const auto within = [&](int x, int y) {
+        const long long dx = (long long)x - x0, dy = (long long)y - y0;
+        return dx * dx + dy * dy < (long long)r * r;
+    };
+    return within(rect.left(), rect.top()) && within(rect.right(), rect.top()) && within(rect.left(), rect.bottom()) &&
+           within(rect.right(), rect.bottom());
+}
+
+void Passes::keep(const PenState &pen, int colour)
+{
+    m_pen = pen;
+    m_colour = colour;
+}
+
+void Passes::addLine(const PenState &pen, int colour, float x1, float y1, float x2, float y2)
+{
+    keep(pen, colour);
+    // One that cannot be drawn draws nothing, here as on its own.
+    if (drawable(x1) && drawable(y1) && drawable(x2) && drawable(y2))
+        m_lines.push_back({toPixel(x1), toPixel(y1), toPixel(x2), toPixel(y2)});
+}
+
+void Passes::addCircle(const PenState &pen, int colour, float cx, float cy, float radius)
+{
+    keep(pen, colour);
+    if (drawable(cx) && drawable(cy) && drawable(radius) && toPixel(radius) >= 0)
+        m_rings.push_back({toPixel(cx), toPixel(cy), toPixel(radius)});
+}
+
 } // namespace velmora::raster

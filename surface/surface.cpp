@@ -73,6 +73,16 @@ private:
     Bound m_rowY = -1, m_rowLeft = 0, m_rowRight = 0;
 };
 
+// Draws with an ImagePlot of colour and returns the rectangle it changed; the plot hands its last
+// row to touched as it ends, before the change is reported.
+template <class Draw>
+QRect drawWith(QImage &image, int colour, TouchedRows &touched, Draw &&draw)
+{
+    ImagePlot plot(image, colour, touched);
+    draw(plot);
+    return plot.changed();
+}
+
 } // namespace
 
 Surface::Surface(QObject *parent)
@@ -108,24 +118,43 @@ void Surface::report(const QRect &rect)
 
 void Surface::Line(float x1, float y1, float x2, float y2, int colour)
 {
-    QRect changed;
-    {
-        ImagePlot plot(m_image, colour, m_touched);
-        raster::line(pen(), x1, y1, x2, y2, m_image.rect(), plot);
-        changed = plot.changed();
+    if (m_passes.isOpen()) {
+        if (!m_passes.joins(pen(), colour))
+            drawPasses();
+        m_passes.addLine(pen(), colour, x1, y1, x2, y2);
+        return;
     }
-    report(changed);
+    report(drawWith(m_image, colour, m_touched,
+                    [&](ImagePlot &plot) { raster::line(pen(), x1, y1, x2, y2, m_image.rect(), plot); }));
 }
 
 void Surface::Circle(float x, float y, float radius, int colour)
 {
-    QRect changed;
-    {
-        ImagePlot plot(m_image, colour, m_touched);
-        raster::circle(pen(), x, y, radius, m_image.rect(), plot);
-        changed = plot.changed();
+    if (m_passes.isOpen()) {
+        if (!m_passes.joins(pen(), colour))
+            drawPasses();
+        m_passes.addCircle(pen(), colour, x, y, radius);
+        return;
     }
-    report(changed);
+    report(drawWith(m_image, colour, m_touched,
+                    [&](ImagePlot &plot) { raster::circle(pen(), x, y, radius, m_image.rect(), plot); }));
+}
+
+void Surface::beginStroke()
+{
+    m_passes.open();
+}
+
+void Surface::endStroke()
+{
+    drawPasses();
+    m_passes.close();
+}
+
+void Surface::drawPasses()
+{
+    report(
+        drawWith(m_image, m_passes.colour(), m_touched, [&](ImagePlot &plot) { m_passes.draw(m_image.rect(), plot); }));
 }
 
 Surface::BlockPart Surface::captureBlock(int16_t x, int16_t y, int32_t width, int32_t height) const
