@@ -120,11 +120,23 @@ QString bitmapProblem(QFile &file)
         return large;
 
     const qint64 bitCount = core ? u16(24) : u16(28);
+    if (!QList<qint64>{1, 4, 8, 16, 24, 32}.contains(bitCount))
+        return noBitmapHas(QStringLiteral("%1 bits a pixel").arg(bitCount));
+    // The colour table of an indexed bitmap lies between its header and its pixels: a table that
+    // runs into the pixels or past the file is read from memory the file never filled.
+    if (bitCount >= 1 && bitCount <= 8) {
+        const qint64 used = core ? 0 : u32(46);
+        const qint64 colours = used == 0 ? qint64(1) << bitCount : used;
+        if (colours > qint64(1) << bitCount)
+            return noBitmapHas(QStringLiteral("%1 colours for %2 bits a pixel").arg(colours).arg(bitCount));
+        const qint64 tableEnd = kFileHeader + headerSize + colours * (core ? 3 : 4);
+        if (tableEnd > u32(10) || tableEnd > file.size())
+            return QStringLiteral("its colour table of %1 colours runs into its pixels or past its end")
+                .arg(colours);
+    }
     const qint64 compression = core ? kUncompressed : u32(30);
     if (compression != kUncompressed && compression != kBitFields && compression != kAlphaBitFields)
         return {}; // run-length coded: its length follows from the data, not the header
-    if (!QList<qint64>{1, 4, 8, 16, 24, 32}.contains(bitCount))
-        return noBitmapHas(QStringLiteral("%1 bits a pixel").arg(bitCount));
     // Within the limit width × height is at most 2²⁶ pixels, and a pixel at most 32 bits, so these
     // products stay far inside 64 bits.
     const qint64 rowBytes = (width * bitCount + 31) / 32 * 4;
@@ -162,7 +174,18 @@ PictureRead readPicture(const QString &path)
         if (const QString large = tooLarge(declared.width(), declared.height()); !large.isEmpty())
             return {{}, failure(what, path, large)};
     }
-    QImage image = reader.read();
+    // A reader leaves the pixels of a damaged or cut-short file unwritten, in whatever memory the
+    // picture was given: it is given a white one (index 0 when indexed) to fill, so that what it
+    // leaves is the same every time.
+    QImage image;
+    const QImage::Format format = reader.imageFormat();
+    if (declared.isValid() && format != QImage::Format_Invalid) {
+        image = QImage(declared, format);
+        if (!image.isNull())
+            image.fill(image.depth() <= 8 ? 0u : 0xffffffffu);
+    }
+    if (!reader.read(&image))
+        image = QImage();
     if (image.isNull()) {
         const QString why = reader.error() == QImageReader::UnsupportedFormatError
                                 ? QStringLiteral("it is not a picture in a format this program reads")
@@ -172,6 +195,13 @@ PictureRead readPicture(const QString &path)
     // Qt takes a device pixel ratio from a name such as plan@2x.png, which would draw the picture at
     // half its size; a picture is drawn pixel for pixel whatever its name.
     image.setDevicePixelRatio(1);
+    // An indexed picture may use indices its colour table does not reach; drawing would look them
+    // up past its end. They are black.
+    if (image.depth() <= 8 && image.colorCount() < (1 << image.depth())) {
+        QList<QRgb> table = image.colorTable();
+        table.resize(1 << image.depth(), qRgb(0, 0, 0));
+        image.setColorTable(table);
+    }
     return {std::move(image), {}};
 }
 

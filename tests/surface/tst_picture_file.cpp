@@ -289,6 +289,14 @@ void TestPictureFile::bitmapHeaderNoBitmapHasIsRefused_data()
         << QByteArray::fromHex("424d1a000000000000001a0000000c000000020000000100"
                                "1800")
         << QStringLiteral("the bitmap declares a height of 0 pixels, which no bitmap has");
+    // An 8-bit bitmap whose colour table of 256 colours would lie where its pixels are.
+    QTest::newRow("colour table running into the pixels")
+        << bitmapHeader(4, 2, 8) + QByteArray(8, '\0')
+        << QStringLiteral("its colour table of 256 colours runs into its pixels or past its end");
+    QByteArray tooManyColours = bitmapHeader(4, 2, 4);
+    qToLittleEndian<quint32>(17, tooManyColours.data() + 46);
+    QTest::newRow("more colours than the bits index")
+        << tooManyColours << QStringLiteral("the bitmap declares 17 colours for 4 bits a pixel, which no bitmap has");
     for (int bits : {0, 7, 64})
         QTest::addRow("%d bits a pixel", bits)
             << bitmapHeader(5, 3, bits)

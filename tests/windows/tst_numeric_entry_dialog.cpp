@@ -295,10 +295,13 @@ void TestNumericEntryDialog::typedRings()
     QTest::mouseClick(entry.button("Command4"), Qt::LeftButton);
 
     // Typed rings keep the pen's colour and dash style.
+    // One ring stroke: its circles and the band between them solid.
     Surface expected;
     expected.pen().DrawStyle = preset;
+    expected.beginStroke();
     for (int r : pixelRadii)
         expected.Circle(100, 100, r, preset);
+    expected.endStroke();
     QCOMPARE(firstDifference(entry.surface.image(), expected.image()), QString());
 
     QVERIFY(!entry.dialog.isVisible());
