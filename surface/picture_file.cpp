@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <limits>
@@ -131,8 +132,7 @@ QString bitmapProblem(QFile &file)
             return noBitmapHas(QStringLiteral("%1 colours for %2 bits a pixel").arg(colours).arg(bitCount));
         const qint64 tableEnd = kFileHeader + headerSize + colours * (core ? 3 : 4);
         if (tableEnd > u32(10) || tableEnd > file.size())
-            return QStringLiteral("its colour table of %1 colours runs into its pixels or past its end")
-                .arg(colours);
+            return QStringLiteral("its colour table of %1 colours runs into its pixels or past its end").arg(colours);
     }
     const qint64 compression = core ? kUncompressed : u32(30);
     if (compression != kUncompressed && compression != kBitFields && compression != kAlphaBitFields)
@@ -169,7 +169,9 @@ PictureRead readPicture(const QString &path)
 
     QImageReader reader(&file);
     reader.setAllocationLimit(kPictureAllocationLimitMiB);
-    const QSize declared = reader.size();
+    // Qt's bitmap reader gives the height of a top-down bitmap as negative.
+    const QSize size = reader.size();
+    const QSize declared(size.width(), size.height() < 0 && size.height() != INT_MIN ? -size.height() : size.height());
     if (declared.isValid()) {
         if (const QString large = tooLarge(declared.width(), declared.height()); !large.isEmpty())
             return {{}, failure(what, path, large)};
@@ -179,7 +181,12 @@ PictureRead readPicture(const QString &path)
     // leaves is the same every time.
     QImage image;
     const QImage::Format format = reader.imageFormat();
-    if (declared.isValid() && format != QImage::Format_Invalid) {
+    // The reader's own limit is on bytes: a picture of more than 4 bytes a pixel is left for it to
+    // refuse, not made here. Within the pixel limit checked above the product stays small.
+    const auto bytes = [&] {
+        return qint64(declared.width()) * declared.height() * QImage::toPixelFormat(format).bitsPerPixel() / 8;
+    };
+    if (declared.isValid() && format != QImage::Format_Invalid && bytes() <= qint64(kPictureAllocationLimitMiB) << 20) {
         image = QImage(declared, format);
         if (!image.isNull())
             image.fill(image.depth() <= 8 ? 0u : 0xffffffffu);
