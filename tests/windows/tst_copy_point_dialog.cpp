@@ -1,6 +1,7 @@
 #include "image_difference.h"
 #include "layout_check.h"
 #include "modal_answer.h"
+#include "retype.h"
 
 #include "surface/palette.h"
 #include "windows/command_writer.h"
@@ -21,24 +22,6 @@
 using namespace velmora;
 
 namespace {
-
-// Replaces the whole text of a box by typing, as a user selecting it all and retyping would.
-// ASCII comes from the keyboard; other characters, such as full-width digits, are committed as
-// a Japanese input method commits them.
-void retype(QLineEdit *box, const QString &text)
-{
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(box, Qt::Key_Backspace);
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(box, char(c.unicode()));
-        } else {
-            QInputMethodEvent commit;
-            commit.setCommitString(QString(c));
-            QApplication::sendEvent(box, &commit);
-        }
-    }
-}
 
 QList<int> fields(const DrawSettings &s)
 {

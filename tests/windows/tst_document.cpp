@@ -2,6 +2,7 @@
 #include "core/draw_settings.h"
 #include "image_difference.h"
 #include "modal_answer.h"
+#include "sample_picture.h"
 #include "surface/palette.h"
 #include "surface/picture_file.h"
 #include "surface/surface.h"
@@ -80,19 +81,6 @@ QImage drawingOf(const QImage &picture)
                                                     (expected).convertToFormat(QImage::Format_RGB32));                 \
         QVERIFY2(difference_.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(when, difference_)));                  \
     } while (false)
-
-// A picture unlike anything drawn: green with a red diagonal and a blue square.
-QImage samplePicture()
-{
-    QImage picture(260, 180, QImage::Format_RGB32);
-    picture.fill(paletteColour(kGreen));
-    for (int x = 0; x < 180; ++x)
-        picture.setPixel(x, x, paletteColour(kRed));
-    for (int y = 100; y < 140; ++y)
-        for (int x = 200; x < 240; ++x)
-            picture.setPixel(x, y, paletteColour(kBlue));
-    return picture;
-}
 
 // Answers every modal window shown while it lives, and keeps what each was as "name | title |
 // text": a message with its OK button, a question with its escape button, and, when asked to, any

@@ -1,6 +1,7 @@
 #include "image_difference.h"
 #include "layout_check.h"
 #include "modal_answer.h"
+#include "retype.h"
 
 #include "core/changes.h"
 #include "core/number_text.h"
@@ -49,24 +50,6 @@ DrawSettings settingsWithPen(int strokes, int preset)
     settings.PenColorNo = int16_t(preset);
     settings.PenStrokes = int16_t(strokes);
     return settings;
-}
-
-// Replaces the whole text of a box by typing, as a user selecting it all and retyping would.
-// ASCII comes from the keyboard; other characters, such as full-width digits, are committed as
-// a Japanese input method commits them.
-void retype(QLineEdit *box, const QString &text)
-{
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(box, Qt::Key_Backspace);
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(box, char(c.unicode()));
-        } else {
-            QInputMethodEvent commit;
-            commit.setCommitString(QString(c));
-            QApplication::sendEvent(box, &commit);
-        }
-    }
 }
 
 // The dialog shown on its own. What it enters is drawn on a surface of its own as the main window

@@ -10,6 +10,7 @@
 #include "core/draw_settings.h"
 #include "core/history.h"
 #include "core/swatch.h"
+#include "sample_picture.h"
 #include "surface/palette.h"
 #include "surface/picture_file.h"
 #include "surface/surface.h"
@@ -156,19 +157,6 @@ QImage drawingOf(const QImage &picture)
                 to[x] = from[x];
     }
     return drawing;
-}
-
-// A picture unlike anything drawn: green with a red diagonal and a blue square.
-QImage samplePicture()
-{
-    QImage picture(260, 180, QImage::Format_RGB32);
-    picture.fill(paletteColour(kGreen));
-    for (int x = 0; x < 180; ++x)
-        picture.setPixel(x, x, paletteColour(kRed));
-    for (int y = 100; y < 140; ++y)
-        for (int x = 200; x < 240; ++x)
-            picture.setPixel(x, y, paletteColour(kBlue));
-    return picture;
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)

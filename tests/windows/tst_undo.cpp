@@ -2,6 +2,7 @@
 #include "core/swatch.h"
 #include "image_difference.h"
 #include "modal_answer.h"
+#include "sample_picture.h"
 #include "surface/palette.h"
 #include "surface/surface.h"
 #include "windows/copy_point_dialog.h"
@@ -115,19 +116,6 @@ void answerFileDialog(FileDialog *dialog, const QString &path, const char *butto
         QTest::mouseClick(pushButton(dialog, "Command2"), Qt::LeftButton);
     if (messages)
         *messages = watch.names;
-}
-
-// A picture unlike anything drawn: green with a red diagonal and a blue square.
-QImage samplePicture()
-{
-    QImage picture(260, 180, QImage::Format_RGB32);
-    picture.fill(paletteColour(kGreen));
-    for (int x = 0; x < 180; ++x)
-        picture.setPixel(x, x, paletteColour(kRed));
-    for (int y = 100; y < 140; ++y)
-        for (int x = 200; x < 240; ++x)
-            picture.setPixel(x, y, paletteColour(kBlue));
-    return picture;
 }
 
 // Strokes over the swatch, taken in turn by the 'L' of a script.
