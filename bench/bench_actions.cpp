@@ -305,7 +305,8 @@ std::size_t thousandStepsBytes()
 
 // One preview frame while dragging: the overlay redrawn for a pointer move and the repaint of the
 // rectangles it changed, beside drawing the same stroke into the image and repainting the same
-// rectangles.
+// rectangles. Both are sent the pointer move, which shows the pointer's place in the point box
+// whether a button is held or not.
 void previewCases(int ratio)
 {
     struct Preview {
@@ -336,41 +337,68 @@ void previewCases(int ratio)
                     area->render(&target, changed.topLeft(), QRegion(changed), QWidget::RenderFlags());
                 }
             },
-            "  floor: the stroke drawn into the image, the same repaint",
+            "  floor: a move with no button held, the stroke drawn into the image, the same repaint",
             [=](benchmark::State &s) {
                 Window w(p.tool);
                 QImage target(kSurfaceWidth * ratio, kSurfaceHeight * ratio, QImage::Format_RGB32);
                 target.setDevicePixelRatio(ratio);
+                QWidget *area = w.window->drawingArea();
+                bool other = false;
                 PointerTools tools;
                 SelectTool(tools, QLatin1String(p.tool));
                 Press(tools, Qt::LeftButton, {}, p.from.x(), p.from.y());
                 Surface surface;
-                ChangedArea area(surface);
+                ChangedArea touched(surface);
                 Release(tools, w.settings, surface, nullptr, Qt::LeftButton, {}, p.to.x(), p.to.y());
-                const QRect changed = area.rect();
+                const QRect changed = touched.rect();
                 for (auto _ : s) {
+                    // Every move shows where the pointer is, with a button held or not.
+                    const QPoint at = (other = !other) ? p.other : p.to;
+                    QMouseEvent move(QEvent::MouseMove, at, area->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                                     Qt::NoModifier);
+                    QCoreApplication::sendEvent(area, &move);
                     Release(tools, w.settings, surface, nullptr, Qt::LeftButton, {}, p.to.x(), p.to.y());
-                    w.window->drawingArea()->render(&target, changed.topLeft(), QRegion(changed),
-                                                    QWidget::RenderFlags());
+                    area->render(&target, changed.topLeft(), QRegion(changed), QWidget::RenderFlags());
                 }
             });
     }
 }
 
-// The grid over a full repaint, beside the same repaint without it.
-void gridCase()
+// The grid over a full repaint, beside the same repaint without it; and a stroke shown under the
+// grid, which brings the grid's picture up to date where the stroke changed the drawing, beside the
+// same stroke shown without the grid.
+void gridCases(int ratio)
 {
-    const auto repaint = [](bool grid) {
-        return [grid](benchmark::State &s) {
+    const std::string dpr = ", device pixel ratio " + std::to_string(ratio);
+    const auto repaint = [ratio](bool grid) {
+        return [=](benchmark::State &s) {
             Window w("LINE");
             w.window->findChild<QAction *>(QStringLiteral("Grid"))->setChecked(grid);
-            QImage target(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
+            QImage target(kSurfaceWidth * ratio, kSurfaceHeight * ratio, QImage::Format_RGB32);
+            target.setDevicePixelRatio(ratio);
             for (auto _ : s)
                 w.window->drawingArea()->render(&target, QPoint(), QRegion(), QWidget::RenderFlags());
         };
     };
-    pair("full repaint with the grid, device pixel ratio 1", repaint(true), "  floor: the same repaint without it",
-         repaint(false));
+    pair("full repaint with the grid" + dpr, repaint(true), "  floor: the same repaint without it", repaint(false));
+    const auto stroke = [ratio](bool grid) {
+        return [=](benchmark::State &s) {
+            Window w("LINE");
+            w.window->findChild<QAction *>(QStringLiteral("Grid"))->setChecked(grid);
+            QImage target(kSurfaceWidth * ratio, kSurfaceHeight * ratio, QImage::Format_RGB32);
+            target.setDevicePixelRatio(ratio);
+            QWidget *area = w.window->drawingArea();
+            bool erase = false;
+            for (auto _ : s) {
+                // Drawn and erased in turn, so that every drag changes the drawing.
+                w.window->findChild<QToolButton *>(QLatin1String((erase = !erase) ? "ERASE" : "LINE"))->click();
+                w.drag({0, 0}, {491, 370});
+                area->render(&target, QPoint(), QRegion(), QWidget::RenderFlags());
+            }
+        };
+    };
+    pair("LINE 21 strokes, full diagonal, and its repaint, with the grid" + dpr, stroke(true),
+         "  floor: the same without it", stroke(false));
 }
 
 class TableReporter : public benchmark::ConsoleReporter
@@ -474,7 +502,8 @@ void registerCases(const QString &folder)
         });
     for (int ratio : {1, 2})
         repaintCases(ratio);
-    gridCase();
+    for (int ratio : {1, 2})
+        gridCases(ratio);
     historyCases();
     for (int ratio : {1, 2})
         previewCases(ratio);

@@ -1,50 +1,105 @@
 #include "surface/overlay.h"
 
+#include "surface/image_plot.h"
 #include "surface/palette.h"
 #include "surface/raster.h"
 #include "surface/surface.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace velmora {
 
 namespace {
 
 constexpr QRgb kLightGrey = qRgb(192, 192, 192);
+constexpr QRgb kFineGrid = qRgb(210, 215, 235), kStrongGrid = qRgb(150, 160, 205);
 
-QRgb shown(int colour)
+// The colour a stroke of colour shows in: opaque, so that the same value serves the layer and the
+// shown picture.
+QRgb shownColour(int colour)
 {
     return colour == kBrightWhite ? kLightGrey : paletteColour(colour);
 }
 
-// Plots opaque pixels into the layer and keeps the rectangle it touched.
-class LayerPlot
+QRgb *row(QImage &image, int y)
 {
-public:
-    LayerPlot(QImage &image, QRgb colour) : m_image(image), m_colour(colour) {}
-    void operator()(int x, int y)
-    {
-        reinterpret_cast<QRgb *>(m_image.scanLine(y))[x] = m_colour;
-        m_touched |= QRect(x, y, 1, 1);
-    }
-    void span(int y, int xFrom, int xTo)
-    {
-        std::fill_n(reinterpret_cast<QRgb *>(m_image.scanLine(y)) + xFrom, xTo - xFrom + 1, m_colour);
-        m_touched |= QRect(QPoint(xFrom, y), QPoint(xTo, y));
-    }
-    QRect touched() const { return m_touched; }
-
-private:
-    QImage &m_image;
-    QRgb m_colour;
-    QRect m_touched;
-};
+    return reinterpret_cast<QRgb *>(image.scanLine(y));
+}
 
 } // namespace
 
-Overlay::Overlay() : m_image(kSurfaceWidth, kSurfaceHeight, QImage::Format_ARGB32_Premultiplied)
+Overlay::Overlay(const Surface &drawing)
+    : m_drawing(drawing), m_image(kSurfaceWidth, kSurfaceHeight, QImage::Format_ARGB32_Premultiplied),
+      m_shown(drawing.image().copy()), m_rows(kSurfaceHeight),
+      m_connection(QObject::connect(&drawing, &Surface::changed, [this](const QRect &rect) { m_stale |= rect; }))
 {
     m_image.fill(Qt::transparent);
+}
+
+Overlay::~Overlay()
+{
+    QObject::disconnect(m_connection);
+}
+
+void Overlay::setGridShown(bool shown)
+{
+    if (m_grid == shown)
+        return;
+    m_grid = shown;
+    m_stale = m_shown.rect();
+}
+
+const QImage &Overlay::shown()
+{
+    if (!m_grid && m_drawn.isEmpty())
+        return m_drawing.image();
+    catchUp();
+    return m_shown;
+}
+
+void Overlay::showDrawing(int y, int left, int right)
+{
+    QRgb *to = row(m_shown, y);
+    std::memcpy(to + left, m_drawing.image().constScanLine(y) + left * int(sizeof(QRgb)),
+                std::size_t(right - left + 1) * sizeof(QRgb));
+    if (!m_grid)
+        return;
+    // Rows first drawn across, then the columns, as lines every 10 pixels from the top-left.
+    if (y % 10 == 0) {
+        std::fill(to + left, to + right + 1, y % 50 ? kFineGrid : kStrongGrid);
+        return;
+    }
+    for (int x = (left + 9) / 10 * 10; x <= right; x += 10)
+        to[x] = x % 50 ? kFineGrid : kStrongGrid;
+}
+
+void Overlay::catchUp()
+{
+    const QRect stale = m_stale & m_shown.rect();
+    m_stale = QRect();
+    if (stale.isEmpty())
+        return;
+    for (int y = stale.top(); y <= stale.bottom(); ++y)
+        showDrawing(y, stale.left(), stale.right());
+    // The layer stays over what changed under it.
+    const QRect under = stale & m_drawn;
+    for (int y = under.top(); y <= under.bottom(); ++y) {
+        const QRgb *layer = reinterpret_cast<const QRgb *>(m_image.constScanLine(y));
+        QRgb *to = row(m_shown, y);
+        for (int x = under.left(); x <= under.right(); ++x)
+            if (qAlpha(layer[x]))
+                to[x] = layer[x];
+    }
+}
+
+template <class Draw>
+void Overlay::drawWith(int colour, Draw &&draw)
+{
+    catchUp();
+    ImagePlot<2> plot({&m_image, &m_shown}, shownColour(colour), m_rows);
+    draw(plot);
+    m_drawn |= plot.changed();
 }
 
 void Overlay::Line(float x1, float y1, float x2, float y2, int colour)
@@ -55,9 +110,7 @@ void Overlay::Line(float x1, float y1, float x2, float y2, int colour)
         m_passes.addLine(pen(), colour, x1, y1, x2, y2);
         return;
     }
-    LayerPlot plot(m_image, shown(colour));
-    raster::line(pen(), x1, y1, x2, y2, m_image.rect(), plot);
-    m_drawn |= plot.touched();
+    drawWith(colour, [&](ImagePlot<2> &plot) { raster::line(pen(), x1, y1, x2, y2, m_image.rect(), plot); });
 }
 
 void Overlay::Circle(float x, float y, float radius, int colour)
@@ -68,9 +121,7 @@ void Overlay::Circle(float x, float y, float radius, int colour)
         m_passes.addCircle(pen(), colour, x, y, radius);
         return;
     }
-    LayerPlot plot(m_image, shown(colour));
-    raster::circle(pen(), x, y, radius, m_image.rect(), plot);
-    m_drawn |= plot.touched();
+    drawWith(colour, [&](ImagePlot<2> &plot) { raster::circle(pen(), x, y, radius, m_image.rect(), plot); });
 }
 
 void Overlay::beginStroke()
@@ -86,9 +137,7 @@ void Overlay::endStroke()
 
 void Overlay::drawPasses()
 {
-    LayerPlot plot(m_image, shown(m_passes.colour()));
-    m_passes.draw(m_image.rect(), plot);
-    m_drawn |= plot.touched();
+    drawWith(m_passes.colour(), [&](ImagePlot<2> &plot) { m_passes.draw(m_image.rect(), plot); });
 }
 
 void Overlay::outline(const QRect &rect)
@@ -97,10 +146,12 @@ void Overlay::outline(const QRect &rect)
     const QRect visible = around & m_image.rect();
     if (visible.isEmpty())
         return;
+    catchUp();
     // Dashes of 4 pixels, black and white by position, so that the outline shows on any drawing.
     const auto plot = [this](int x, int y) {
-        const bool black = ((x + y) / 4) % 2 == 0;
-        reinterpret_cast<QRgb *>(m_image.scanLine(y))[x] = black ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+        const QRgb colour = ((x + y) / 4) % 2 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+        row(m_image, y)[x] = colour;
+        row(m_shown, y)[x] = colour;
     };
     for (int x = visible.left(); x <= visible.right(); ++x) {
         if (around.top() == visible.top())
@@ -114,14 +165,23 @@ void Overlay::outline(const QRect &rect)
         if (around.right() == visible.right())
             plot(around.right(), y);
     }
+    m_rows.addRect(visible);
     m_drawn |= visible;
 }
 
 QRect Overlay::clear()
 {
     const QRect was = m_drawn;
-    for (int y = was.top(); y <= was.bottom(); ++y)
-        std::fill_n(reinterpret_cast<QRgb *>(m_image.scanLine(y)) + was.left(), was.width(), QRgb(0));
+    if (!m_rows.isEmpty()) {
+        for (int y = m_rows.top(); y <= m_rows.bottom(); ++y) {
+            const int left = m_rows.left(y), right = m_rows.right(y);
+            if (left > right)
+                continue;
+            std::fill(row(m_image, y) + left, row(m_image, y) + right + 1, QRgb(0));
+            showDrawing(y, left, right);
+        }
+    }
+    m_rows.clear();
     m_drawn = QRect();
     return was;
 }

@@ -9,7 +9,7 @@
 
 namespace velmora {
 
-DrawingArea::DrawingArea(const Surface &surface, const Overlay &overlay, QWidget *parent)
+DrawingArea::DrawingArea(const Surface &surface, Overlay &overlay, QWidget *parent)
     : QWidget(parent), m_surface(surface), m_overlay(overlay)
 {
     setFixedSize(surface.image().size());
@@ -21,31 +21,17 @@ DrawingArea::DrawingArea(const Surface &surface, const Overlay &overlay, QWidget
 
 void DrawingArea::setGridShown(bool shown)
 {
-    m_grid = shown;
+    m_overlay.setGridShown(shown);
     update();
 }
 
 void DrawingArea::paintEvent(QPaintEvent *event)
 {
     // Only the rectangle asked for, and no smoothing: at a device pixel ratio of 2 each drawing
-    // pixel becomes a sharp 2 × 2 block.
+    // pixel becomes a sharp 2 × 2 block. What lies over the drawing is already in the picture.
     QPainter painter(this);
     const QRect rect = event->rect() & m_surface.rect();
-    painter.drawImage(rect, m_surface.image(), rect);
-    if (const QRect over = rect & m_overlay.drawn(); !over.isEmpty())
-        painter.drawImage(over, m_overlay.image(), over);
-    if (m_grid)
-        paintGrid(painter, rect);
-}
-
-void DrawingArea::paintGrid(QPainter &painter, const QRect &rect)
-{
-    static const QColor kFine(210, 215, 235), kStrong(150, 160, 205);
-    const auto first = [](int from) { return (from + 9) / 10 * 10; };
-    for (int x = first(rect.left()); x <= rect.right(); x += 10)
-        painter.fillRect(x, rect.top(), 1, rect.height(), x % 50 ? kFine : kStrong);
-    for (int y = first(rect.top()); y <= rect.bottom(); y += 10)
-        painter.fillRect(rect.left(), y, rect.width(), 1, y % 50 ? kFine : kStrong);
+    painter.drawImage(rect, m_overlay.shown(), rect);
 }
 
 void DrawingArea::mousePressEvent(QMouseEvent *event)

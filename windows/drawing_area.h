@@ -5,8 +5,6 @@
 
 #include <QWidget>
 
-class QPainter;
-
 namespace velmora {
 
 // The view of the drawing: the whole client area of the main window, showing the persistent image
@@ -18,11 +16,11 @@ class DrawingArea : public QWidget
     Q_OBJECT
 
 public:
-    DrawingArea(const Surface &surface, const Overlay &overlay, QWidget *parent = nullptr);
+    DrawingArea(const Surface &surface, Overlay &overlay, QWidget *parent = nullptr);
 
     // A light grid every 10 pixels, stronger every 50, over the drawing and never in it.
     void setGridShown(bool shown);
-    bool gridShown() const { return m_grid; }
+    bool gridShown() const { return m_overlay.gridShown(); }
 
 signals:
     void pressed(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at);
@@ -43,11 +41,8 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
-    void paintGrid(QPainter &painter, const QRect &rect);
-
     const Surface &m_surface;
-    const Overlay &m_overlay;
-    bool m_grid = false;
+    Overlay &m_overlay;
 };
 
 } // namespace velmora

@@ -154,7 +154,7 @@ W *control(W *widget, const char *name, const QRect &geometry)
 } // namespace
 
 MainWindow::MainWindow(DrawSettings &settings, QWidget *parent)
-    : QMainWindow(parent), m_settings(settings), m_history(m_surface, settings)
+    : QMainWindow(parent), m_settings(settings), m_overlay(m_surface), m_history(m_surface, settings)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("VELMORA"));

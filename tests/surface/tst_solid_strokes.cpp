@@ -94,7 +94,7 @@ private:
 Pixels drawnPixels(const Stroke &stroke, bool onPreview)
 {
     Surface surface;
-    Overlay overlay;
+    Overlay overlay(surface);
     if (onPreview)
         draw(overlay, stroke);
     else

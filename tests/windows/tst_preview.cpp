@@ -60,6 +60,7 @@ private slots:
     void typedValuesShowWhileTyped_data();
     void typedValuesShowWhileTyped();
     void gridIsNeverInTheDrawing();
+    void screenFollowsTheDrawingUnderGridAndPreview();
 
 private:
     QWidget *area() const { return m_window->drawingArea(); }
@@ -263,6 +264,80 @@ void TestPreview::gridIsNeverInTheDrawing()
     m_window->findChild<QAction *>(QStringLiteral("Copy"))->trigger();
     const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(copied.pixel(10, 300), paletteColour(kBrightWhite));
+}
+
+// The screen is the drawing with the grid over it and the preview over both, through every kind
+// of change below them: strokes, undo and redo, a picture opened, and the grid switched off.
+void TestPreview::screenFollowsTheDrawingUnderGridAndPreview()
+{
+    auto screen = [this] {
+        QImage shown(492, 371, QImage::Format_RGB32);
+        area()->render(&shown);
+        return shown;
+    };
+    const auto drawing = [this] { return m_window->surface().image().convertToFormat(QImage::Format_RGB32); };
+    m_window->findChild<QAction *>(QStringLiteral("Grid"))->trigger();
+    // The grid's pixels, and their colours, as first shown over the fresh drawing.
+    const QImage gridOver = screen(), firstDrawing = drawing();
+    const auto expected = [&] {
+        QImage shown = drawing();
+        const QImage &layer = m_window->overlay().image();
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                if (qAlpha(layer.pixel(x, y)))
+                    shown.setPixel(x, y, layer.pixel(x, y));
+                else if (gridOver.pixel(x, y) != firstDrawing.pixel(x, y))
+                    shown.setPixel(x, y, gridOver.pixel(x, y));
+            }
+        return shown;
+    };
+    // Where the window's controls lie over the drawing, the screen shows them instead.
+    QRegion controls;
+    for (const QWidget *control : area()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (control->isVisible())
+            controls += control->geometry();
+    const auto uncovered = [&](QImage image) {
+        for (const QRect &rect : controls)
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                for (int x = rect.left(); x <= rect.right(); ++x)
+                    if (image.rect().contains(x, y))
+                        image.setPixel(x, y, qRgb(0, 255, 0));
+        return image;
+    };
+    QStringList faults;
+    const auto check = [&](const char *when) {
+        if (const QString fault = firstDifference(uncovered(screen()), uncovered(expected())); !fault.isEmpty())
+            faults << QStringLiteral("%1: %2").arg(QLatin1String(when), fault);
+    };
+    QVERIFY(gridOver.pixel(15, 300) != firstDrawing.pixel(15, 300));
+    check("the grid alone");
+
+    QTest::mouseClick(m_window->findChild<QToolButton *>(QStringLiteral("SpinUp")), Qt::LeftButton);
+    QTest::mousePress(area(), Qt::LeftButton, {}, {20, 30});
+    QTest::mouseRelease(area(), Qt::LeftButton, {}, {470, 340});
+    check("a stroke under the grid");
+    toolButton("CIRCLE")->click();
+    QTest::mousePress(area(), Qt::LeftButton, {}, {200, 180});
+    QTest::mouseMove(area(), {260, 200});
+    QVERIFY(!m_window->overlay().drawn().isEmpty());
+    check("rings held over the stroke and the grid");
+    QTest::mouseMove(area(), {230, 180});
+    check("the rings following the pointer");
+    QTest::mouseRelease(area(), Qt::LeftButton, {}, {230, 180});
+    check("the rings released");
+    m_window->findChild<QAction *>(QStringLiteral("Undo"))->trigger();
+    check("the rings undone");
+    m_window->findChild<QAction *>(QStringLiteral("Redo"))->trigger();
+    check("the rings redone");
+    QImage picture(300, 320, QImage::Format_RGB32);
+    picture.fill(paletteColour(kBlue));
+    QVERIFY(m_window->perform(QStringLiteral("open"), [&] { return pastePicture(m_window->surface(), picture); })
+                .error.isEmpty());
+    check("a picture pasted");
+    m_window->findChild<QAction *>(QStringLiteral("Grid"))->trigger();
+    if (const QString fault = firstDifference(uncovered(screen()), uncovered(drawing())); !fault.isEmpty())
+        faults << QStringLiteral("the grid switched off: ") + fault;
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestPreview)
