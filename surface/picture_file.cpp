@@ -1,5 +1,6 @@
 #include "surface/picture_file.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 namespace velmora {
 
@@ -149,6 +151,60 @@ QString bitmapProblem(QFile &file)
     return {};
 }
 
+// Qt's GIF reader clears the screen around a first frame smaller than the screen in a colour of
+// the frame's own colour table, and does so before it has read that table: in whatever the memory
+// held. The bytes of such a file are handed to the reader with the first frame's table made the
+// file's global one, which the frame then draws with all the same, and which is read before any
+// clearing. The first frame is the only one a picture is read from. The walk to the first frame
+// takes the file's blocks as that reader does: the first sub-block of a graphic control or an
+// application extension counts even when it is empty. Nothing when the file has no global table
+// (the reader then clears in nothing it has not read) or its first frame no table of its own.
+std::optional<QByteArray> firstFrameTableMadeGlobal(const QByteArray &gif)
+{
+    constexpr qsizetype kScreenEnd = 13; // signature, version and logical screen descriptor
+    const auto at = [&gif](qsizetype i) { return i >= 0 && i < gif.size() ? int(uchar(gif[i])) : -1; };
+    const auto tableBytes = [](int flags) { return qsizetype(3) << ((flags & 0x07) + 1); };
+    const int screenFlags = at(10);
+    if (screenFlags < 0 || !(screenFlags & 0x80))
+        return {};
+    const qsizetype globalEnd = kScreenEnd + tableBytes(screenFlags);
+    qsizetype pos = globalEnd;
+    for (;;) {
+        const int introducer = at(pos++);
+        if (introducer == ',')
+            break;
+        if (introducer != '!')
+            return {}; // the end, or a byte the reader stops at
+        const int label = at(pos++);
+        if (label < 0)
+            return {};
+        if (label == 0xf9 || label == 0xff) {
+            const int first = at(pos);
+            if (first < 0)
+                return {};
+            pos += first + 1;
+        }
+        for (int size; (size = at(pos++)) != 0; pos += size)
+            if (size < 0)
+                return {};
+    }
+    const qsizetype frameFlagsAt = pos + 8; // left, top, width and height come first
+    const int frameFlags = at(frameFlagsAt);
+    if (frameFlags < 0 || !(frameFlags & 0x80))
+        return {};
+    const qsizetype localStart = frameFlagsAt + 1, localBytes = tableBytes(frameFlags);
+    QByteArray table = gif.mid(localStart, localBytes);
+    table.resize(localBytes, '\0'); // a table cut short is black where it is missing
+    QByteArray moved = gif.left(10);
+    moved += char((screenFlags & 0x70) | 0x80 | (frameFlags & 0x07)); // colour resolution kept
+    moved += gif.mid(11, 2);                                           // background and aspect
+    moved += table;
+    moved += gif.mid(globalEnd, frameFlagsAt - globalEnd);
+    moved += char(frameFlags & ~0x87); // interlacing kept
+    moved += gif.mid(localStart + localBytes);
+    return moved;
+}
+
 } // namespace
 
 PictureRead readPicture(const QString &path)
@@ -167,6 +223,7 @@ PictureRead readPicture(const QString &path)
     if (const QString problem = bitmapProblem(file); !problem.isEmpty())
         return {{}, failure(what, path, problem)};
 
+    QBuffer gifBytes; // outlives the reader that may read it
     QImageReader reader(&file);
     reader.setAllocationLimit(kPictureAllocationLimitMiB);
     // Qt's bitmap reader gives the height of a top-down bitmap as negative.
@@ -175,6 +232,19 @@ PictureRead readPicture(const QString &path)
     if (declared.isValid()) {
         if (const QString large = tooLarge(declared.width(), declared.height()); !large.isEmpty())
             return {{}, failure(what, path, large)};
+    }
+    const bool gif = reader.format() == "gif";
+    if (gif && file.size() <= qint64(kPictureAllocationLimitMiB) << 20) {
+        file.seek(0);
+        const QByteArray bytes = file.readAll();
+        if (std::optional<QByteArray> moved = firstFrameTableMadeGlobal(bytes)) {
+            gifBytes.setData(*moved);
+            gifBytes.open(QIODevice::ReadOnly);
+            reader.setDevice(&gifBytes);
+            reader.setFormat("gif");
+        } else {
+            file.seek(0);
+        }
     }
     // A reader leaves the pixels of a damaged or cut-short file unwritten, in whatever memory the
     // picture was given: it is given a white one (index 0 when indexed) to fill, so that what it
@@ -198,6 +268,17 @@ PictureRead readPicture(const QString &path)
                                 ? QStringLiteral("it is not a picture in a format this program reads")
                                 : QStringLiteral("the picture is damaged or cut short (%1)").arg(reader.errorString());
         return {{}, failure(what, path, why)};
+    }
+    // Without a global table the GIF reader clears around a transparent first frame in the
+    // transparent colour of the frame's table before it has read the table: transparent, in
+    // whatever colour the memory held. Wholly transparent is transparent black.
+    if (gif && image.format() == QImage::Format_ARGB32) {
+        for (int y = 0; y < image.height(); ++y) {
+            QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(line[x]) == 0)
+                    line[x] = 0;
+        }
     }
     // Qt takes a device pixel ratio from a name such as plan@2x.png, which would draw the picture at
     // half its size; a picture is drawn pixel for pixel whatever its name.

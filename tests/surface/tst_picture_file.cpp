@@ -22,7 +22,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <array>
+#include <cstdlib>
 #include <limits>
+#include <vector>
 
 using namespace velmora;
 
@@ -99,6 +102,68 @@ Identity identity(const QString &path)
     return {mode_t(status.st_mode & S_IFMT), status.st_ino};
 }
 
+
+// Eight colours, one table for a GIF's screen and one for its frame: colour 1 is what the frame is
+// drawn in, colour 5 the screen's background.
+using GifColours = std::array<QRgb, 8>;
+const GifColours kScreenColours = {0, qRgb(0x90, 0x90, 0x20), 0, 0, 0, qRgb(0x65, 0x43, 0x21), 0, 0};
+const GifColours kFrameColours = {0, qRgb(0x10, 0x80, 0x10), 0, 0, 0, qRgb(0x12, 0x34, 0x56), 0, 0};
+
+QByteArray gifTable(const GifColours &colours)
+{
+    QByteArray table;
+    for (QRgb colour : colours)
+        for (int channel : {qRed(colour), qGreen(colour), qBlue(colour)})
+            table += char(channel);
+    return table;
+}
+
+// A GIF of a 6 × 4 screen whose first frame, 2 × 2 pixels of colour 1, lies at frameAt; with or
+// without a colour table for the screen and one of the frame's own, colour 5 transparent or not, and
+// the extensions given before the frame.
+QByteArray smallFrameGif(bool screenTable, bool frameTable, bool transparent, QPoint frameAt,
+                         const QByteArray &extensions = {})
+{
+    QByteArray gif("GIF89a");
+    const auto u16 = [&gif](int value) {
+        gif += char(value & 0xff);
+        gif += char(value >> 8);
+    };
+    u16(6);
+    u16(4);
+    gif += char(screenTable ? 0x80 | 0x70 | 0x02 : 0x70);
+    gif += QByteArray("\x05\x00", 2); // background colour 5, no aspect ratio
+    if (screenTable)
+        gif += gifTable(kScreenColours);
+    gif += extensions;
+    if (transparent)
+        gif += QByteArray("\x21\xf9\x04\x01\x00\x00\x05\x00", 8);
+    gif += ',';
+    u16(frameAt.x());
+    u16(frameAt.y());
+    u16(2);
+    u16(2);
+    gif += char(frameTable ? 0x80 | 0x02 : 0x00);
+    if (frameTable)
+        gif += gifTable(kFrameColours);
+    // Codes of 4 bits, least significant first: clear, colour 1 four times, end.
+    gif += QByteArray("\x03\x03\x18\x11\x91\x00;", 7);
+    return gif;
+}
+
+// Small blocks of the size of a GIF reader's colour table, filled and freed, so that a table the
+// reader uses before reading it holds these bytes rather than, by chance, zero.
+void dirtyFreeBlocks()
+{
+    std::vector<void *> blocks;
+    for (int i = 0; i < 512; ++i) {
+        blocks.push_back(std::malloc(36));
+        std::memset(blocks.back(), 0xa5, 36);
+    }
+    for (void *block : blocks)
+        std::free(block);
+}
+
 } // namespace
 
 class TestPictureFile : public QObject
@@ -121,6 +186,8 @@ private slots:
     void pictureNamedForDoubleDensityReadsAtItsOwnSize();
     void pngByExtensionBitmapOtherwise_data();
     void pngByExtensionBitmapOtherwise();
+    void gifAroundSmallFirstFrameIsKnownColour_data();
+    void gifAroundSmallFirstFrameIsKnownColour();
 
 private:
     QTemporaryDir m_dir;
@@ -541,6 +608,59 @@ void TestPictureFile::pngByExtensionBitmapOtherwise()
     const PictureRead read = readPicture(path);
     QVERIFY2(read.ok(), qPrintable(read.error));
     QCOMPARE(read.image.convertToFormat(QImage::Format_RGB32), surface.image());
+}
+
+
+void TestPictureFile::gifAroundSmallFirstFrameIsKnownColour_data()
+{
+    QTest::addColumn<QByteArray>("gif");
+    QTest::addColumn<QRgb>("around"); // the pixel at (0, 0), outside the frame
+    QTest::addColumn<QPoint>("inside");
+    QTest::addColumn<QRgb>("frame");
+
+    const QRgb frameBackground = qRgb(0x12, 0x34, 0x56), frameColour = qRgb(0x10, 0x80, 0x10);
+    const QByteArray netscape("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
+    // An application extension whose first sub-block is empty: the reader reads the block after it
+    // as part of the extension too.
+    const QByteArray emptyFirstBlock("\x21\xff\x00\x03" "abc\x00", 8);
+    QTest::newRow("both tables") << smallFrameGif(true, true, false, {1, 1}) << frameBackground << QPoint(1, 1)
+                                 << frameColour;
+    QTest::newRow("both tables, looping") << smallFrameGif(true, true, false, {1, 1}, netscape) << frameBackground
+                                          << QPoint(1, 1) << frameColour;
+    QTest::newRow("both tables, extension with an empty first block")
+        << smallFrameGif(true, true, false, {1, 1}, emptyFirstBlock) << frameBackground << QPoint(1, 1) << frameColour;
+    QTest::newRow("both tables, frame past the screen")
+        << smallFrameGif(true, true, false, {5, 3}) << frameBackground << QPoint(5, 3) << frameColour;
+    QTest::newRow("both tables, transparent")
+        << smallFrameGif(true, true, true, {1, 1}) << QRgb(0) << QPoint(1, 1) << frameColour;
+    QTest::newRow("frame's table only, transparent")
+        << smallFrameGif(false, true, true, {1, 1}) << QRgb(0) << QPoint(1, 1) << frameColour;
+    QTest::newRow("screen's table only") << smallFrameGif(true, false, false, {1, 1}) << qRgb(0x65, 0x43, 0x21)
+                                         << QPoint(1, 1) << qRgb(0x90, 0x90, 0x20);
+}
+
+// Around a first frame smaller than the screen a GIF shows its background, in a colour read from
+// the file, the same every time the file is opened.
+void TestPictureFile::gifAroundSmallFirstFrameIsKnownColour()
+{
+    QFETCH(QByteArray, gif);
+    QFETCH(QRgb, around);
+    QFETCH(QPoint, inside);
+    QFETCH(QRgb, frame);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("frame.gif"));
+    writeFile(path, gif);
+    dirtyFreeBlocks();
+    const PictureRead read = readPicture(path);
+    QVERIFY2(read.ok(), qPrintable(read.error));
+    QCOMPARE(read.image.size(), QSize(6, 4));
+    QCOMPARE(read.image.pixel(0, 0), around);
+    QCOMPARE(read.image.pixel(inside), frame);
+    // On the drawing, a transparent background is the drawing's white.
+    Surface surface;
+    surface.setPicture(read.image);
+    QCOMPARE(surface.image().pixel(0, 0), qAlpha(around) ? around : paletteColour(kBrightWhite));
 }
 
 QTEST_GUILESS_MAIN(TestPictureFile)
