@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a plain build first, then one
 # with AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails the run. Both builds
-# treat warnings as errors.
+# treat warnings as errors. Last, each fuzz target runs for a few seconds from a fixed seed.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
@@ -19,3 +19,6 @@ ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:abort_on_error=1:ha
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
     ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+echo "== fuzz targets"
+tests/fuzz/run.sh 5
