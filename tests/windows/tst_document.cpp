@@ -1,5 +1,6 @@
 #include "core/changes.h"
 #include "core/draw_settings.h"
+#include "files_under.h"
 #include "image_difference.h"
 #include "modal_answer.h"
 #include "sample_picture.h"
@@ -128,18 +129,6 @@ QLineEdit *pathBox(QWidget *dialog)
 QPushButton *pushButton(QWidget *dialog, const char *name)
 {
     return dialog->findChild<QPushButton *>(QLatin1String(name));
-}
-
-// Every file under dir with its bytes.
-QMap<QString, QByteArray> filesUnder(const QString &dir)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        files.insert(file.fileName(), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable"));
-    }
-    return files;
 }
 
 QByteArray fileBytes(const QString &path)

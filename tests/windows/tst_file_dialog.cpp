@@ -1,6 +1,7 @@
 #include "core/changes.h"
 #include "core/draw_settings.h"
 #include "core/swatch.h"
+#include "files_under.h"
 #include "layout_check.h"
 #include "surface/palette.h"
 #include "surface/picture_file.h"
@@ -114,19 +115,6 @@ struct SurfaceFileDialog : FileDialog {
 QAction *menuAction(MainWindow &window, const char *name)
 {
     return window.findChild<QAction *>(QLatin1String(name));
-}
-
-// Every file under dir with its bytes: a failed action must leave all of them as they were and
-// add none (no half-written file left behind).
-QMap<QString, QByteArray> filesUnder(const QString &dir)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        files.insert(file.fileName(), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable"));
-    }
-    return files;
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)

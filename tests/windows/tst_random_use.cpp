@@ -10,6 +10,7 @@
 #include "core/draw_settings.h"
 #include "core/history.h"
 #include "core/swatch.h"
+#include "image_difference.h"
 #include "sample_picture.h"
 #include "surface/palette.h"
 #include "surface/picture_file.h"
@@ -102,12 +103,8 @@ QRgb white()
 // Where two drawings differ outside skip, as text: how many pixels and the first; empty when none.
 QString difference(const QImage &actual, const QImage &expected, const QRect &skip = QRect(), QPoint origin = QPoint())
 {
-    if (actual.size() != expected.size())
-        return QStringLiteral("size %1 × %2, expected %3 × %4")
-            .arg(actual.width())
-            .arg(actual.height())
-            .arg(expected.width())
-            .arg(expected.height());
+    if (const QString sizes = sizeDifference(actual, expected); !sizes.isEmpty())
+        return sizes;
     const QImage a = actual.convertToFormat(QImage::Format_RGB32);
     const QImage e = expected.convertToFormat(QImage::Format_RGB32);
     long long count = 0;
