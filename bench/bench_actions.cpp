@@ -370,35 +370,30 @@ void previewCases(int ratio)
 void gridCases(int ratio)
 {
     const std::string dpr = ", device pixel ratio " + std::to_string(ratio);
-    const auto repaint = [ratio](bool grid) {
+    // A LINE window with the grid on or off and a target at the ratio, for each repetition of step.
+    const auto withGrid = [ratio](bool grid, std::function<void(Window &, QImage &)> step) {
         return [=](benchmark::State &s) {
             Window w("LINE");
             w.window->findChild<QAction *>(QStringLiteral("Grid"))->setChecked(grid);
             QImage target(kSurfaceWidth * ratio, kSurfaceHeight * ratio, QImage::Format_RGB32);
             target.setDevicePixelRatio(ratio);
             for (auto _ : s)
-                w.window->drawingArea()->render(&target, QPoint(), QRegion(), QWidget::RenderFlags());
+                step(w, target);
         };
     };
-    pair("full repaint with the grid" + dpr, repaint(true), "  floor: the same repaint without it", repaint(false));
-    const auto stroke = [ratio](bool grid) {
-        return [=](benchmark::State &s) {
-            Window w("LINE");
-            w.window->findChild<QAction *>(QStringLiteral("Grid"))->setChecked(grid);
-            QImage target(kSurfaceWidth * ratio, kSurfaceHeight * ratio, QImage::Format_RGB32);
-            target.setDevicePixelRatio(ratio);
-            QWidget *area = w.window->drawingArea();
-            bool erase = false;
-            for (auto _ : s) {
-                // Drawn and erased in turn, so that every drag changes the drawing.
-                w.window->findChild<QToolButton *>(QLatin1String((erase = !erase) ? "ERASE" : "LINE"))->click();
-                w.drag({0, 0}, {491, 370});
-                area->render(&target, QPoint(), QRegion(), QWidget::RenderFlags());
-            }
-        };
+    const auto repaint = [](Window &w, QImage &target) {
+        w.window->drawingArea()->render(&target, QPoint(), QRegion(), QWidget::RenderFlags());
     };
-    pair("LINE 21 strokes, full diagonal, and its repaint, with the grid" + dpr, stroke(true),
-         "  floor: the same without it", stroke(false));
+    pair("full repaint with the grid" + dpr, withGrid(true, repaint), "  floor: the same repaint without it",
+         withGrid(false, repaint));
+    // Drawn and erased in turn, so that every drag changes the drawing.
+    const auto stroke = [erase = false](Window &w, QImage &target) mutable {
+        w.window->findChild<QToolButton *>(QLatin1String((erase = !erase) ? "ERASE" : "LINE"))->click();
+        w.drag({0, 0}, {491, 370});
+        w.window->drawingArea()->render(&target, QPoint(), QRegion(), QWidget::RenderFlags());
+    };
+    pair("LINE 21 strokes, full diagonal, and its repaint, with the grid" + dpr, withGrid(true, stroke),
+         "  floor: the same without it", withGrid(false, stroke));
 }
 
 class TableReporter : public benchmark::ConsoleReporter
