@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -153,13 +155,22 @@ std::vector<Row> &rows()
     return table;
 }
 
+// Registers a case with the unit of the table; VELMORA_BENCH_ITERATIONS=<n> runs each exactly n
+// times, for counting instructions under callgrind, where timing would run it for ever.
+void registerCase(const std::string &name, std::function<void(benchmark::State &)> run)
+{
+    benchmark::internal::Benchmark *bench = benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMicrosecond);
+    if (const char *iterations = std::getenv("VELMORA_BENCH_ITERATIONS"))
+        bench->Iterations(std::max(1, std::atoi(iterations)));
+}
+
 void pair(const std::string &name, std::function<void(benchmark::State &)> run, const std::string &floorLabel,
           std::function<void(benchmark::State &)> floorRun)
 {
     const std::string floor = name + " /" + floorLabel;
     rows().push_back({name, floor, floorLabel, {}});
-    benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(floor.c_str(), floorRun)->Unit(benchmark::kMicrosecond);
+    registerCase(name, run);
+    registerCase(floor, floorRun);
 }
 
 // A further floor for the case registered last, shown under the first with the case's ratio to it.
@@ -167,7 +178,7 @@ void alsoFloor(const std::string &floorLabel, std::function<void(benchmark::Stat
 {
     Row &row = rows().back();
     row.moreFloors.push_back(row.name + " /" + floorLabel);
-    benchmark::RegisterBenchmark(row.moreFloors.back().c_str(), floorRun)->Unit(benchmark::kMicrosecond);
+    registerCase(row.moreFloors.back(), floorRun);
 }
 
 // A widget that only paints an image in its paint event: what any program pays to repaint one.
@@ -191,19 +202,27 @@ private:
     const QImage &m_image;
 };
 
-// A full repaint of the drawing area and its floors. All three draw the drawing's own image into
-// one target, made once: copies at other addresses would line up differently in memory, which
-// moves a copy of this size by more than the difference looked for.
+// The one target of every repaint at a device pixel ratio, made once: targets at other addresses
+// would line up differently in memory, which moves a copy of this size by more than the
+// differences looked for.
+QImage &repaintTarget(int ratio)
+{
+    static std::map<int, QImage> targets;
+    auto [at, made] = targets.try_emplace(ratio, kSurfaceWidth * ratio, kSurfaceHeight * ratio, QImage::Format_RGB32);
+    if (made)
+        at->second.setDevicePixelRatio(ratio);
+    return at->second;
+}
+
+// A full repaint of the drawing area and its floors. All three draw the drawing's own image, for
+// the same reason.
 void repaintCases(int ratio)
 {
     struct Setup {
         Window window{"LINE"};
-        QImage target;
+        QImage &target;
         BareImageWidget bare{window.window->surface().image()};
-        explicit Setup(int ratio) : target(kSurfaceWidth * ratio, kSurfaceHeight * ratio, QImage::Format_RGB32)
-        {
-            target.setDevicePixelRatio(ratio);
-        }
+        explicit Setup(int ratio) : target(repaintTarget(ratio)) {}
     };
     auto setup = std::make_shared<std::unique_ptr<Setup>>();
     auto get = [setup, ratio]() -> Setup & {
@@ -322,8 +341,7 @@ void previewCases(int ratio)
             name,
             [=](benchmark::State &s) {
                 Window w(p.tool);
-                QImage target(kSurfaceWidth * ratio, kSurfaceHeight * ratio, QImage::Format_RGB32);
-                target.setDevicePixelRatio(ratio);
+                QImage &target = repaintTarget(ratio);
                 QWidget *area = w.window->drawingArea();
                 w.mouse(QEvent::MouseButtonPress, p.from);
                 bool other = false;
@@ -340,8 +358,7 @@ void previewCases(int ratio)
             "  floor: a move with no button held, the stroke drawn into the image, the same repaint",
             [=](benchmark::State &s) {
                 Window w(p.tool);
-                QImage target(kSurfaceWidth * ratio, kSurfaceHeight * ratio, QImage::Format_RGB32);
-                target.setDevicePixelRatio(ratio);
+                QImage &target = repaintTarget(ratio);
                 QWidget *area = w.window->drawingArea();
                 bool other = false;
                 PointerTools tools;
@@ -375,10 +392,8 @@ void gridCases(int ratio)
         return [=](benchmark::State &s) {
             Window w("LINE");
             w.window->findChild<QAction *>(QStringLiteral("Grid"))->setChecked(grid);
-            QImage target(kSurfaceWidth * ratio, kSurfaceHeight * ratio, QImage::Format_RGB32);
-            target.setDevicePixelRatio(ratio);
             for (auto _ : s)
-                step(w, target);
+                step(w, repaintTarget(ratio));
         };
     };
     const auto repaint = [](Window &w, QImage &target) {
