@@ -102,42 +102,19 @@ void Overlay::drawWith(int colour, Draw &&draw)
     m_drawn |= plot.changed();
 }
 
-void Overlay::Line(float x1, float y1, float x2, float y2, int colour)
+void Overlay::drawLine(float x1, float y1, float x2, float y2, int colour)
 {
-    if (m_passes.isOpen()) {
-        if (!m_passes.joins(pen(), colour))
-            drawPasses();
-        m_passes.addLine(pen(), colour, x1, y1, x2, y2);
-        return;
-    }
     drawWith(colour, [&](ImagePlot<2> &plot) { raster::line(pen(), x1, y1, x2, y2, m_image.rect(), plot); });
 }
 
-void Overlay::Circle(float x, float y, float radius, int colour)
+void Overlay::drawCircle(float x, float y, float radius, int colour)
 {
-    if (m_passes.isOpen()) {
-        if (!m_passes.joins(pen(), colour))
-            drawPasses();
-        m_passes.addCircle(pen(), colour, x, y, radius);
-        return;
-    }
     drawWith(colour, [&](ImagePlot<2> &plot) { raster::circle(pen(), x, y, radius, m_image.rect(), plot); });
 }
 
-void Overlay::beginStroke()
+void Overlay::drawPasses(raster::Passes &passes)
 {
-    m_passes.open();
-}
-
-void Overlay::endStroke()
-{
-    drawPasses();
-    m_passes.close();
-}
-
-void Overlay::drawPasses()
-{
-    drawWith(m_passes.colour(), [&](ImagePlot<2> &plot) { m_passes.draw(m_image.rect(), plot); });
+    drawWith(passes.colour(), [&](ImagePlot<2> &plot) { passes.draw(m_image.rect(), plot); });
 }
 
 void Overlay::outline(const QRect &rect)

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "surface/canvas.h"
 #include "surface/drawing_diff.h"
-#include "surface/raster.h"
+#include "surface/pixel_canvas.h"
 
 #include <QImage>
 #include <QMetaObject>
@@ -21,7 +20,7 @@ class Surface;
 // Besides the layer itself it keeps the picture the view shows: the drawing with the grid and the
 // layer over it, brought up to date where the drawing changed and where the layer is drawn or
 // cleared, so that a repaint is one opaque copy however much lies over the drawing.
-class Overlay : public Canvas
+class Overlay : public PixelCanvas
 {
 public:
     explicit Overlay(const Surface &drawing);
@@ -41,20 +40,20 @@ public:
     // The picture to show: the drawing itself when nothing lies over it.
     const QImage &shown();
 
-    void Line(float x1, float y1, float x2, float y2, int colour) override;
-    void Circle(float x, float y, float radius, int colour) override;
-    void beginStroke() override;
-    void endStroke() override;
     // A dashed outline just around rect, clipped to the layer: a block about to be copied.
     void outline(const QRect &rect);
 
     // Takes away all that is drawn and returns where it was, for a repaint.
     QRect clear();
 
+protected:
+    void drawLine(float x1, float y1, float x2, float y2, int colour) override;
+    void drawCircle(float x, float y, float radius, int colour) override;
+    void drawPasses(raster::Passes &passes) override;
+
 private:
     template <class Draw>
     void drawWith(int colour, Draw &&draw);
-    void drawPasses();
     // Brings the shown picture up to date where the drawing changed.
     void catchUp();
     // Shows the drawing, with the grid when it is on, in columns left to right of row y.
@@ -67,7 +66,6 @@ private:
     QRect m_drawn;
     QRect m_stale;        // where the drawing changed since the shown picture caught up
     bool m_grid = false;
-    raster::Passes m_passes; // of the stroke being drawn, as on the drawing
     QMetaObject::Connection m_connection;
 };
 

@@ -55,45 +55,21 @@ void Surface::report(const QRect &rect)
         emit changed(rect);
 }
 
-void Surface::Line(float x1, float y1, float x2, float y2, int colour)
+void Surface::drawLine(float x1, float y1, float x2, float y2, int colour)
 {
-    if (m_passes.isOpen()) {
-        if (!m_passes.joins(pen(), colour))
-            drawPasses();
-        m_passes.addLine(pen(), colour, x1, y1, x2, y2);
-        return;
-    }
     report(drawWith(m_image, colour, m_touched,
                     [&](ImagePlot<1> &plot) { raster::line(pen(), x1, y1, x2, y2, m_image.rect(), plot); }));
 }
 
-void Surface::Circle(float x, float y, float radius, int colour)
+void Surface::drawCircle(float x, float y, float radius, int colour)
 {
-    if (m_passes.isOpen()) {
-        if (!m_passes.joins(pen(), colour))
-            drawPasses();
-        m_passes.addCircle(pen(), colour, x, y, radius);
-        return;
-    }
     report(drawWith(m_image, colour, m_touched,
                     [&](ImagePlot<1> &plot) { raster::circle(pen(), x, y, radius, m_image.rect(), plot); }));
 }
 
-void Surface::beginStroke()
+void Surface::drawPasses(raster::Passes &passes)
 {
-    m_passes.open();
-}
-
-void Surface::endStroke()
-{
-    drawPasses();
-    m_passes.close();
-}
-
-void Surface::drawPasses()
-{
-    report(
-        drawWith(m_image, m_passes.colour(), m_touched, [&](ImagePlot<1> &plot) { m_passes.draw(m_image.rect(), plot); }));
+    report(drawWith(m_image, passes.colour(), m_touched, [&](ImagePlot<1> &plot) { passes.draw(m_image.rect(), plot); }));
 }
 
 Surface::BlockPart Surface::captureBlock(int16_t x, int16_t y, int32_t width, int32_t height) const

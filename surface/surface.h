@@ -1,9 +1,8 @@
 #pragma once
 
 #include "surface/block_transfer.h"
-#include "surface/canvas.h"
 #include "surface/drawing_diff.h"
-#include "surface/raster.h"
+#include "surface/pixel_canvas.h"
 
 #include <QImage>
 #include <QObject>
@@ -17,7 +16,7 @@ inline constexpr int kSurfaceHeight = 371;
 // The drawing: one persistent 492 × 371 image, white at start. Everything drawn stays in it, the
 // main window shows it and a save writes it. Each operation reports the rectangle it changed
 // through changed(), so a view repaints only that; a thick stroke is drawn, and reported, as it ends.
-class Surface : public QObject, public Canvas
+class Surface : public QObject, public PixelCanvas
 {
     Q_OBJECT
 
@@ -26,11 +25,6 @@ public:
 
     const QImage &image() const { return m_image; }
     QRect rect() const { return m_image.rect(); }
-
-    void Line(float x1, float y1, float x2, float y2, int colour) override;
-    void Circle(float x, float y, float radius, int colour) override;
-    void beginStroke() override;
-    void endStroke() override;
 
     // The part of the width × height block at (x, y) that lies inside the drawing, and where that
     // part lies within the block. Only that part is copied, however far the block reaches past the
@@ -58,15 +52,18 @@ public:
 signals:
     void changed(const QRect &rect);
 
+protected:
+    void drawLine(float x1, float y1, float x2, float y2, int colour) override;
+    void drawCircle(float x, float y, float radius, int colour) override;
+    void drawPasses(raster::Passes &passes) override;
+
 private:
     void report(const QRect &rect);
     void touch(const QRect &rect);
-    void drawPasses();
 
     QImage m_image;
     QImage m_taken;          // the drawing as it was at the last takeDifference()
     TouchedRows m_touched;   // where it may have changed since
-    raster::Passes m_passes; // of the stroke being drawn
 };
 
 // Collects the union of the rectangles the surface's operations change while it lives: what one
