@@ -168,7 +168,7 @@ MainWindow::MainWindow(DrawSettings &settings, QWidget *parent)
     connect(m_area, &DrawingArea::pressed, this, &MainWindow::press);
     connect(m_area, &DrawingArea::moved, this, &MainWindow::move);
     connect(m_area, &DrawingArea::released, this, &MainWindow::release);
-    connect(m_area, &DrawingArea::fileDropped, this, &MainWindow::openDropped);
+    connect(m_area, &DrawingArea::fileDropped, this, &MainWindow::openFile);
     connect(m_area, &DrawingArea::left, this, [this] {
         if (QGuiApplication::mouseButtons() == Qt::NoButton)
             showPreview({});
@@ -451,21 +451,16 @@ MainWindow::FileAction MainWindow::showFileDialog()
 {
     FileAction done = FileAction::None;
     const auto open = [this, &done](const QString &path) {
-        const Change change = perform(QStringLiteral("open"), [&] { return openPicture(m_surface, path); });
-        if (change.error.isEmpty()) {
+        const QString error = openAt(path).error;
+        if (error.isEmpty())
             done = FileAction::Opened;
-            markSaved(path);
-        }
-        return change.error;
+        return error;
     };
     const auto save = [this, &done](const QString &path) {
-        const Change change = perform(
-            QStringLiteral("save"), [&] { return saveDrawing(m_surface, path); }, Recording::NoStep);
-        if (change.error.isEmpty()) {
+        const QString error = saveTo(path).error;
+        if (error.isEmpty())
             done = FileAction::Saved;
-            markSaved(path);
-        }
-        return change.error;
+        return error;
     };
     const QPointer<MainWindow> alive(this);
     const QPointer<FileDialog> dialog = new FileDialog(open, save, this);
@@ -476,25 +471,37 @@ MainWindow::FileAction MainWindow::showFileDialog()
 
 void MainWindow::saveAgain()
 {
-    if (m_lastPath.isEmpty()) {
+    if (m_lastPath.isEmpty())
         showFileDialog();
-        return;
-    }
-    const QString path = m_lastPath;
-    const Change change = perform(
-        QStringLiteral("save"), [&] { return saveDrawing(m_surface, path); }, Recording::NoStep);
-    if (change.error.isEmpty())
-        markSaved(path);
     else
-        showWarning(this, QStringLiteral("FILE"), change.error, QStringLiteral("FileMessage"));
+        warnOfFailure(saveTo(m_lastPath));
 }
 
-void MainWindow::openDropped(const QString &path)
+void MainWindow::openFile(const QString &path)
+{
+    warnOfFailure(openAt(path));
+}
+
+Change MainWindow::openAt(const QString &path)
 {
     const Change change = perform(QStringLiteral("open"), [&] { return openPicture(m_surface, path); });
     if (change.error.isEmpty())
         markSaved(path);
-    else
+    return change;
+}
+
+Change MainWindow::saveTo(const QString &path)
+{
+    const Change change = perform(
+        QStringLiteral("save"), [&] { return saveDrawing(m_surface, path); }, Recording::NoStep);
+    if (change.error.isEmpty())
+        markSaved(path);
+    return change;
+}
+
+void MainWindow::warnOfFailure(const Change &change)
+{
+    if (!change.error.isEmpty())
         showWarning(this, QStringLiteral("FILE"), change.error, QStringLiteral("FileMessage"));
 }
 

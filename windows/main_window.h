@@ -54,8 +54,9 @@ public:
     DrawingHistory &history() { return m_history; }
     const Overlay &overlay() const { return m_overlay; }
 
-    // Opens the picture at path as a dropped one opens: as with open, with the same message on failure.
-    void openFile(const QString &path) { openDropped(path); }
+    // Opens the picture at path as open does, with the same message on failure: a file dropped
+    // onto the drawing, or named on the command line.
+    void openFile(const QString &path);
 
 signals:
     // Once for each change that touched the drawing, with the union of what it touched.
@@ -80,8 +81,11 @@ private:
     FileAction showFileDialog();
     // File ▸ Save: to the path of the last open or save, without a dialog; the dialog when none.
     void saveAgain();
-    // A picture file dropped onto the drawing opens as with open.
-    void openDropped(const QString &path);
+    // Open and save of path as the FILE dialog's buttons do them; a success is markSaved.
+    Change openAt(const QString &path);
+    Change saveTo(const QString &path);
+    // The message a failed open or save gets outside the FILE dialog.
+    void warnOfFailure(const Change &change);
     // What a successful open or save of path leaves: the path for Save, and a drawing that closes
     // without a question.
     void markSaved(const QString &path);
