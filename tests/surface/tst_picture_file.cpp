@@ -608,6 +608,9 @@ void TestPictureFile::pngByExtensionBitmapOtherwise()
     const PictureRead read = readPicture(path);
     QVERIFY2(read.ok(), qPrintable(read.error));
     QCOMPARE(read.image.convertToFormat(QImage::Format_RGB32), surface.image());
+    const QByteArray format = png ? "png" : "bmp";
+    QCOMPARE(savedFormat(path), format);
+    QCOMPARE(read.format, format);
 }
 
 
