@@ -4,6 +4,10 @@
 #include "core/swatch.h"
 #include "surface/picture_file.h"
 
+#include <QPixelFormat>
+
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -11,6 +15,31 @@ namespace {
 bool beyondEntryLimits(int16_t x, int16_t y)
 {
     return x > kEntryLimitX || y > kEntryLimitY;
+}
+
+// A save writes 8 bits a channel, with no alpha, at the drawing's size, in the format the path's
+// name gives. A picture it would cut, flatten or convert is not written back under its own name.
+bool savedWhole(const PictureRead &read, const QString &path)
+{
+    const QImage &image = read.image;
+    if (read.format != savedFormat(path) || image.size() != QSize(kSurfaceWidth, kSurfaceHeight))
+        return false;
+    const QPixelFormat pixel = image.pixelFormat();
+    const int widest = pixel.colorModel() == QPixelFormat::Grayscale
+                           ? int(pixel.bitsPerPixel())
+                           : std::max({int(pixel.redSize()), int(pixel.greenSize()), int(pixel.blueSize())});
+    if (widest > 8 || pixel.typeInterpretation() == QPixelFormat::FloatingPoint)
+        return false;
+    if (!image.hasAlphaChannel())
+        return true;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -83,7 +112,7 @@ Change saveDrawing(Surface &surface, const QString &path)
         surface.pen() = pen;
         return {{}, 0, written.error};
     }
-    return {blanked, 0, {}};
+    return {blanked, 0, {}, path};
 }
 
 Change openPicture(Surface &surface, const QString &path)
@@ -93,7 +122,7 @@ Change openPicture(Surface &surface, const QString &path)
         return {{}, 0, read.error};
     const ChangedArea area(surface);
     surface.setPicture(read.image);
-    return {area.rect(), 0, {}};
+    return {area.rect(), 0, {}, savedWhole(read, path) ? path : QString()};
 }
 
 Change pastePicture(Surface &surface, const QImage &picture)

@@ -18,6 +18,10 @@ struct Change {
     QRect rect;       // the union of the pixels it touched; empty when it touched none
     int warnings = 0; // typed points beyond their limits, each warned about and used all the same
     QString error;    // why it failed, for the user; the drawing is then as it was
+    // After an open or a save that succeeded: the path File ▸ Save may write the drawing to again
+    // without asking. Empty when it may not, as after opening a picture that a save there would not
+    // write back whole.
+    QString savePath = {};
 };
 
 // Typed points beyond these limits are warned about with "OVER VALUE!!"; the limits themselves,
@@ -50,7 +54,9 @@ Change stepPenStyle(Surface &surface, DrawSettings &settings);
 // Blanks the swatch, sets the pen back to one pixel and writes the drawing as a picture file (a bitmap, or PNG for a
 // ".png" path). A save that fails puts the swatch and the pen back as they were.
 Change saveDrawing(Surface &surface, const QString &path);
-// Makes the picture at path the drawing.
+// Makes the picture at path the drawing. The path is one to save to again only when a save there
+// writes the whole picture back: a file of the format a save gives that name, of the drawing's
+// size, opaque, at most 8 bits a channel.
 Change openPicture(Surface &surface, const QString &path);
 // Makes an image the drawing as open makes a picture file: a paste from the clipboard.
 Change pastePicture(Surface &surface, const QImage &picture);

@@ -486,7 +486,7 @@ Change MainWindow::openAt(const QString &path)
 {
     const Change change = perform(QStringLiteral("open"), [&] { return openPicture(m_surface, path); });
     if (change.error.isEmpty())
-        markSaved(path);
+        markSaved(change.savePath);
     return change;
 }
 
@@ -495,7 +495,7 @@ Change MainWindow::saveTo(const QString &path)
     const Change change = perform(
         QStringLiteral("save"), [&] { return saveDrawing(m_surface, path); }, Recording::NoStep);
     if (change.error.isEmpty())
-        markSaved(path);
+        markSaved(change.savePath);
     return change;
 }
 

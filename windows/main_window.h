@@ -79,16 +79,17 @@ private:
     // Shows the FILE dialog; returns what it did.
     enum class FileAction { None, Opened, Saved };
     FileAction showFileDialog();
-    // File ▸ Save: to the path of the last open or save, without a dialog; the dialog when none.
+    // File ▸ Save: without a dialog to the path of the last save, or of the open when a save there
+    // writes the picture back whole; the dialog otherwise.
     void saveAgain();
     // Open and save of path as the FILE dialog's buttons do them; a success is markSaved.
     Change openAt(const QString &path);
     Change saveTo(const QString &path);
     // The message a failed open or save gets outside the FILE dialog.
     void warnOfFailure(const Change &change);
-    // What a successful open or save of path leaves: the path for Save, and a drawing that closes
-    // without a question.
-    void markSaved(const QString &path);
+    // What a successful open or save leaves: the path for Save (none when empty), and a drawing that
+    // closes without a question.
+    void markSaved(const QString &savePath);
     void undoOrRedo(bool undo);
     // Shows what the coming change would draw, or nothing; repaints what the preview changed.
     void showPreview(const std::function<void()> &draw);
@@ -104,7 +105,7 @@ private:
     Overlay m_overlay; // what is about to be drawn, over the drawing
     PointerTools m_tools;
     DrawingHistory m_history;
-    QString m_lastPath; // of the last successful open or save
+    QString m_lastPath; // where File ▸ Save writes without asking; empty: it shows the dialog
 
     DrawingArea *m_area = nullptr;
     QWidget *m_toolBar = nullptr;

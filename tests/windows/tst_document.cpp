@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -173,6 +174,36 @@ private:
     bool m_set = false;
 };
 
+// A GIF whose screen is the drawing's size, with one small frame: what a save to its name would
+// turn into a bitmap.
+QByteArray gifOfTheDrawingsSize()
+{
+    QByteArray gif("GIF89a");
+    const auto u16 = [&gif](int value) {
+        gif += char(value & 0xff);
+        gif += char(value >> 8);
+    };
+    u16(kSurfaceWidth);
+    u16(kSurfaceHeight);
+    gif += char(0x80 | 0x70 | 0x02); // a global table of 8 colours
+    gif += QByteArray("\x00\x00", 2);
+    gif += QByteArray(24, '\xff');
+    gif += ',';
+    u16(0);
+    u16(0);
+    u16(2);
+    u16(2);
+    gif += char(0x00);
+    gif += QByteArray("\x03\x03\x18\x11\x91\x00;", 7); // colour 1 four times
+    return gif;
+}
+
+// The drawing's size, with the sample in its corner, in the given pixel format.
+QImage wholePicture(QImage::Format format)
+{
+    return drawingOf(samplePicture()).convertToFormat(format);
+}
+
 enum class PathFrom {
     Open,            // File ▸ Open of the picture
     SaveAs,          // File ▸ save As to a new file
@@ -207,6 +238,8 @@ private slots:
     void pasteNeedsAnImage();
     void saveWritesToTheLastPath_data();
     void saveWritesToTheLastPath();
+    void saveWritesBackOnlyAWholePicture_data();
+    void saveWritesBackOnlyAWholePicture();
     void keysWhateverHasTheFocus_data();
     void keysWhateverHasTheFocus();
     void saveFailsLikeTheDialog_data();
@@ -252,7 +285,8 @@ void TestDocument::init()
     QGuiApplication::clipboard()->clear();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    QVERIFY(samplePicture().save(picturePath(), "BMP"));
+    // Of the drawing's size, so that a save writes it back whole.
+    QVERIFY(drawingOf(samplePicture()).save(picturePath(), "BMP"));
     m_settings = DrawSettings{};
     m_window = std::make_unique<MainWindow>(m_settings);
     m_window->show();
@@ -633,6 +667,91 @@ void TestDocument::saveWritesToTheLastPath()
     VERIFY_SAME_IMAGE("the file", read.image, withBandWhite(drawn));
     VERIFY_SAME_IMAGE("the drawing", image(), withBandWhite(drawn)); // the swatch blanked, as by a save
     QVERIFY(stack().isClean());
+}
+
+void TestDocument::saveWritesBackOnlyAWholePicture_data()
+{
+    QTest::addColumn<QString>("name");      // of the file opened, in the test's folder
+    QTest::addColumn<QImage>("picture");    // what the file holds (null: a GIF)
+    QTest::addColumn<QByteArray>("format"); // how it is written
+    QTest::addColumn<bool>("dropped");      // dropped onto the drawing, or opened through the dialog
+    QTest::addColumn<bool>("writesBack");   // Save writes to it without asking
+
+    const QImage whole = wholePicture(QImage::Format_RGB32);
+    QTest::newRow("BMP of the drawing's size") << "whole.bmp" << whole << QByteArray("BMP") << false << true;
+    QTest::newRow("BMP of the drawing's size, dropped") << "whole.bmp" << whole << QByteArray("BMP") << true << true;
+    QTest::newRow("BMP under a name with no extension") << "whole" << whole << QByteArray("BMP") << false << true;
+    QTest::newRow("8-bit BMP of the drawing's size")
+        << "indexed.bmp" << wholePicture(QImage::Format_Indexed8) << QByteArray("BMP") << false << true;
+    QTest::newRow("PNG of the drawing's size") << "whole.png" << whole << QByteArray("PNG") << false << true;
+    QTest::newRow("PNG with an alpha channel, all opaque")
+        << "opaque.png" << wholePicture(QImage::Format_ARGB32) << QByteArray("PNG") << false << true;
+    QTest::newRow("JPEG") << "photo.jpg" << whole << QByteArray("JPEG") << false << false;
+    QTest::newRow("JPEG, dropped") << "photo.jpg" << whole << QByteArray("JPEG") << true << false;
+    QTest::newRow("GIF") << "still.gif" << QImage() << QByteArray("GIF") << false << false;
+    QImage large(800, 600, QImage::Format_RGB32);
+    large.fill(Qt::white);
+    QTest::newRow("PNG larger than the drawing") << "large.png" << large << QByteArray("PNG") << false << false;
+    QTest::newRow("BMP smaller than the drawing")
+        << "small.bmp" << samplePicture() << QByteArray("BMP") << false << false;
+    QImage transparent = wholePicture(QImage::Format_ARGB32);
+    transparent.setPixel(300, 300, qRgba(0, 0, 0, 0));
+    QTest::newRow("PNG with a transparent pixel") << "clear.png" << transparent << QByteArray("PNG") << false << false;
+    QTest::newRow("16-bit PNG") << "deep.png" << wholePicture(QImage::Format_RGBX64) << QByteArray("PNG") << false
+                                << false;
+    QTest::newRow("PNG named .bmp") << "named.bmp" << whole << QByteArray("PNG") << false << false;
+    QTest::newRow("BMP named .png") << "named.png" << whole << QByteArray("BMP") << false << false;
+}
+
+// Save writes without asking only where the file it replaces held nothing the drawing lacks: a
+// picture in another format, of another size, with transparency or deeper channels would be
+// silently turned into a drawing-sized bitmap under its old name. Save then asks, as save As does.
+void TestDocument::saveWritesBackOnlyAWholePicture()
+{
+    QFETCH(QString, name);
+    QFETCH(QImage, picture);
+    QFETCH(QByteArray, format);
+    QFETCH(bool, dropped);
+    QFETCH(bool, writesBack);
+
+    const QString path = m_dir->filePath(name);
+    if (picture.isNull()) {
+        writeFile(path, gifOfTheDrawingsSize());
+    } else {
+        QVERIFY(QImageWriter(path, format).write(picture));
+    }
+    if (dropped) {
+        const ModalWatch watch;
+        QVERIFY(drop({QUrl::fromLocalFile(path)}).dropAccepted);
+        QCOMPARE(watch.seen, QStringList());
+    } else {
+        QStringList messages;
+        QVERIFY(useFileDialog("Open", path, "Command3", &messages));
+        QCOMPARE(messages, QStringList());
+    }
+    const QByteArray old = fileBytes(path);
+    drag({20, 300}, {470, 320});
+    const QImage drawn = image();
+
+    QStringList seen;
+    {
+        const ModalWatch watch(ModalWatch::RejectDialogs);
+        activate();
+        keys(QKeySequence(Qt::CTRL | Qt::Key_S));
+        seen = watch.seen;
+    }
+    if (writesBack) {
+        QCOMPARE(seen, QStringList());
+        const PictureRead read = readPicture(path);
+        QVERIFY2(read.ok(), qPrintable(read.error));
+        VERIFY_SAME_IMAGE("the file", read.image.convertToFormat(QImage::Format_RGB32), withBandWhite(drawn));
+        QVERIFY(stack().isClean());
+    } else {
+        QCOMPARE(seen, (QStringList{"Form3 | FILE"})); // the FILE dialog, cancelled
+        QCOMPARE(fileBytes(path), old);
+        VERIFY_SAME_IMAGE("the drawing", image(), drawn);
+        QVERIFY(!stack().isClean());
+    }
 }
 
 void TestDocument::keysWhateverHasTheFocus_data()
