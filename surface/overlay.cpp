@@ -63,8 +63,9 @@ void Overlay::showDrawing(int y, int left, int right)
     QRgb *to = row(m_shown, y);
     const QRgb *from = reinterpret_cast<const QRgb *>(m_drawing.image().constScanLine(y));
     // The grid lies under the drawing: it shows only where the drawing is white, so that a stroke
-    // laid along one of its lines shows whole. Rows first drawn across, then the columns, as lines
-    // every 10 pixels from the top-left.
+    // laid along one of its lines shows whole. Its lines run every 10 pixels from the top-left; where
+    // a row and a column cross, the row's colour shows. Only the pixels on its lines are chosen
+    // between drawing and grid; the rest of a row is copied as it is.
     const QRgb white = paletteColour(kBrightWhite);
     if (m_grid && y % 10 == 0) {
         const QRgb grid = y % 50 ? kFineGrid : kStrongGrid;
