@@ -61,17 +61,24 @@ const QImage &Overlay::shown()
 void Overlay::showDrawing(int y, int left, int right)
 {
     QRgb *to = row(m_shown, y);
-    std::memcpy(to + left, m_drawing.image().constScanLine(y) + left * int(sizeof(QRgb)),
-                std::size_t(right - left + 1) * sizeof(QRgb));
-    if (!m_grid)
-        return;
-    // Rows first drawn across, then the columns, as lines every 10 pixels from the top-left.
-    if (y % 10 == 0) {
-        std::fill(to + left, to + right + 1, y % 50 ? kFineGrid : kStrongGrid);
+    const QRgb *from = reinterpret_cast<const QRgb *>(m_drawing.image().constScanLine(y));
+    // The grid lies under the drawing: it shows only where the drawing is white, so that a stroke
+    // laid along one of its lines shows whole. Its lines run every 10 pixels from the top-left; where
+    // a row and a column cross, the row's colour shows. Only the pixels on its lines are chosen
+    // between drawing and grid; the rest of a row is copied as it is.
+    const QRgb white = paletteColour(kBrightWhite);
+    if (m_grid && y % 10 == 0) {
+        const QRgb grid = y % 50 ? kFineGrid : kStrongGrid;
+        for (int x = left; x <= right; ++x)
+            to[x] = from[x] == white ? grid : from[x];
         return;
     }
+    std::memcpy(to + left, from + left, std::size_t(right - left + 1) * sizeof(QRgb));
+    if (!m_grid)
+        return;
     for (int x = (left + 9) / 10 * 10; x <= right; x += 10)
-        to[x] = x % 50 ? kFineGrid : kStrongGrid;
+        if (from[x] == white)
+            to[x] = x % 50 ? kFineGrid : kStrongGrid;
 }
 
 void Overlay::catchUp()

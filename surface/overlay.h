@@ -12,14 +12,14 @@ namespace velmora {
 class Surface;
 
 // What is about to be drawn, laid over the drawing: the coming stroke while a mouse button is held,
-// or typed values while they are typed, and, when switched on, a grid. It is drawn by the same
-// rasteriser as the drawing, so it shows exactly the pixels the stroke will set, and it is never
-// part of the drawing: not of a save, the clipboard or the undo history. White, which would not
-// show on white, is shown light grey.
+// or typed values while they are typed. It is drawn by the same rasteriser as the drawing, so it
+// shows exactly the pixels the stroke will set, and it is never part of the drawing: not of a save,
+// the clipboard or the undo history. White, which would not show on white, is shown light grey.
 //
-// Besides the layer itself it keeps the picture the view shows: the drawing with the grid and the
-// layer over it, brought up to date where the drawing changed and where the layer is drawn or
-// cleared, so that a repaint is one opaque copy however much lies over the drawing.
+// Besides the layer itself it keeps the picture the view shows: the drawing, the grid when it is
+// on (only where the drawing is white, so that it never hides a drawn pixel) and the layer over
+// both, brought up to date where the drawing changed and where the layer is drawn or cleared, so
+// that a repaint is one opaque copy however much lies over the drawing.
 class Overlay : public PixelCanvas
 {
 public:
@@ -33,7 +33,8 @@ public:
     // Where something is drawn; empty when nothing is.
     QRect drawn() const { return m_drawn; }
 
-    // A light grid every 10 pixels, stronger every 50, over the drawing and under the layer.
+    // A light grid every 10 pixels, stronger every 50, showing where the drawing is white, under
+    // the layer.
     void setGridShown(bool shown);
     bool gridShown() const { return m_grid; }
 
@@ -56,15 +57,16 @@ private:
     void drawWith(int colour, Draw &&draw);
     // Brings the shown picture up to date where the drawing changed.
     void catchUp();
-    // Shows the drawing, with the grid when it is on, in columns left to right of row y.
+    // Shows the drawing, with the grid where it is white when the grid is on, in columns left to
+    // right of row y.
     void showDrawing(int y, int left, int right);
 
     const Surface &m_drawing;
     QImage m_image;
-    QImage m_shown;       // the drawing, the grid and the layer, as the view shows them
-    TouchedRows m_rows;   // where the layer may hold something
+    QImage m_shown;     // the drawing, the grid and the layer, as the view shows them
+    TouchedRows m_rows; // where the layer may hold something
     QRect m_drawn;
-    QRect m_stale;        // where the drawing changed since the shown picture caught up
+    QRect m_stale; // where the drawing changed since the shown picture caught up
     bool m_grid = false;
     QMetaObject::Connection m_connection;
 };

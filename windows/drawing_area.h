@@ -9,8 +9,8 @@ namespace velmora {
 
 // The view of the drawing: the whole client area of the main window, showing the persistent image
 // at its own size (scaled without smoothing on a high-DPI screen), the overlay of what is about to
-// be drawn over it and, when switched on, a grid, and reporting the mouse on it. Controls placed
-// on it keep their own mouse events. A file dropped onto it is handed on.
+// be drawn over it and, when switched on, a grid where it is white, and reporting the mouse on it.
+// Controls placed on it keep their own mouse events. A file dropped onto it is handed on.
 class DrawingArea : public QWidget
 {
     Q_OBJECT
@@ -18,7 +18,8 @@ class DrawingArea : public QWidget
 public:
     DrawingArea(const Surface &surface, Overlay &overlay, QWidget *parent = nullptr);
 
-    // A light grid every 10 pixels, stronger every 50, over the drawing and never in it.
+    // A light grid every 10 pixels, stronger every 50, showing where the drawing is white and
+    // never in it.
     void setGridShown(bool shown);
     bool gridShown() const { return m_overlay.gridShown(); }
 

@@ -10,8 +10,11 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,6 +47,22 @@ QImage changedPixels(const QImage &before, const QImage &after)
 }
 
 const QRgb kLightGrey = qRgb(192, 192, 192);
+const QRgb kWhite = paletteColour(kBrightWhite);
+
+// The picture the view should show: the drawing, the grid where the drawing is white, and the
+// preview layer over both. grid is the grid as it shows over a white drawing (white off its lines).
+QImage composed(const QImage &drawing, const QImage &grid, const QImage &layer)
+{
+    QImage shown = drawing.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            if (qAlpha(layer.pixel(x, y)))
+                shown.setPixel(x, y, layer.pixel(x, y));
+            else if (shown.pixel(x, y) == kWhite)
+                shown.setPixel(x, y, grid.pixel(x, y));
+        }
+    return shown;
+}
 
 } // namespace
 
@@ -56,15 +75,27 @@ private slots:
     void cleanup();
     void dragShowsTheComingStroke_data();
     void dragShowsTheComingStroke();
+    void strokeStaysOverAChangingDrawing_data();
+    void strokeStaysOverAChangingDrawing();
+    void previewGoesWhenThePointerLeaves_data();
     void previewGoesWhenThePointerLeaves();
     void typedValuesShowWhileTyped_data();
     void typedValuesShowWhileTyped();
     void gridIsNeverInTheDrawing();
+    void gridShowsOnlyWhereTheDrawingIsWhite_data();
+    void gridShowsOnlyWhereTheDrawingIsWhite();
     void screenFollowsTheDrawingUnderGridAndPreview();
 
 private:
     QWidget *area() const { return m_window->drawingArea(); }
     QToolButton *toolButton(const char *word) const { return m_window->findChild<QToolButton *>(QLatin1String(word)); }
+    QAction *action(const char *name) const { return m_window->findChild<QAction *>(QLatin1String(name)); }
+    void stepPen(int strokes, int presets);
+    void drag(QPoint from, QPoint to);
+    // The drawing area as it shows on the screen.
+    QImage screen() const;
+    // The image with the window's controls, which lie over the drawing, blanked out green.
+    QImage uncovered(QImage image) const;
 
     DrawSettings m_settings;
     std::unique_ptr<MainWindow> m_window;
@@ -82,6 +113,42 @@ void TestPreview::cleanup()
 {
     m_window->history().stack().setClean(); // close without the question
     m_window.reset();
+}
+
+void TestPreview::stepPen(int strokes, int presets)
+{
+    QWidget *spin = m_window->findChild<QWidget *>(QStringLiteral("SpinButton1"));
+    for (int i = 0; i < strokes; ++i)
+        QTest::mouseClick(spin->findChild<QToolButton *>(QStringLiteral("SpinUp")), Qt::LeftButton);
+    for (int i = 0; i < presets; ++i)
+        QTest::mouseClick(spin->findChild<QToolButton *>(QStringLiteral("SpinDown")), Qt::LeftButton);
+}
+
+void TestPreview::drag(QPoint from, QPoint to)
+{
+    QTest::mousePress(area(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(area(), to);
+    QTest::mouseRelease(area(), Qt::LeftButton, {}, to);
+}
+
+QImage TestPreview::screen() const
+{
+    QImage shown(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
+    area()->render(&shown);
+    return shown;
+}
+
+QImage TestPreview::uncovered(QImage image) const
+{
+    for (const QWidget *control : area()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!control->isVisible())
+            continue;
+        const QRect rect = control->geometry() & image.rect();
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                image.setPixel(x, y, qRgb(0, 255, 0));
+    }
+    return image;
 }
 
 void TestPreview::dragShowsTheComingStroke_data()
@@ -108,11 +175,7 @@ void TestPreview::dragShowsTheComingStroke()
     QFETCH(QPoint, from);
     QFETCH(QPoint, to);
 
-    QWidget *spin = m_window->findChild<QWidget *>(QStringLiteral("SpinButton1"));
-    for (int i = 0; i < strokes; ++i)
-        QTest::mouseClick(spin->findChild<QToolButton *>(QStringLiteral("SpinUp")), Qt::LeftButton);
-    for (int i = 0; i < presets; ++i)
-        QTest::mouseClick(spin->findChild<QToolButton *>(QStringLiteral("SpinDown")), Qt::LeftButton);
+    stepPen(strokes, presets);
     QTest::mousePress(area(), Qt::LeftButton, {}, {0, 205});
     QTest::mouseRelease(area(), Qt::LeftButton, {}, {491, 205}); // something to erase and copy
     toolButton(qPrintable(tool))->click();
@@ -163,13 +226,106 @@ void TestPreview::dragShowsTheComingStroke()
     QCOMPARE(firstDifference(shownPixels(m_window->overlay().image()), Surface().image()), QString());
 }
 
+void TestPreview::strokeStaysOverAChangingDrawing_data()
+{
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("drawing"); // what the drawing is after the key
+
+    QTest::newRow("Ctrl+Z") << QKeySequence(Qt::CTRL | Qt::Key_Z) << "first stroke undone";
+    QTest::newRow("Ctrl+Y") << QKeySequence(Qt::CTRL | Qt::Key_Y) << "second stroke redone";
+    QTest::newRow("Ctrl+V") << QKeySequence(Qt::CTRL | Qt::Key_V) << "picture pasted";
+}
+
+// The drawing changes under a held stroke: the coming stroke shows over the changed drawing,
+// pixel for pixel as before, and the release lands it there.
+void TestPreview::strokeStaysOverAChangingDrawing()
+{
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, drawing);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    const auto image = [this] { return m_window->surface().image().convertToFormat(QImage::Format_RGB32); };
+
+    stepPen(1, 1); // 6 strokes, dashed blue
+    const QImage fresh = image();
+    drag({20, 100}, {470, 330});
+    drag({20, 330}, {470, 100});
+    const QImage both = image();
+    action("Undo")->trigger(); // a second stroke to redo
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(paletteColour(kGreen));
+    QPainter(&picture).fillRect(40, 60, 200, 80, QColor(paletteColour(kRed)));
+    QGuiApplication::clipboard()->setImage(picture);
+    QImage pasted = Surface().image().convertToFormat(QImage::Format_RGB32);
+    QPainter(&pasted).drawImage(0, 0, picture);
+    const QMap<QString, QImage> changed{
+        {"first stroke undone", fresh}, {"second stroke redone", both}, {"picture pasted", pasted}};
+
+    QTest::mousePress(area(), Qt::LeftButton, {}, {40, 350});
+    QTest::mouseMove(area(), {250, 200});
+    QTest::mouseMove(area(), {450, 80});
+    const QImage layer = m_window->overlay().image().copy();
+    QVERIFY(!m_window->overlay().drawn().isEmpty());
+    QVERIFY(firstDifference(image(), changed[drawing]) != QString());
+    QTest::keySequence(m_window.get(), key);
+    QCOMPARE(firstDifference(image(), changed[drawing]), QString());
+    QCOMPARE(firstDifference(m_window->overlay().image(), layer), QString());
+    const QImage noGrid = Surface().image();
+    QCOMPARE(firstDifference(uncovered(screen()), uncovered(composed(image(), noGrid, layer))), QString());
+
+    QTest::mouseRelease(area(), Qt::LeftButton, {}, {450, 80});
+    // The stroke lands on the changed drawing where it was shown, in the colours it was shown in.
+    QCOMPARE(firstDifference(image(), composed(changed[drawing], noGrid, layer)), QString());
+    QCOMPARE(firstDifference(uncovered(screen()), uncovered(image())), QString());
+    // One step, which takes the drawing back to the changed one (the swatch is drawn afresh for
+    // the pen after an undo, over the pasted picture too).
+    QCOMPARE(m_window->history().stack().undoText(), QStringLiteral("LINE"));
+    action("Undo")->trigger();
+    const auto swatchWhite = [](QImage image) {
+        QPainter(&image).fillRect(QRect(QPoint(167, 47), QPoint(237, 57)), QColor(kWhite));
+        return image;
+    };
+    QCOMPARE(firstDifference(swatchWhite(image()), swatchWhite(changed[drawing])), QString());
+}
+
+void TestPreview::previewGoesWhenThePointerLeaves_data()
+{
+    QTest::addColumn<bool>("held"); // the button, as the pointer leaves the window
+    QTest::newRow("no button held") << false;
+    QTest::newRow("the button held") << true;
+}
+
+// While a button is held the drawing is the user's, wherever the pointer goes: the coming stroke
+// stays until the release. With no button held, a preview still shown (its release went elsewhere)
+// goes as soon as the pointer leaves the window.
 void TestPreview::previewGoesWhenThePointerLeaves()
 {
+    QFETCH(bool, held);
+    // The pointer comes onto the drawing through the platform, so that Qt itself tells the drawing
+    // when the pointer leaves it.
+    QTest::mouseMove(area(), {300, 200});
+    QTRY_VERIFY(area()->underMouse());
     QTest::mousePress(area(), Qt::LeftButton, {}, {100, 100});
     QTest::mouseMove(area(), {200, 150});
     QVERIFY(!m_window->overlay().drawn().isEmpty());
-    QTest::mouseRelease(area(), Qt::LeftButton, {}, {200, 150});
-    QVERIFY(m_window->overlay().drawn().isEmpty());
+    if (!held) {
+        // The button comes up where the drawing does not see it: the preview is still shown.
+        QTest::mouseRelease(m_window->menuBar(), Qt::LeftButton, {}, {5, 5});
+        QCOMPARE(QGuiApplication::mouseButtons(), Qt::NoButton);
+        QVERIFY(!m_window->overlay().drawn().isEmpty());
+    }
+    const QImage before = m_window->surface().image().copy();
+    QCursor::setPos(m_window->mapToGlobal(QPoint(-40, -40))); // out of the window
+    QTRY_VERIFY(!area()->underMouse());
+    QCOMPARE(m_window->overlay().drawn().isEmpty(), !held);
+    QCOMPARE(firstDifference(uncovered(screen()),
+                             uncovered(composed(before, Surface().image(), m_window->overlay().image()))),
+             QString());
+    if (held) {
+        QTest::mouseRelease(area(), Qt::LeftButton, {}, {200, 150});
+        QVERIFY(m_window->overlay().drawn().isEmpty());
+        QVERIFY(firstDifference(m_window->surface().image(), before) != QString()); // the stroke landed
+    }
     // Moves without a button show no preview.
     QTest::mouseMove(area(), {250, 150});
     QVERIFY(m_window->overlay().drawn().isEmpty());
@@ -266,47 +422,81 @@ void TestPreview::gridIsNeverInTheDrawing()
     QCOMPARE(copied.pixel(10, 300), paletteColour(kBrightWhite));
 }
 
-// The screen is the drawing with the grid over it and the preview over both, through every kind
-// of change below them: strokes, undo and redo, a picture opened, and the grid switched off.
-void TestPreview::screenFollowsTheDrawingUnderGridAndPreview()
+void TestPreview::gridShowsOnlyWhereTheDrawingIsWhite_data()
 {
-    auto screen = [this] {
-        QImage shown(492, 371, QImage::Format_RGB32);
-        area()->render(&shown);
-        return shown;
-    };
-    const auto drawing = [this] { return m_window->surface().image().convertToFormat(QImage::Format_RGB32); };
-    m_window->findChild<QAction *>(QStringLiteral("Grid"))->trigger();
-    // The grid's pixels, and their colours, as first shown over the fresh drawing.
-    const QImage gridOver = screen(), firstDrawing = drawing();
-    const auto expected = [&] {
-        QImage shown = drawing();
-        const QImage &layer = m_window->overlay().image();
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x) {
-                if (qAlpha(layer.pixel(x, y)))
-                    shown.setPixel(x, y, layer.pixel(x, y));
-                else if (gridOver.pixel(x, y) != firstDrawing.pixel(x, y))
-                    shown.setPixel(x, y, gridOver.pixel(x, y));
-            }
-        return shown;
-    };
-    // Where the window's controls lie over the drawing, the screen shows them instead.
-    QRegion controls;
-    for (const QWidget *control : area()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (control->isVisible())
-            controls += control->geometry();
-    const auto uncovered = [&](QImage image) {
-        for (const QRect &rect : controls)
-            for (int y = rect.top(); y <= rect.bottom(); ++y)
-                for (int x = rect.left(); x <= rect.right(); ++x)
-                    if (image.rect().contains(x, y))
-                        image.setPixel(x, y, qRgb(0, 255, 0));
-        return image;
-    };
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<int>("presets"); // pen style steps
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+
+    // Light lines every 10 pixels, strong ones every 50.
+    QTest::newRow("black along a light row") << "LINE" << 0 << QPoint(30, 110) << QPoint(460, 110);
+    QTest::newRow("black along a strong row") << "LINE" << 0 << QPoint(30, 200) << QPoint(460, 200);
+    QTest::newRow("black along a light column") << "LINE" << 0 << QPoint(20, 70) << QPoint(20, 360);
+    QTest::newRow("black along a strong column") << "LINE" << 0 << QPoint(250, 70) << QPoint(250, 360);
+    QTest::newRow("blue dashed along a strong row") << "LINE" << 1 << QPoint(30, 300) << QPoint(460, 300);
+    QTest::newRow("green dotted along a light column") << "LINE" << 2 << QPoint(410, 70) << QPoint(410, 360);
+    QTest::newRow("cyan dash-dot along a light row") << "HV-LINE" << 3 << QPoint(30, 70) << QPoint(460, 75);
+    QTest::newRow("red dash-dot-dot along a strong column") << "HV-LINE" << 4 << QPoint(150, 70) << QPoint(155, 360);
+    QTest::newRow("ERASE over the line on a strong row") << "ERASE" << 0 << QPoint(0, 150) << QPoint(491, 150);
+}
+
+// The grid lies under the drawing: every drawn pixel shows as it is, the grid only where the
+// drawing is white (white drawing too, where the eraser went), and the preview over both.
+void TestPreview::gridShowsOnlyWhereTheDrawingIsWhite()
+{
+    QFETCH(QString, tool);
+    QFETCH(int, presets);
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    const auto image = [this] { return m_window->surface().image().convertToFormat(QImage::Format_RGB32); };
+
+    action("Grid")->trigger();
+    const QImage grid = screen(); // over the fresh drawing, white away from its lines
+    drag({20, 150}, {470, 150});  // a black line along a strong row, under every case
+    stepPen(0, presets);
+    toolButton(qPrintable(tool))->click();
+    const QImage before = image();
+    drag(from, to);
+    // The case changed pixels that lie on the grid's lines.
+    const QImage after = image(), shownGrid = uncovered(grid);
+    int onGrid = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            onGrid += after.pixel(x, y) != before.pixel(x, y) && shownGrid.pixel(x, y) != kWhite &&
+                      shownGrid.pixel(x, y) != qRgb(0, 255, 0);
+    QVERIFY2(onGrid > 100, qPrintable(QString::number(onGrid)));
+
     QStringList faults;
     const auto check = [&](const char *when) {
-        if (const QString fault = firstDifference(uncovered(screen()), uncovered(expected())); !fault.isEmpty())
+        const QImage expected = composed(image(), grid, m_window->overlay().image());
+        if (const QString fault = firstDifference(uncovered(screen()), uncovered(expected)); !fault.isEmpty())
+            faults << QStringLiteral("%1: %2").arg(QLatin1String(when), fault);
+    };
+    check("drawn");
+    // A stroke held across the drawing, the grid and the case's stroke.
+    QTest::mousePress(area(), Qt::LeftButton, {}, {20, 80});
+    QTest::mouseMove(area(), {470, 360});
+    QVERIFY(!m_window->overlay().drawn().isEmpty());
+    check("a stroke held over them");
+    QTest::mouseRelease(area(), Qt::LeftButton, {}, {470, 360});
+    check("the held stroke released");
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+}
+
+// The screen is the drawing with the grid where it is white and the preview over both, through
+// every kind of change below them: strokes, undo and redo, a picture opened, and the grid switched
+// off.
+void TestPreview::screenFollowsTheDrawingUnderGridAndPreview()
+{
+    const auto drawing = [this] { return m_window->surface().image().convertToFormat(QImage::Format_RGB32); };
+    action("Grid")->trigger();
+    // The grid's pixels, and their colours, as first shown over the fresh drawing.
+    const QImage gridOver = screen(), firstDrawing = drawing();
+    QStringList faults;
+    const auto check = [&](const char *when) {
+        const QImage expected = composed(drawing(), gridOver, m_window->overlay().image());
+        if (const QString fault = firstDifference(uncovered(screen()), uncovered(expected)); !fault.isEmpty())
             faults << QStringLiteral("%1: %2").arg(QLatin1String(when), fault);
     };
     QVERIFY(gridOver.pixel(15, 300) != firstDrawing.pixel(15, 300));
@@ -325,16 +515,16 @@ void TestPreview::screenFollowsTheDrawingUnderGridAndPreview()
     check("the rings following the pointer");
     QTest::mouseRelease(area(), Qt::LeftButton, {}, {230, 180});
     check("the rings released");
-    m_window->findChild<QAction *>(QStringLiteral("Undo"))->trigger();
+    action("Undo")->trigger();
     check("the rings undone");
-    m_window->findChild<QAction *>(QStringLiteral("Redo"))->trigger();
+    action("Redo")->trigger();
     check("the rings redone");
     QImage picture(300, 320, QImage::Format_RGB32);
     picture.fill(paletteColour(kBlue));
     QVERIFY(m_window->perform(QStringLiteral("open"), [&] { return pastePicture(m_window->surface(), picture); })
                 .error.isEmpty());
     check("a picture pasted");
-    m_window->findChild<QAction *>(QStringLiteral("Grid"))->trigger();
+    action("Grid")->trigger();
     if (const QString fault = firstDifference(uncovered(screen()), uncovered(drawing())); !fault.isEmpty())
         faults << QStringLiteral("the grid switched off: ") + fault;
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
