@@ -48,7 +48,7 @@ Change stepPenStrokes(Surface &surface, DrawSettings &settings);
 Change stepPenStyle(Surface &surface, DrawSettings &settings);
 
 // Blanks the swatch, sets the pen back to one pixel and writes the drawing as a picture file (a bitmap, or PNG for a
-// ".png" path). A save that fails puts the swatch and the pen back as they were.
+// ".png" path). A save that fails leaves the drawing and the pen untouched.
 Change saveDrawing(Surface &surface, const QString &path);
 // Makes the picture at path the drawing.
 Change openPicture(Surface &surface, const QString &path);
