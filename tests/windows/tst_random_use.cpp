@@ -406,6 +406,11 @@ void TestRandomUse::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    // Pen steps and saves come from the keys on the spin button and the close question too.
+    connect(m_window.get(), &MainWindow::drawingChanged, this, [this](const QString &name) {
+        if (name == QLatin1String("pen strokes") || name == QLatin1String("pen style") || name == QLatin1String("save"))
+            bandRewritten();
+    });
     connect(&history(), &DrawingHistory::changed, this,
             [this] { m_lowestSignalled = std::min(m_lowestSignalled, history().index()); });
 
@@ -1054,7 +1059,6 @@ void TestRandomUse::expectSaved(const QString &path, const Snapshot &before)
                  .arg(history().isSaved() ? QString() : QStringLiteral("not ")));
     m_pictures.insert(path, read.image.convertToFormat(QImage::Format_RGB32));
     m_lastPath = path;
-    bandRewritten();
 }
 
 // Where a picture differs from the drawing as a save writes it: the drawing as it is now, with the
@@ -1449,7 +1453,6 @@ void TestRandomUse::stepPen(bool byKey)
         } else {
             QTest::mouseClick(spin->findChild<QToolButton *>(arrow), Qt::LeftButton);
         }
-        bandRewritten();
         const int strokes = up ? (was.PenStrokes >= 21 ? 1 : was.PenStrokes + 5) : was.PenStrokes;
         const int style = up ? was.PenStyle : (was.PenStyle + 1) % 5;
         if (m_settings.PenStrokes != strokes || m_settings.PenStyle != style || m_settings.PenColorNo != style)
