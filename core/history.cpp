@@ -12,8 +12,6 @@ DrawingHistory::DrawingHistory(Surface &surface, std::size_t budgetBytes, QObjec
     m_surface.takeDifference();
 }
 
-DrawingHistory::~DrawingHistory() = default;
-
 std::size_t DrawingHistory::cost(const Step &step)
 {
     // The list of steps keeps them in blocks of 512 bytes, each with the allocator's share and a

@@ -39,7 +39,6 @@ class DrawingHistory : public QObject
 
 public:
     explicit DrawingHistory(Surface &surface, std::size_t budgetBytes = kHistoryBudgetBytes, QObject *parent = nullptr);
-    ~DrawingHistory() override;
 
     // After a change that is a step of its own: records what it changed as one step named name
     // ("LINE", "COPY", …), in place of every step there was to redo. A change that altered no
