@@ -190,6 +190,7 @@ void TestHistory::swatchBandThroughUndoAndRedo_data()
 {
     // A script, one character a change:
     //   a, b   a typed line along y 50 and one along y 55, from x 175 to 230, inside the swatch frame
+    //   w      a typed line along y 51 from x 100 to 300, right through the swatch
     //   c      a stroke of the pointer right across the swatch, from (150, 20) to (260, 80)
     //   o      a stroke elsewhere, from (20, 300) to (470, 250)
     //   p, q   the pen steps: the next stroke count, the next style and colour
@@ -206,6 +207,8 @@ void TestHistory::swatchBandThroughUndoAndRedo_data()
     // The pen step left the pixel black where the stroke had made it black: no hole in the swatch.
     QTest::newRow("stroke across, pen step, stroke undone") << "cpz" << QPoint(205, 50) << int(kBlack);
     QTest::newRow("stroke across, pen step, undone and redone") << "cpzy" << QPoint(214, 55) << int(kBrightWhite);
+    QTest::newRow("line through the swatch, pen step, undone") << "wpz" << QPoint(120, 51) << int(kBrightWhite);
+    QTest::newRow("line through the swatch, save, undone and redone") << "wszy" << QPoint(300, 51) << int(kBlack);
     QTest::newRow("stroke across, save, undone") << "csz" << QPoint(205, 50) << int(kBrightWhite);
     QTest::newRow("stroke across, save, undone and redone") << "cszy" << QPoint(205, 50) << int(kBrightWhite);
     QTest::newRow("line along y 55, save, undone and redone") << "pbszy" << QPoint(200, 55) << int(kBrightWhite);
@@ -266,6 +269,9 @@ void TestHistory::swatchBandThroughUndoAndRedo()
             break;
         case 'b':
             recorded(d.typedLine({175, 55, 230, 55}));
+            break;
+        case 'w':
+            recorded(d.typedLine({100, 51, 300, 51}));
             break;
         case 'c':
             recorded(d.line({150, 20}, {260, 80}));
