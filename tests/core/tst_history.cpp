@@ -496,7 +496,7 @@ void TestHistory::bytesAreWhatTheStepsHold_data()
 void TestHistory::bytesAreWhatTheStepsHold()
 {
 #if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
-    QSKIP("the heap in use is read from glibc's own allocator");
+    QSKIP("the heap is measured through glibc's allocator, which is not in use here");
 #else
     QFETCH(int, kind);
     QFETCH(int, steps);
