@@ -322,6 +322,7 @@ void TestHistory::swatchBandThroughUndoAndRedo()
         QCOMPARE(d.history.count(), int(states.size()) - 1);
     }
     QCOMPARE(colourAt(d.surface, pixel), colour);
+    QCOMPARE(d.surface.pen().DrawWidth, 1); // later strokes are one-pixel lines, after an undo too
 }
 
 void TestHistory::noChangeIsNoStep()

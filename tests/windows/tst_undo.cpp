@@ -1,5 +1,4 @@
 #include "core/draw_settings.h"
-#include "core/swatch.h"
 #include "image_difference.h"
 #include "modal_answer.h"
 #include "sample_picture.h"
