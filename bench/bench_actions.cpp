@@ -159,7 +159,8 @@ std::vector<Row> &rows()
 // times, for counting instructions under callgrind, where timing would run it for ever.
 void registerCase(const std::string &name, std::function<void(benchmark::State &)> run)
 {
-    benchmark::internal::Benchmark *bench = benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMicrosecond);
+    benchmark::internal::Benchmark *bench =
+        benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMicrosecond);
     if (const char *iterations = std::getenv("VELMORA_BENCH_ITERATIONS"))
         bench->Iterations(std::max(1, std::atoi(iterations)));
 }
@@ -319,7 +320,7 @@ std::size_t thousandStepsBytes()
         else
             w.drag({0, 370}, {491, 0});
     }
-    return w.window->history().stack().count() == 1000 ? w.window->history().bytes() : 0;
+    return w.window->history().count() == 1000 ? w.window->history().bytes() : 0;
 }
 
 // One preview frame while dragging: the overlay redrawn for a pointer move and the repaint of the

@@ -96,23 +96,15 @@ Change stepPenStyle(Surface &surface, DrawSettings &settings)
 
 Change saveDrawing(Surface &surface, const QString &path)
 {
-    const QImage before = surface.image();
-    const PenState pen = surface.pen();
-    QRect blanked;
-    {
-        const ChangedArea area(surface);
-        BlankSwatch(surface, BlankOrder::LowerFirst);
-        blanked = area.rect();
-    }
-    surface.pen().DrawWidth = 1;
-    const PictureWrite written = writePicture(surface.image(), path);
-    if (!written.ok) {
-        // Blanking the swatch is part of the save, so a save that fails puts it back.
-        surface.transferBlock(before.copy(blanked), blanked.x(), blanked.y(), RasterOp::SrcCopy);
-        surface.pen() = pen;
+    // The picture is written before the swatch is blanked, so that a save that fails leaves the
+    // drawing and the pen as they were, without having touched a pixel.
+    const PictureWrite written = writePicture(pictureAsSaved(surface), path);
+    if (!written.ok)
         return {{}, 0, written.error};
-    }
-    return {blanked, 0, {}, path};
+    const ChangedArea area(surface);
+    BlankSwatch(surface, BlankOrder::LowerFirst);
+    surface.pen().DrawWidth = 1;
+    return {area.rect(), 0, {}, path};
 }
 
 Change openPicture(Surface &surface, const QString &path)

@@ -52,7 +52,7 @@ Change stepPenStrokes(Surface &surface, DrawSettings &settings);
 Change stepPenStyle(Surface &surface, DrawSettings &settings);
 
 // Blanks the swatch, sets the pen back to one pixel and writes the drawing as a picture file (a bitmap, or PNG for a
-// ".png" path). A save that fails puts the swatch and the pen back as they were.
+// ".png" path). A save that fails leaves the drawing and the pen untouched.
 Change saveDrawing(Surface &surface, const QString &path);
 // Makes the picture at path the drawing. The path is one to save to again only when a save there
 // writes the whole picture back: a file of the format a save gives that name, of the drawing's

@@ -1,57 +1,28 @@
 #include "core/history.h"
 
-#include "core/swatch.h"
-
-#include <QUndoCommand>
+#include <QArrayData>
 
 #include <utility>
-#include <vector>
 
 namespace velmora {
 
-// One step: the difference its change made. The change has been done when the step is pushed, so
-// the first redo, which the stack runs on a push, does nothing.
-class DrawingHistory::Step : public QUndoCommand
+DrawingHistory::DrawingHistory(Surface &surface, std::size_t budgetBytes, QObject *parent)
+    : QObject(parent), m_surface(surface), m_budget(budgetBytes)
 {
-public:
-    Step(DrawingHistory &history, const QString &name, DrawingDiff diff, bool done)
-        : QUndoCommand(name), m_history(history), m_diff(std::move(diff)), m_done(done)
-    {
-        m_history.m_bytes += m_diff.bytes();
-    }
-    ~Step() override { m_history.m_bytes -= m_diff.bytes(); }
-
-    void undo() override { m_history.apply(m_diff); }
-    void redo() override
-    {
-        if (!std::exchange(m_done, false))
-            m_history.apply(m_diff);
-    }
-
-    DrawingDiff takeDiff()
-    {
-        m_history.m_bytes -= m_diff.bytes();
-        DrawingDiff diff = std::move(m_diff);
-        m_diff = DrawingDiff();
-        m_history.m_bytes += m_diff.bytes();
-        return diff;
-    }
-
-private:
-    DrawingHistory &m_history;
-    DrawingDiff m_diff;
-    bool m_done;
-};
-
-DrawingHistory::DrawingHistory(Surface &surface, const DrawSettings &settings, std::size_t budgetBytes)
-    : m_surface(surface), m_settings(settings), m_budget(budgetBytes)
-{
-    absorb();
+    m_surface.takeDifference();
 }
 
-DrawingHistory::~DrawingHistory()
+std::size_t DrawingHistory::cost(const Step &step)
 {
-    m_stack.clear(); // the steps count themselves off here while the count is still there
+    // The list of steps keeps them in blocks of 512 bytes, each with the allocator's share and a
+    // pointer to it: 3 bytes more for each step.
+    constexpr std::size_t kListBlock = 512;
+    constexpr std::size_t kListShare =
+        (heapBlockBytes(kListBlock) - kListBlock + sizeof(void *)) / (kListBlock / sizeof(Step));
+    // A name from a string literal has no heap block of its own; a name made at run time has.
+    const std::size_t name =
+        step.name.capacity() == 0 ? 0 : heapBlockBytes(sizeof(QArrayData) + std::size_t(step.name.capacity() + 1) * 2);
+    return sizeof(Step) + kListShare + name + step.diff.heapBytes();
 }
 
 bool DrawingHistory::recordStep(const QString &name)
@@ -59,49 +30,91 @@ bool DrawingHistory::recordStep(const QString &name)
     DrawingDiff diff = m_surface.takeDifference();
     if (diff.isEmpty())
         return false;
-    m_stack.push(new Step(*this, name, std::move(diff), true));
+    while (canRedo())
+        dropNewest();
+    m_steps.push_back({name, std::move(diff)});
+    m_bytes += cost(m_steps.back());
+    ++m_index;
     keepWithinBudget();
+    emit changed();
     return true;
 }
 
 void DrawingHistory::absorb()
 {
+    const TouchedRows &touched = m_surface.touchedRows();
+    if (!touched.isEmpty())
+        for (Step &step : m_steps) {
+            const std::size_t was = cost(step);
+            if (step.diff.strip(touched))
+                m_bytes = m_bytes - was + cost(step);
+        }
     m_surface.takeDifference();
+    // Cutting a run in two takes a run more.
+    if (keepWithinBudget())
+        emit changed();
 }
 
-void DrawingHistory::apply(const DrawingDiff &diff)
+QString DrawingHistory::undoText() const
 {
-    m_surface.applyDifference(diff);
-    RedrawSwatch(m_surface, m_settings);
-    absorb();
+    return canUndo() ? m_steps[m_index - 1].name : QString();
 }
 
-void DrawingHistory::keepWithinBudget()
+QString DrawingHistory::redoText() const
 {
-    if (m_bytes <= m_budget)
+    return canRedo() ? m_steps[m_index].name : QString();
+}
+
+void DrawingHistory::undo()
+{
+    if (!canUndo())
         return;
-    // A stack drops its oldest steps only by a count set while it is empty, so the steps kept are
-    // pushed again onto an emptied stack. Enough are dropped at once to leave room for many more,
-    // so that this happens seldom.
-    const auto stepAt = [this](int i) { return static_cast<Step *>(const_cast<QUndoCommand *>(m_stack.command(i))); };
-    const int count = m_stack.index(); // a push has just dropped every redo step
-    const int clean = m_stack.cleanIndex();
-    int first = 0;
-    while (first < count && m_bytes > m_budget / 4 * 3)
-        stepAt(first++)->takeDiff(); // its bytes leave the count
-    std::vector<std::pair<QString, DrawingDiff>> kept;
-    for (int i = first; i < count; ++i)
-        kept.emplace_back(stepAt(i)->text(), stepAt(i)->takeDiff());
-    m_stack.clear();
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (clean == first + int(i))
-            m_stack.setClean();
-        m_stack.push(new Step(*this, kept[i].first, std::move(kept[i].second), true));
-    }
-    if (clean == count)
-        m_stack.setClean();
-    else if (clean < first) // the saved state is among the dropped ones: no state is saved now
-        m_stack.resetClean();
+    m_surface.applyDifference(m_steps[--m_index].diff);
+    emit changed();
+}
+
+void DrawingHistory::redo()
+{
+    if (!canRedo())
+        return;
+    m_surface.applyDifference(m_steps[m_index++].diff);
+    emit changed();
+}
+
+void DrawingHistory::setSaved()
+{
+    if (std::exchange(m_saved, m_index) != m_index)
+        emit changed();
+}
+
+// The oldest steps go first; the newest done step stays, however large, so that the change just
+// made can always be undone. Then, should that not be enough, the steps farthest to redo.
+bool DrawingHistory::keepWithinBudget()
+{
+    const std::size_t count = m_steps.size();
+    while (m_bytes > m_budget && m_index > 1)
+        dropOldest();
+    while (m_bytes > m_budget && canRedo())
+        dropNewest();
+    return m_steps.size() != count;
+}
+
+void DrawingHistory::dropOldest()
+{
+    m_bytes -= cost(m_steps.front());
+    m_steps.pop_front();
+    --m_index;
+    // The point before the dropped step can no longer be reached.
+    if (m_saved)
+        m_saved = *m_saved == 0 ? std::nullopt : std::optional<std::size_t>(*m_saved - 1);
+}
+
+void DrawingHistory::dropNewest()
+{
+    m_bytes -= cost(m_steps.back());
+    m_steps.pop_back();
+    if (m_saved && *m_saved > m_steps.size())
+        m_saved.reset();
 }
 
 } // namespace velmora

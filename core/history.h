@@ -1,51 +1,96 @@
 #pragma once
 
-#include "core/draw_settings.h"
 #include "surface/surface.h"
 
+#include <QObject>
 #include <QString>
-#include <QUndoStack>
 
 #include <cstddef>
+#include <deque>
+#include <optional>
 
 namespace velmora {
 
 // What the history of the drawing may take; beyond it the oldest steps are dropped.
 inline constexpr std::size_t kHistoryBudgetBytes = 64u << 20;
 
-// Undo and redo of the drawing. Each step keeps only the difference its change made, so a stroke
-// costs a few kilobytes however large its rectangle. The pen swatch is no part of the history: pen
-// steps and the blanking of a save are no steps, and after every undo and redo the swatch is drawn
-// afresh for the current pen, as a pen step draws it.
-class DrawingHistory
+// Undo and redo of the drawing: the steps, where the drawing is among them, and which of those
+// points was last saved.
+//
+// Each step keeps only the difference its change made, so a stroke costs a few kilobytes however
+// large its rectangle, and its undo and redo turn only its own pixels. A change that is no step
+// (a pen step, the swatch blanked by a save) rewrites the pixels it touched for good: they leave
+// every step, on both sides, so no undo or redo turns them until a later step draws over them.
+// A stroke drawn over the swatch therefore stays when another step is undone, and the swatch a
+// save blanked stays white through every undo and redo until the next pen step.
+//
+// What a step costs, on a 64-bit system with glibc: 64 bytes in the list of steps (its name and
+// its runs' vector and rectangle) and 3 for the list's own blocks; its runs, 12 bytes each, in one
+// heap block with the allocator's 8 to 23 bytes more; and nothing for a name of the program's own
+// words ("LINE", "INPUT LINE", "open"), which are literals. A run is a stretch of one row whose
+// pixels all changed by the same bits. So a one-pixel step costs 99 bytes, and so does a one-pixel
+// line along a row; a 21-stroke full diagonal of the drawing (a run in each of its 371 rows)
+// about 4.4 KiB; a block copy one run for each stretch of one colour it changed in each
+// row; an open or a paste one for each such stretch of the whole drawing, at most one a pixel:
+// 2.1 MiB.
+class DrawingHistory : public QObject
 {
-public:
-    DrawingHistory(Surface &surface, const DrawSettings &settings, std::size_t budgetBytes = kHistoryBudgetBytes);
-    ~DrawingHistory();
-    DrawingHistory(const DrawingHistory &) = delete;
-    DrawingHistory &operator=(const DrawingHistory &) = delete;
+    Q_OBJECT
 
-    QUndoStack &stack() { return m_stack; }
+public:
+    explicit DrawingHistory(Surface &surface, std::size_t budgetBytes = kHistoryBudgetBytes, QObject *parent = nullptr);
 
     // After a change that is a step of its own: records what it changed as one step named name
-    // ("LINE", "COPY", …). A change that altered no pixel is no step; returns whether it was one.
+    // ("LINE", "COPY", …), in place of every step there was to redo. A change that altered no
+    // pixel is no step, and leaves the steps to redo; returns whether it was one.
     bool recordStep(const QString &name);
-    // After a change that is no step: takes the drawing as it now is, so that no later step holds it.
+    // After a change that is no step: takes the drawing as it now is, and takes every pixel the
+    // change touched out of every step.
     void absorb();
+
+    bool canUndo() const { return m_index > 0; }
+    bool canRedo() const { return m_index < m_steps.size(); }
+    // The name of the step an undo or a redo would take; empty when there is none.
+    QString undoText() const;
+    QString redoText() const;
+    // Turns the drawing back by one step, or on by one; nothing when there is none.
+    void undo();
+    void redo();
+
+    // How many steps there are, and how many of them the drawing has taken (the others are to redo).
+    int count() const { return int(m_steps.size()); }
+    int index() const { return int(m_index); }
+
+    // The drawing as it now is has been saved (or opened).
+    void setSaved();
+    // Whether the drawing is at the point of the history that was last saved or opened; at the start
+    // when it never was. False once the steps to that point have been dropped.
+    bool isSaved() const { return m_saved == m_index; }
 
     // The memory the steps take, in bytes.
     std::size_t bytes() const { return m_bytes; }
 
+signals:
+    // Once for each change of the steps, the point the drawing is at or the saved point: of what the
+    // Edit menu names and of whether closing asks.
+    void changed();
+
 private:
-    class Step;
-    void apply(const DrawingDiff &diff);
-    void keepWithinBudget();
+    struct Step {
+        QString name;
+        DrawingDiff diff;
+    };
+    static std::size_t cost(const Step &step);
+    bool keepWithinBudget();
+    void dropOldest();
+    void dropNewest();
 
     Surface &m_surface;
-    const DrawSettings &m_settings;
     std::size_t m_budget;
     std::size_t m_bytes = 0;
-    QUndoStack m_stack;
+    std::deque<Step> m_steps;
+    std::size_t m_index = 0;               // the steps before it are done, those from it on are to redo
+    std::optional<std::size_t> m_saved{0}; // the index the drawing was saved at, if it is still there
 };
 
 } // namespace velmora

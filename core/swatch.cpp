@@ -47,14 +47,6 @@ void FirstSwatchLine(Canvas &canvas, const DrawSettings &settings)
     canvas.Line(kSwatchLeft, kSwatchTop, kSwatchRight, kSwatchTop, settings.PenColorNo);
 }
 
-void RedrawSwatch(Canvas &canvas, const DrawSettings &settings)
-{
-    BlankSwatch(canvas, BlankOrder::LowerFirst);
-    canvas.pen().DrawWidth = 1;
-    canvas.pen().DrawStyle = settings.PenStyle;
-    DrawSwatch(canvas, settings);
-}
-
 void StepStrokes(Canvas &canvas, DrawSettings &settings)
 {
     int strokes = settings.PenStrokes + kStrokesStep;

@@ -32,10 +32,6 @@ void DrawSwatch(Canvas &canvas, const DrawSettings &settings);
 // The swatch as the main window starts it: a single line along y 50 in the pen's colour.
 void FirstSwatchLine(Canvas &canvas, const DrawSettings &settings);
 
-// The swatch drawn afresh for the current pen, as a pen step draws it: blanked, then one
-// one-pixel line for each stroke of the pen in its colour and dash style.
-void RedrawSwatch(Canvas &canvas, const DrawSettings &settings);
-
 // The next stroke count (1, 6, 11, 16, 21, 1, …), then the swatch redrawn with one-pixel lines.
 void StepStrokes(Canvas &canvas, DrawSettings &settings);
 

@@ -10,7 +10,7 @@ namespace velmora {
 
 TouchedRows::TouchedRows(int height)
     : m_left(std::size_t(std::max(height, 0)), INT_MAX), m_right(std::size_t(std::max(height, 0)), INT_MIN),
-      m_top(INT_MAX), m_bottom(INT_MIN)
+      m_top(INT_MAX), m_bottom(INT_MIN), m_leftmost(INT_MAX), m_rightmost(INT_MIN)
 {
 }
 
@@ -21,6 +21,13 @@ void TouchedRows::add(int y, int left, int right)
     r = std::max(r, right);
     m_top = std::min(m_top, y);
     m_bottom = std::max(m_bottom, y);
+    m_leftmost = std::min(m_leftmost, left);
+    m_rightmost = std::max(m_rightmost, right);
+}
+
+QRect TouchedRows::bounds() const
+{
+    return isEmpty() ? QRect() : QRect(QPoint(m_leftmost, m_top), QPoint(m_rightmost, m_bottom));
 }
 
 void TouchedRows::addRect(const QRect &rect)
@@ -37,6 +44,8 @@ void TouchedRows::clear()
     }
     m_top = INT_MAX;
     m_bottom = INT_MIN;
+    m_leftmost = INT_MAX;
+    m_rightmost = INT_MIN;
 }
 
 DrawingDiff DrawingDiff::take(QImage &earlier, const QImage &image, const TouchedRows &rows)
@@ -53,16 +62,63 @@ DrawingDiff DrawingDiff::take(QImage &earlier, const QImage &image, const Touche
             int end = x + 1;
             while (end <= right && (now[end] ^ before[end]) == bits)
                 ++end;
-            if (bits != 0) {
+            if (bits != 0)
                 diff.m_runs.push_back({uint16_t(x), uint16_t(y), uint16_t(end - x), bits});
-                diff.m_rect |= QRect(x, y, end - x, 1);
-            }
             x = end;
         }
         std::memcpy(before + left, now + left, std::size_t(right - left + 1) * sizeof(QRgb));
     }
     diff.m_runs.shrink_to_fit();
+    diff.boundRuns();
     return diff;
+}
+
+void DrawingDiff::boundRuns()
+{
+    m_rect = QRect();
+    if (m_runs.empty())
+        return;
+    int left = INT_MAX, right = INT_MIN;
+    for (const Run &run : m_runs) {
+        left = std::min<int>(left, run.x);
+        right = std::max<int>(right, run.x + run.count - 1);
+    }
+    m_rect = QRect(QPoint(left, m_runs.front().y), QPoint(right, m_runs.back().y));
+}
+
+bool DrawingDiff::strip(const TouchedRows &rows)
+{
+    if (!m_rect.intersects(rows.bounds()))
+        return false;
+    // Only the runs of the rows both cover are looked at, found by their row.
+    const auto aboveRow = [](const Run &run, int y) { return run.y < y; };
+    const auto first = std::lower_bound(m_runs.begin(), m_runs.end(), std::max(m_rect.top(), rows.top()), aboveRow);
+    const auto last = std::lower_bound(first, m_runs.end(), std::min(m_rect.bottom(), rows.bottom()) + 1, aboveRow);
+    std::vector<Run> kept; // of those runs, what lies outside rows
+    bool stripped = false;
+    for (auto run = first; run != last; ++run) {
+        const int left = rows.left(run->y), right = rows.right(run->y);
+        const int end = run->x + run->count - 1;
+        if (end < left || run->x > right) { // also when the row was not touched: left > right
+            kept.push_back(*run);
+            continue;
+        }
+        stripped = true;
+        if (run->x < left)
+            kept.push_back({run->x, run->y, uint16_t(left - run->x), run->bits});
+        if (end > right)
+            kept.push_back({uint16_t(right + 1), run->y, uint16_t(end - right), run->bits});
+    }
+    if (!stripped)
+        return false;
+    std::vector<Run> runs;
+    runs.reserve(std::size_t(first - m_runs.begin()) + kept.size() + std::size_t(m_runs.end() - last));
+    runs.insert(runs.end(), m_runs.begin(), first);
+    runs.insert(runs.end(), kept.begin(), kept.end());
+    runs.insert(runs.end(), last, m_runs.end());
+    m_runs = std::move(runs);
+    boundRuns();
+    return true;
 }
 
 QRect DrawingDiff::applyTo(QImage &image) const

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QRect>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +25,8 @@ public:
     bool isEmpty() const { return m_top > m_bottom; }
     int top() const { return m_top; }
     int bottom() const { return m_bottom; }
+    // The rectangle around every span; empty when none was touched.
+    QRect bounds() const;
     // The touched span of row y; left > right when the row was not touched.
     int left(int y) const { return m_left[std::size_t(y)]; }
     int right(int y) const { return m_right[std::size_t(y)]; }
@@ -30,7 +34,15 @@ public:
 private:
     std::vector<int> m_left, m_right;
     int m_top, m_bottom;
+    int m_leftmost, m_rightmost;
 };
+
+// What the allocator takes for a block of requested bytes: glibc's malloc puts an 8-byte header
+// before each block, rounds it up to 16 bytes and takes at least 32.
+constexpr std::size_t heapBlockBytes(std::size_t requested)
+{
+    return requested == 0 ? 0 : std::max<std::size_t>(32, (requested + 8 + 15) / 16 * 16);
+}
 
 // The difference between two states of the drawing: the XOR of their pixels, kept as runs of equal
 // non-zero words. A stroke changes its pixels from one colour to another, so each row of it is one
@@ -46,16 +58,25 @@ public:
     // Turns image from one state into the other; returns the rectangle it changed.
     QRect applyTo(QImage &image) const;
 
+    // Leaves out every pixel of rows: something else has written them since, and turning them
+    // would undo that too. A run is cut where rows cover part of it. Returns whether any pixel
+    // was left out.
+    bool strip(const TouchedRows &rows);
+
     bool isEmpty() const { return m_runs.empty(); }
+    // Around every pixel it turns; empty when it turns none.
     QRect rect() const { return m_rect; }
-    // The memory it takes, in bytes.
-    std::size_t bytes() const { return sizeof(*this) + m_runs.capacity() * sizeof(Run); }
+    // What its runs take on the heap, with the allocator's own share: 12 bytes a run.
+    std::size_t heapBytes() const { return heapBlockBytes(m_runs.capacity() * sizeof(Run)); }
 
 private:
+    // Runs lie in the order of their rows, and left to right in each.
     struct Run {
         uint16_t x, y, count;
         uint32_t bits; // the XOR of the two states' pixels
     };
+    void boundRuns();
+
     std::vector<Run> m_runs;
     QRect m_rect;
 };

@@ -45,6 +45,9 @@ public:
     // What the drawing changed since the last call (or since it was made): the difference to the
     // drawing as it was then. It costs what the changes touched, not the whole drawing.
     DrawingDiff takeDifference();
+    // Where the drawing may have changed since the last takeDifference(): in each row, the columns
+    // from the first to the last pixel an operation wrote, whether that changed the pixel or not.
+    const TouchedRows &touchedRows() const { return m_touched; }
     // Turns the drawing from one state of diff into the other. The state the next difference is
     // taken against turns with it, so applying a difference leaves none behind.
     void applyDifference(const DrawingDiff &diff);
@@ -62,8 +65,8 @@ private:
     void touch(const QRect &rect);
 
     QImage m_image;
-    QImage m_taken;          // the drawing as it was at the last takeDifference()
-    TouchedRows m_touched;   // where it may have changed since
+    QImage m_taken;        // the drawing as it was at the last takeDifference()
+    TouchedRows m_touched; // where it may have changed since
 };
 
 // Collects the union of the rectangles the surface's operations change while it lives: what one

@@ -154,7 +154,7 @@ W *control(W *widget, const char *name, const QRect &geometry)
 } // namespace
 
 MainWindow::MainWindow(DrawSettings &settings, QWidget *parent)
-    : QMainWindow(parent), m_settings(settings), m_overlay(m_surface), m_history(m_surface, settings)
+    : QMainWindow(parent), m_settings(settings), m_overlay(m_surface), m_history(m_surface)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("VELMORA"));
@@ -270,7 +270,6 @@ void MainWindow::buildMenu()
     // Undo and Redo name the step they would take ("Undo LINE"), and are off when there is none.
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("Edit"));
-    QUndoStack &stack = m_history.stack();
     QAction *undo = edit->addAction(QStringLiteral("&Undo"), this, [this] { undoOrRedo(true); });
     undo->setObjectName(QStringLiteral("Undo"));
     undo->setShortcut(QKeySequence::Undo);
@@ -280,14 +279,13 @@ void MainWindow::buildMenu()
     const auto named = [](const QString &prefix, const QString &step) {
         return step.isEmpty() ? prefix : prefix + QLatin1Char(' ') + step;
     };
-    const auto update = [=, &stack] {
-        undo->setEnabled(stack.canUndo());
-        undo->setText(named(QStringLiteral("&Undo"), stack.undoText()));
-        redo->setEnabled(stack.canRedo());
-        redo->setText(named(QStringLiteral("&Redo"), stack.redoText()));
+    const auto update = [=, this] {
+        undo->setEnabled(m_history.canUndo());
+        undo->setText(named(QStringLiteral("&Undo"), m_history.undoText()));
+        redo->setEnabled(m_history.canRedo());
+        redo->setText(named(QStringLiteral("&Redo"), m_history.redoText()));
     };
-    connect(&stack, &QUndoStack::indexChanged, this, update);
-    connect(&stack, &QUndoStack::cleanChanged, this, update);
+    connect(&m_history, &DrawingHistory::changed, this, update);
     update();
 
     // The clipboard: the whole drawing as a save would write it, and a picture pasted as open
@@ -330,15 +328,14 @@ void MainWindow::pasteFromClipboard()
 
 void MainWindow::undoOrRedo(bool undo)
 {
-    QUndoStack &stack = m_history.stack();
-    const QString name = undo ? stack.undoText() : stack.redoText();
+    const QString name = undo ? m_history.undoText() : m_history.redoText();
     perform((undo ? QStringLiteral("Undo ") : QStringLiteral("Redo ")) + name,
             [&] {
                 const ChangedArea area(m_surface);
                 if (undo)
-                    stack.undo();
+                    m_history.undo();
                 else
-                    stack.redo();
+                    m_history.redo();
                 return Change{area.rect(), 0, {}};
             },
             Recording::NoStep);
@@ -508,12 +505,12 @@ void MainWindow::warnOfFailure(const Change &change)
 void MainWindow::markSaved(const QString &path)
 {
     m_lastPath = path;
-    m_history.stack().setClean();
+    m_history.setSaved();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_history.stack().isClean()) {
+    if (m_history.isSaved()) {
         event->accept();
         return;
     }

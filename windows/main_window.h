@@ -43,7 +43,7 @@ public:
     void writeCommand(const QString &text);
 
     // Whether a change becomes a step of the undo history. Pen steps and the swatch blanked by a
-    // save are none: the swatch always shows the current pen.
+    // save are none: what they draw stays through every undo and redo, until a step draws over it.
     enum class Recording { Step, NoStep };
 
     // Performs one change of the drawing, named as the user knows it ("LINE", "INPUT LINE",

@@ -1,3 +1,4 @@
+#include "core/changes.h"
 #include "core/history.h"
 #include "core/strokes.h"
 #include "core/swatch.h"
@@ -5,16 +6,27 @@
 #include "surface/palette.h"
 #include "surface/surface.h"
 
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace velmora;
 
 namespace {
 
+// What BlankSwatch covers, and so what a pen step and the blanking of a save rewrite.
+const QRect kSwatchBand(QPoint(167, 47), QPoint(237, 57));
+
 // A drawing with its history, changed as the main window changes it: each change done, then
-// recorded as a step or taken as no step.
+// recorded as a step or, when it is none, absorbed.
 struct Drawing {
-    Drawing(std::size_t budget = kHistoryBudgetBytes) : history(surface, settings, budget)
+    explicit Drawing(std::size_t budget = kHistoryBudgetBytes) : history(surface, budget)
     {
         ResetPen(settings);
         FirstSwatchLine(surface, settings);
@@ -25,11 +37,30 @@ struct Drawing {
         ThickStroke(surface, settings, from.x(), from.y(), to.x(), to.y(), colour);
         return history.recordStep(name);
     }
+    bool dot(QPoint at)
+    {
+        surface.Line(at.x(), at.y(), at.x(), at.y(), kBlack);
+        return history.recordStep(QStringLiteral("LINE"));
+    }
+    bool typedLine(const TypedLine &typed)
+    {
+        drawTypedLine(surface, settings, typed);
+        return history.recordStep(QStringLiteral("INPUT LINE"));
+    }
     void stepPen()
     {
         StepStrokes(surface, settings);
         StepStyle(surface, settings);
         history.absorb();
+    }
+    // A save, as the window performs it: no step, and the drawing counts as saved when it went through.
+    bool save(const QString &path)
+    {
+        const Change change = saveDrawing(surface, path);
+        history.absorb();
+        if (change.error.isEmpty())
+            history.setSaved();
+        return change.error.isEmpty();
     }
 
     DrawSettings settings;
@@ -37,37 +68,23 @@ struct Drawing {
     DrawingHistory history;
 };
 
-// Pixels outside the band the swatch blanking covers.
-QImage outsideSwatch(QImage image)
+int colourAt(const Surface &surface, QPoint at)
 {
-    for (int y = 47; y <= 57; ++y)
-        for (int x = 167; x <= 237; ++x)
-            image.setPixel(x, y, 0);
-    return image;
+    for (int colour = 0; colour < 16; ++colour)
+        if (surface.image().pixel(at) == paletteColour(colour))
+            return colour;
+    return -1;
 }
 
-// The swatch band as the current pen draws it afresh.
-QImage swatchBand(const Surface &surface)
+// Where now differs from was outside the pixels a step changed when it was made (from before to
+// after); empty when it differs nowhere else.
+QString changedOutsideStep(const QImage &was, const QImage &now, const QImage &before, const QImage &after)
 {
-    return surface.image().copy(QRect(QPoint(167, 47), QPoint(237, 57)));
-}
-
-QImage freshSwatch(const DrawSettings &settings)
-{
-    Surface fresh;
-    RedrawSwatch(fresh, settings);
-    return swatchBand(fresh);
-}
-
-// How the drawing differs from a state of its history: exact outside the swatch band, and in the
-// band the swatch of the current pen.
-QString differenceFrom(const Drawing &d, const QImage &state)
-{
-    const QString outside = firstDifference(outsideSwatch(d.surface.image()), outsideSwatch(state));
-    if (!outside.isEmpty())
-        return outside;
-    const QString band = firstDifference(swatchBand(d.surface), freshSwatch(d.settings));
-    return band.isEmpty() ? band : QStringLiteral("swatch band: ") + band;
+    for (int y = 0; y < now.height(); ++y)
+        for (int x = 0; x < now.width(); ++x)
+            if (now.pixel(x, y) != was.pixel(x, y) && before.pixel(x, y) == after.pixel(x, y))
+                return QStringLiteral("(%1, %2) changed, which its step never did").arg(x).arg(y);
+    return {};
 }
 
 } // namespace
@@ -80,10 +97,16 @@ private slots:
     void undoAndRedoAreExact();
     void everyKindOfSurfaceChange_data();
     void everyKindOfSurfaceChange();
-    void swatchFollowsThePen();
+    void swatchBandThroughUndoAndRedo_data();
+    void swatchBandThroughUndoAndRedo();
     void noChangeIsNoStep();
+    void savedPoint_data();
+    void savedPoint();
     void stepsKeepOnlyTheirDifference();
     void oldestStepsGoBeyondTheBudget();
+    void budgetDropsOnlyWhatItMust();
+    void bytesAreWhatTheStepsHold_data();
+    void bytesAreWhatTheStepsHold();
 };
 
 void TestHistory::undoAndRedoAreExact()
@@ -97,22 +120,26 @@ void TestHistory::undoAndRedoAreExact()
     states << d.surface.image().copy();
     QVERIFY(d.line({0, 0}, {491, 370}, kBrightWhite, QStringLiteral("ERASE")));
     states << d.surface.image().copy();
-    QCOMPARE(d.history.stack().undoText(), QStringLiteral("ERASE"));
+    QCOMPARE(d.history.undoText(), QStringLiteral("ERASE"));
 
     for (int i = int(states.size()) - 2; i >= 0; --i) {
-        d.history.stack().undo();
-        QCOMPARE(differenceFrom(d, states[i]), QString());
+        d.history.undo();
+        QCOMPARE(firstDifference(d.surface.image(), states[i]), QString());
     }
-    QVERIFY(!d.history.stack().canUndo());
+    QVERIFY(!d.history.canUndo());
+    QCOMPARE(d.history.undoText(), QString());
     for (int i = 1; i < int(states.size()); ++i) {
-        d.history.stack().redo();
-        QCOMPARE(differenceFrom(d, states[i]), QString());
+        d.history.redo();
+        QCOMPARE(firstDifference(d.surface.image(), states[i]), QString());
     }
+    QVERIFY(!d.history.canRedo());
     // A new change after an undo drops the redo steps.
-    d.history.stack().undo();
+    d.history.undo();
+    QCOMPARE(d.history.redoText(), QStringLiteral("ERASE"));
     QVERIFY(d.line({10, 300}, {200, 300}));
-    QVERIFY(!d.history.stack().canRedo());
-    QCOMPARE(d.history.stack().count(), 3);
+    QVERIFY(!d.history.canRedo());
+    QCOMPARE(d.history.count(), 3);
+    QCOMPARE(d.history.index(), 3);
 }
 
 void TestHistory::everyKindOfSurfaceChange_data()
@@ -153,35 +180,149 @@ void TestHistory::everyKindOfSurfaceChange()
     }
     QVERIFY(d.history.recordStep(QStringLiteral("change")));
     const QImage after = d.surface.image().copy();
-    d.history.stack().undo();
-    QCOMPARE(differenceFrom(d, before), QString());
-    d.history.stack().redo();
-    QCOMPARE(differenceFrom(d, after), QString());
+    d.history.undo();
+    QCOMPARE(firstDifference(d.surface.image(), before), QString());
+    d.history.redo();
+    QCOMPARE(firstDifference(d.surface.image(), after), QString());
 }
 
-void TestHistory::swatchFollowsThePen()
+void TestHistory::swatchBandThroughUndoAndRedo_data()
 {
-    Drawing d;
-    d.settings.PenStrokes = 21;
-    QVERIFY(d.line({100, 51}, {300, 51})); // right across the swatch
-    const QImage afterLine = d.surface.image().copy();
-    d.stepPen(); // 1 stroke, dashed blue: no step
-    QCOMPARE(d.history.stack().count(), 1);
-    QVERIFY(d.line({100, 200}, {300, 200}, kBlue));
-    const QImage afterSecond = d.surface.image().copy();
+    // A script, one character a change:
+    //   a, b   a typed line along y 50 and one along y 55, from x 175 to 230, inside the swatch frame
+    //   w      a typed line along y 51 from x 100 to 300, right through the swatch
+    //   c      a stroke of the pointer right across the swatch, from (150, 20) to (260, 80)
+    //   o      a stroke elsewhere, from (20, 300) to (470, 250)
+    //   p, q   the pen steps: the next stroke count, the next style and colour
+    //   s, f   a save, and one that fails
+    //   z, y   undo and redo
+    // and a pixel of the band with the colour it must have at the end.
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<int>("colour");
 
-    d.history.stack().undo();
-    QCOMPARE(firstDifference(outsideSwatch(d.surface.image()), outsideSwatch(afterLine)), QString());
-    QCOMPARE(firstDifference(swatchBand(d.surface), freshSwatch(d.settings)), QString());
-    d.history.stack().undo();
-    QCOMPARE(firstDifference(outsideSwatch(d.surface.image()), outsideSwatch(Surface().image())), QString());
-    QCOMPARE(firstDifference(swatchBand(d.surface), freshSwatch(d.settings)), QString());
-    d.stepPen(); // the pen changes while steps wait to be redone
-    d.history.stack().redo();
-    d.history.stack().redo();
-    QCOMPARE(firstDifference(outsideSwatch(d.surface.image()), outsideSwatch(afterSecond)), QString());
-    QCOMPARE(firstDifference(swatchBand(d.surface), freshSwatch(d.settings)), QString());
-    QCOMPARE(d.surface.pen().DrawWidth, 1); // later strokes are one-pixel lines, as after a pen step
+    QTest::newRow("line along y 55, another stroke undone") << "pboz" << QPoint(200, 55) << int(kBlack);
+    QTest::newRow("line along y 50, another stroke undone") << "qaoz" << QPoint(190, 50) << int(kBlue);
+    QTest::newRow("stroke across the swatch, another undone") << "coz" << QPoint(214, 55) << int(kBlack);
+    // The pen step left the pixel black where the stroke had made it black: no hole in the swatch.
+    QTest::newRow("stroke across, pen step, stroke undone") << "cpz" << QPoint(205, 50) << int(kBlack);
+    QTest::newRow("stroke across, pen step, undone and redone") << "cpzy" << QPoint(214, 55) << int(kBrightWhite);
+    QTest::newRow("line through the swatch, pen step, undone") << "wpz" << QPoint(120, 51) << int(kBrightWhite);
+    QTest::newRow("line through the swatch, save, undone and redone") << "wszy" << QPoint(300, 51) << int(kBlack);
+    QTest::newRow("stroke across, save, undone") << "csz" << QPoint(205, 50) << int(kBrightWhite);
+    QTest::newRow("stroke across, save, undone and redone") << "cszy" << QPoint(205, 50) << int(kBrightWhite);
+    QTest::newRow("line along y 55, save, undone and redone") << "pbszy" << QPoint(200, 55) << int(kBrightWhite);
+    QTest::newRow("save, line along y 55, undone") << "psbz" << QPoint(200, 55) << int(kBrightWhite);
+    QTest::newRow("save, line along y 55, undone and redone") << "psbzy" << QPoint(200, 55) << int(kBlack);
+    QTest::newRow("save, pen step, undone to the start") << "cbsqzz" << QPoint(200, 55) << int(kBrightWhite);
+    QTest::newRow("failed save, stroke undone") << "cfz" << QPoint(214, 55) << int(kBrightWhite);
+    QTest::newRow("failed save, stroke undone and redone") << "cfzy" << QPoint(214, 55) << int(kBlack);
+    QTest::newRow("pen step while steps wait to be redone") << "cbzzpyy" << QPoint(200, 55) << int(kBrightWhite);
+    QTest::newRow("lines on both sides of a pen step, undone") << "qapbzz" << QPoint(200, 50) << int(kBlue);
+    QTest::newRow("lines on both sides of a pen step, redone") << "qapbzzyy" << QPoint(200, 55) << int(kBlue);
+    QTest::newRow("pen steps between the undos") << "cbaoqzpzqzpyqyy" << QPoint(214, 55) << int(kBrightWhite);
+}
+
+// Plays the script against a model of the rule: the drawing at each point of the history, where
+// a pen step or a save rewrites the swatch band at every point, as it is now. After every undo and
+// redo the drawing must be the model's exactly, and changed only where its step changed pixels
+// when it was made.
+void TestHistory::swatchBandThroughUndoAndRedo()
+{
+    QFETCH(QString, script);
+    QFETCH(QPoint, pixel);
+    QFETCH(int, colour);
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+
+    Drawing d;
+    std::vector<QImage> states{d.surface.image().copy()};
+    std::size_t at = 0;
+    // The drawing before and after each step, as the step was made.
+    struct Made {
+        QImage before, after;
+    };
+    std::vector<Made> made;
+    const auto rewriteBand = [&] {
+        const QImage band = d.surface.image().copy(kSwatchBand);
+        for (QImage &state : states)
+            for (int y = 0; y < band.height(); ++y)
+                for (int x = 0; x < band.width(); ++x)
+                    state.setPixel(kSwatchBand.left() + x, kSwatchBand.top() + y, band.pixel(x, y));
+    };
+    QImage was;
+    const auto recorded = [&](bool step) {
+        if (!step)
+            return;
+        states.resize(at + 1);
+        states.push_back(d.surface.image().copy());
+        made.resize(at);
+        made.push_back({was, d.surface.image().copy()});
+        ++at;
+    };
+    for (const QChar token : script) {
+        const QString when = QStringLiteral("'%1' of \"%2\"").arg(token).arg(script);
+        was = d.surface.image().copy();
+        switch (token.unicode()) {
+        case 'a':
+            recorded(d.typedLine({175, 50, 230, 50}));
+            break;
+        case 'b':
+            recorded(d.typedLine({175, 55, 230, 55}));
+            break;
+        case 'w':
+            recorded(d.typedLine({100, 51, 300, 51}));
+            break;
+        case 'c':
+            recorded(d.line({150, 20}, {260, 80}));
+            break;
+        case 'o':
+            recorded(d.line({20, 300}, {470, 250}));
+            break;
+        case 'p':
+            StepStrokes(d.surface, d.settings);
+            d.history.absorb();
+            rewriteBand();
+            break;
+        case 'q':
+            StepStyle(d.surface, d.settings);
+            d.history.absorb();
+            rewriteBand();
+            break;
+        case 's':
+            QVERIFY2(d.save(dir.filePath(QStringLiteral("drawing.bmp"))), qPrintable(when));
+            rewriteBand();
+            break;
+        case 'f':
+            QVERIFY2(!d.save(dir.filePath(QStringLiteral("absent/drawing.bmp"))), qPrintable(when));
+            QCOMPARE(firstDifference(d.surface.image(), was), QString()); // a failed save draws nothing
+            break;
+        case 'z':
+        case 'y': {
+            const bool undo = token == QLatin1Char('z');
+            QVERIFY2(undo ? d.history.canUndo() : d.history.canRedo(), qPrintable(when));
+            const Made &step = made[undo ? at - 1 : at];
+            if (undo)
+                d.history.undo();
+            else
+                d.history.redo();
+            at = undo ? at - 1 : at + 1;
+            QVERIFY2(firstDifference(d.surface.image(), states[at]).isEmpty(),
+                     qPrintable(when + QStringLiteral(": ") + firstDifference(d.surface.image(), states[at])));
+            const QString outside = changedOutsideStep(was, d.surface.image(), step.before, step.after);
+            QVERIFY2(outside.isEmpty(), qPrintable(when + QStringLiteral(": ") + outside));
+            break;
+        }
+        default:
+            QFAIL(qPrintable(QStringLiteral("no such token: ") + when));
+        }
+        QVERIFY2(firstDifference(d.surface.image(), states[at]).isEmpty(),
+                 qPrintable(when + QStringLiteral(": ") + firstDifference(d.surface.image(), states[at])));
+        QCOMPARE(d.history.index(), int(at));
+        QCOMPARE(d.history.count(), int(states.size()) - 1);
+    }
+    QCOMPARE(colourAt(d.surface, pixel), colour);
+    QCOMPARE(d.surface.pen().DrawWidth, 1); // later strokes are one-pixel lines, after an undo too
 }
 
 void TestHistory::noChangeIsNoStep()
@@ -190,7 +331,82 @@ void TestHistory::noChangeIsNoStep()
     QVERIFY(d.line({10, 100}, {200, 100}));
     QVERIFY(!d.line({10, 100}, {200, 100}));                                        // black over black
     QVERIFY(!d.line({10, 300}, {200, 300}, kBrightWhite, QStringLiteral("ERASE"))); // white over white
-    QCOMPARE(d.history.stack().count(), 1);
+    QCOMPARE(d.history.count(), 1);
+    // Nor does it drop the steps to redo.
+    d.history.undo();
+    QVERIFY(!d.line({10, 300}, {200, 300}, kBrightWhite, QStringLiteral("ERASE")));
+    QCOMPARE(d.history.redoText(), QStringLiteral("LINE"));
+}
+
+void TestHistory::savedPoint_data()
+{
+    // A script: L a one-pixel step, S a save, z and y undo and redo; the history holds ten such
+    // steps. Then the point the drawing counts as saved at, or -1 for none.
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("saved");
+
+    QTest::newRow("never saved, nothing dropped") << "LLL" << 0;
+    QTest::newRow("never saved, the start dropped") << "LLLLLLLLLLLLLLL" << -1;
+    QTest::newRow("save among the dropped steps") << "LLLSLLLLLLLLLLLL" << -1;
+    QTest::newRow("save at the oldest point kept") << "LLLLLSLLLLLLLLLL" << 0;
+    QTest::newRow("save among the kept steps") << "LLLLLLLLLSLLLLLL" << 4;
+    QTest::newRow("save at the newest step") << "LLLLLLLLLLLLLLLS" << 10;
+    QTest::newRow("save among the steps a new change drops") << "LLLLSzzL" << -1;
+    QTest::newRow("save below a new change after an undo") << "LLSLLzzL" << 2;
+    QTest::newRow("save where a new change starts from") << "LLLzSL" << 2;
+    QTest::newRow("undone past the save") << "LLSz" << 2;
+    QTest::newRow("undone past the save, dropped by a new change") << "LLSzLLLLLLLLLL" << -1;
+}
+
+void TestHistory::savedPoint()
+{
+    QFETCH(QString, script);
+    QFETCH(int, saved);
+    std::size_t stepBytes = 0;
+    {
+        Drawing probe;
+        QVERIFY(probe.dot({10, 300}));
+        stepBytes = probe.history.bytes();
+    }
+    Drawing d(10 * stepBytes);
+    QSignalSpy changes(&d.history, &DrawingHistory::changed);
+    int dots = 0;
+    for (const QChar token : script) {
+        changes.clear();
+        if (token == QLatin1Char('L'))
+            QVERIFY(d.dot({10 + dots++, 300}));
+        else if (token == QLatin1Char('S'))
+            d.history.setSaved();
+        else if (token == QLatin1Char('z'))
+            d.history.undo();
+        else if (token == QLatin1Char('y'))
+            d.history.redo();
+        // One signal for each change, however many steps a new one drops.
+        if (token != QLatin1Char('S'))
+            QCOMPARE(changes.count(), 1);
+    }
+    QVERIFY(d.history.count() <= 10);
+    // From the newest step to the oldest and back: saved at that one point only.
+    const auto check = [&] {
+        const bool expected = d.history.index() == saved;
+        QVERIFY2(d.history.isSaved() == expected, qPrintable(QStringLiteral("at %1 of %2 the drawing counts as %3saved")
+                                                                 .arg(d.history.index())
+                                                                 .arg(d.history.count())
+                                                                 .arg(d.history.isSaved() ? "" : "not ")));
+    };
+    while (d.history.canRedo())
+        d.history.redo();
+    check();
+    while (d.history.canUndo()) {
+        changes.clear();
+        d.history.undo();
+        QCOMPARE(changes.count(), 1);
+        check();
+    }
+    while (d.history.canRedo()) {
+        d.history.redo();
+        check();
+    }
 }
 
 void TestHistory::stepsKeepOnlyTheirDifference()
@@ -211,18 +427,117 @@ void TestHistory::oldestStepsGoBeyondTheBudget()
         QVERIFY(d.line({0, 3 * i}, {491, 3 * i + 100}, i % 2 ? kRed : kBlue));
         states << d.surface.image().copy();
         if (i == 45)
-            d.history.stack().setClean();
+            d.history.setSaved();
         QVERIFY2(d.history.bytes() <= 64 * 1024, qPrintable(QString::number(d.history.bytes())));
     }
-    const int kept = d.history.stack().count();
+    const int kept = d.history.count();
     QVERIFY(kept > 10 && kept < 60);
     // The newest steps still undo exactly, down to the oldest kept; the saved state is where it was.
     for (int i = 0; i < kept; ++i) {
-        QCOMPARE(d.history.stack().isClean(), 60 - i == 46);
-        d.history.stack().undo();
-        QCOMPARE(differenceFrom(d, states[59 - i]), QString());
+        QCOMPARE(d.history.isSaved(), 60 - i == 46);
+        d.history.undo();
+        QCOMPARE(firstDifference(d.surface.image(), states[59 - i]), QString());
     }
-    QVERIFY(!d.history.stack().canUndo());
+    QVERIFY(!d.history.canUndo());
+}
+
+void TestHistory::budgetDropsOnlyWhatItMust()
+{
+    // One-pixel steps all cost the same; a 21-stroke full diagonal as much as many of them.
+    std::size_t dotBytes = 0, diagonalBytes = 0;
+    {
+        Drawing probe;
+        QVERIFY(probe.dot({0, 300}));
+        dotBytes = probe.history.bytes();
+        probe.settings.PenStrokes = 21;
+        QVERIFY(probe.line({0, 0}, {491, 370}));
+        diagonalBytes = probe.history.bytes() - dotBytes;
+    }
+    QVERIFY2(diagonalBytes > 10 * dotBytes, qPrintable(QStringLiteral("%1, %2").arg(diagonalBytes).arg(dotBytes)));
+    const std::size_t budget = 100 * dotBytes;
+    Drawing d(budget);
+    const QImage start = d.surface.image().copy();
+    const auto dotAt = [](int i) { return QPoint(i % 400, 300 + i / 400); };
+    for (int i = 0; i < 100; ++i)
+        QVERIFY(d.dot(dotAt(i)));
+    QCOMPARE(d.history.count(), 100);
+    QCOMPARE(d.history.bytes(), budget);
+    // One more: the oldest goes, and only it.
+    QVERIFY(d.dot(dotAt(100)));
+    QCOMPARE(d.history.count(), 100);
+    QCOMPARE(d.history.bytes(), budget);
+    // The diagonal: as many of the oldest as make room for it.
+    QVERIFY(d.line({0, 0}, {491, 370}, kRed));
+    const std::size_t dropped = (diagonalBytes - dotBytes + dotBytes - 1) / dotBytes + 1;
+    QCOMPARE(d.history.count(), int(101 - dropped));
+    QVERIFY(d.history.bytes() <= budget);
+    QVERIFY(d.history.bytes() + dotBytes > budget);
+    // Undone to the oldest step kept: the dots of the dropped steps stay, the others are gone.
+    while (d.history.canUndo())
+        d.history.undo();
+    for (int i = 0; i <= 100; ++i) {
+        const bool kept = i >= int(dropped) + 1;
+        QVERIFY2(d.surface.image().pixel(dotAt(i)) == start.pixel(dotAt(i)) || !kept, qPrintable(QString::number(i)));
+        QVERIFY2(d.surface.image().pixel(dotAt(i)) == paletteColour(kBlack) || kept, qPrintable(QString::number(i)));
+    }
+}
+
+void TestHistory::bytesAreWhatTheStepsHold_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("steps");
+    QTest::newRow("one-pixel steps") << 0 << 20000;
+    QTest::newRow("21-stroke full diagonals") << 1 << 400;
+    QTest::newRow("pictures of noise") << 2 << 4;
+}
+
+// What the allocator has handed out for the steps, against what the history counts for them:
+// within 2%, for the map of the list's blocks grows by doubling, and a picture's runs take whole
+// pages.
+void TestHistory::bytesAreWhatTheStepsHold()
+{
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+    QSKIP("the heap is measured through glibc's allocator, which is not in use here");
+#else
+    QFETCH(int, kind);
+    QFETCH(int, steps);
+    QImage noise(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
+    Drawing d;
+    d.settings.PenStrokes = 21;
+    const auto heap = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    // The first step of each kind is left out: the drawing takes the room its strokes need then.
+    std::size_t heapBefore = 0, countBefore = 0;
+    for (int i = 0; i <= steps; ++i) {
+        if (i == 1) {
+            heapBefore = heap();
+            countBefore = d.history.bytes();
+        }
+        switch (kind) {
+        case 0:
+            QVERIFY(d.dot({i % 400, 200 + i / 400}));
+            break;
+        case 1:
+            QVERIFY(d.line(i % 2 ? QPoint(0, 370) : QPoint(0, 0), i % 2 ? QPoint(491, 0) : QPoint(491, 370),
+                           i % 4 < 2 ? kBlack : kBrightWhite));
+            break;
+        case 2:
+            for (int y = 0; y < noise.height(); ++y)
+                for (int x = 0; x < noise.width(); ++x)
+                    noise.setPixel(x, y, paletteColour((x * 7 + y * 13 + i * 5) % 16));
+            d.surface.setPicture(noise);
+            QVERIFY(d.history.recordStep(QStringLiteral("open")));
+            break;
+        }
+    }
+    QCOMPARE(d.history.count(), steps + 1);
+    const double held = double(heap() - heapBefore), counted = double(d.history.bytes() - countBefore);
+    qInfo("%d steps: %.0f bytes counted, %.0f on the heap", steps, counted, held);
+    QVERIFY2(counted >= held * 0.98 && counted <= held * 1.02,
+             qPrintable(QStringLiteral("%1 bytes counted, %2 on the heap").arg(counted).arg(held)));
+#endif
 }
 
 QTEST_MAIN(TestHistory)

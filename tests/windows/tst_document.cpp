@@ -33,7 +33,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QUndoStack>
 #include <QUrl>
 
 #include <memory>
@@ -254,7 +253,7 @@ private slots:
     void droppedFiles();
 
 private:
-    QUndoStack &stack() { return m_window->history().stack(); }
+    DrawingHistory &history() { return m_window->history(); }
     const QImage &image() { return m_window->surface().image(); }
     QAction *action(const char *name) { return m_window->findChild<QAction *>(QLatin1String(name)); }
     QString picturePath() { return m_dir->filePath(QStringLiteral("picture.bmp")); }
@@ -329,7 +328,7 @@ void TestDocument::drawStrokes()
     QCOMPARE(image().pixel(238, 35), kBlackPixel);
     QCOMPARE(image().pixel(120, 52), kBlackPixel);
     QCOMPARE(image().pixel(200, 50), paletteColour(kBlue)); // the swatch
-    QVERIFY(!stack().isClean());
+    QVERIFY(!history().isSaved());
 }
 
 void TestDocument::activate(const char *focus)
@@ -429,7 +428,7 @@ void TestDocument::copyPutsTheDrawingAsSaved()
     QGuiApplication::clipboard()->setText(QStringLiteral("before the copy"));
     const QImage before = image();
     const PenState pen = m_window->surface().pen();
-    const int steps = stack().count();
+    const int steps = history().count();
     QSignalSpy changes(m_window.get(), &MainWindow::drawingChanged);
 
     const ModalWatch watch;
@@ -448,17 +447,17 @@ void TestDocument::copyPutsTheDrawingAsSaved()
     VERIFY_SAME_IMAGE("the drawing", image(), before);
     QCOMPARE(m_window->surface().pen().DrawWidth, pen.DrawWidth);
     QCOMPARE(m_window->surface().pen().DrawStyle, pen.DrawStyle);
-    QCOMPARE(stack().count(), steps);
-    QCOMPARE(stack().index(), steps);
-    QVERIFY(!stack().isClean());
+    QCOMPARE(history().count(), steps);
+    QCOMPARE(history().index(), steps);
+    QVERIFY(!history().isSaved());
     QCOMPARE(changes.count(), 0);
     QCOMPARE(watch.seen, QStringList());
 
     // Pasted back, it is the drawing as saved: one step, which undo takes back.
     action("Paste")->trigger();
     VERIFY_SAME_IMAGE("pasted back", image(), withBandWhite(before));
-    QCOMPARE(stack().count(), steps + 1);
-    QCOMPARE(stack().undoText(), QStringLiteral("paste"));
+    QCOMPARE(history().count(), steps + 1);
+    QCOMPARE(history().undoText(), QStringLiteral("paste"));
 }
 
 void TestDocument::pasteMakesThePictureTheDrawing_data()
@@ -507,7 +506,7 @@ void TestDocument::pasteMakesThePictureTheDrawing()
 
     drawStrokes();
     const QImage before = image();
-    const int steps = stack().count();
+    const int steps = history().count();
     QGuiApplication::clipboard()->setImage(picture);
     QVERIFY(action("Paste")->isEnabled());
 
@@ -517,12 +516,12 @@ void TestDocument::pasteMakesThePictureTheDrawing()
     VERIFY_SAME_IMAGE("pasted", image(), drawingOf(picture));
     VERIFY_SAME_IMAGE("pasted, against open", image(), opened.image());
 
-    QCOMPARE(stack().count(), steps + 1);
-    QCOMPARE(stack().undoText(), QStringLiteral("paste"));
-    QVERIFY(!stack().isClean()); // a paste is no save
+    QCOMPARE(history().count(), steps + 1);
+    QCOMPARE(history().undoText(), QStringLiteral("paste"));
+    QVERIFY(!history().isSaved()); // a paste is no save
     action("Undo")->trigger();
     VERIFY_SAME_IMAGE("undone", withBandWhite(image()), withBandWhite(before));
-    QCOMPARE(stack().index(), steps);
+    QCOMPARE(history().index(), steps);
     action("Redo")->trigger();
     VERIFY_SAME_IMAGE("redone", withBandWhite(image()), withBandWhite(drawingOf(picture)));
 }
@@ -564,13 +563,13 @@ void TestDocument::pasteNeedsAnImage()
 
     // Ctrl+V pastes only an image; without one it changes nothing and says nothing.
     const QImage before = image();
-    const int steps = stack().count();
+    const int steps = history().count();
     activate();
     const ModalWatch watch;
     keys(QKeySequence(Qt::CTRL | Qt::Key_V));
     QCOMPARE(watch.seen, QStringList());
     VERIFY_SAME_IMAGE("after Ctrl+V", image(), enabled ? drawingOf(samplePicture()) : before);
-    QCOMPARE(stack().count(), steps + (enabled ? 1 : 0));
+    QCOMPARE(history().count(), steps + (enabled ? 1 : 0));
 }
 
 void TestDocument::saveWritesToTheLastPath_data()
@@ -639,7 +638,7 @@ void TestDocument::saveWritesToTheLastPath()
     drag({20, 300}, {470, 320});
     drag({400, 20}, {420, 360});
     const QImage drawn = image();
-    QVERIFY(!stack().isClean());
+    QVERIFY(!history().isSaved());
     QMap<QString, QByteArray> files = filesUnder(m_dir->path());
 
     {
@@ -666,7 +665,7 @@ void TestDocument::saveWritesToTheLastPath()
     QVERIFY2(read.ok(), qPrintable(read.error));
     VERIFY_SAME_IMAGE("the file", read.image, withBandWhite(drawn));
     VERIFY_SAME_IMAGE("the drawing", image(), withBandWhite(drawn)); // the swatch blanked, as by a save
-    QVERIFY(stack().isClean());
+    QVERIFY(history().isSaved());
 }
 
 void TestDocument::saveWritesBackOnlyAWholePicture_data()
@@ -745,12 +744,12 @@ void TestDocument::saveWritesBackOnlyAWholePicture()
         const PictureRead read = readPicture(path);
         QVERIFY2(read.ok(), qPrintable(read.error));
         VERIFY_SAME_IMAGE("the file", read.image.convertToFormat(QImage::Format_RGB32), withBandWhite(drawn));
-        QVERIFY(stack().isClean());
+        QVERIFY(history().isSaved());
     } else {
         QCOMPARE(seen, (QStringList{"Form3 | FILE"})); // the FILE dialog, cancelled
         QCOMPARE(fileBytes(path), old);
         VERIFY_SAME_IMAGE("the drawing", image(), drawn);
-        QVERIFY(!stack().isClean());
+        QVERIFY(!history().isSaved());
     }
 }
 
@@ -790,9 +789,9 @@ void TestDocument::keysWhateverHasTheFocus()
 
     const QImage picture = samplePicture().mirrored(true, false);
     QGuiApplication::clipboard()->setImage(picture);
-    const int steps = stack().count();
+    const int steps = history().count();
     press(QKeySequence(Qt::CTRL | Qt::Key_V));
-    if (stack().count() != steps + 1 || !firstDifference(image(), drawingOf(picture)).isEmpty())
+    if (history().count() != steps + 1 || !firstDifference(image(), drawingOf(picture)).isEmpty())
         missed << QStringLiteral("Ctrl+V");
 
     const QImage toSave = image();
@@ -883,7 +882,7 @@ void TestDocument::saveFailsLikeTheDialog()
     VERIFY_SAME_IMAGE("after the failure", image(), before); // the swatch put back
     QCOMPARE(m_window->surface().pen().DrawWidth, pen.DrawWidth);
     QCOMPARE(filesUnder(m_dir->path()), files);
-    QVERIFY(!stack().isClean());
+    QVERIFY(!history().isSaved());
 
     // Mended, the same key saves to the same path.
     if (breakage == Breakage::FolderRemoved)
@@ -899,7 +898,7 @@ void TestDocument::saveFailsLikeTheDialog()
     const PictureRead read = readPicture(path);
     QVERIFY2(read.ok(), qPrintable(read.error));
     VERIFY_SAME_IMAGE("saved once mended", read.image, withBandWhite(before));
-    QVERIFY(stack().isClean());
+    QVERIFY(history().isSaved());
 }
 
 void TestDocument::saveWithoutAPathShowsTheDialog_data()
@@ -957,7 +956,7 @@ void TestDocument::saveWithoutAPathShowsTheDialog()
     QCOMPARE(typed, QString());
     VERIFY_SAME_IMAGE("after Cancel", image(), drawn);
     QCOMPARE(filesUnder(m_dir->path()), files);
-    QVERIFY(!stack().isClean());
+    QVERIFY(!history().isSaved());
 }
 
 void TestDocument::closingAfterSave_data()
@@ -1110,7 +1109,7 @@ void TestDocument::droppedFiles()
                                                              : QUrl(url));
     drawStrokes();
     const QImage before = image();
-    const int steps = stack().count();
+    const int steps = history().count();
     const auto files = filesUnder(m_dir->path());
 
     const ModalWatch watch(ModalWatch::RejectDialogs);
@@ -1126,15 +1125,15 @@ void TestDocument::droppedFiles()
 
     if (!opens) {
         VERIFY_SAME_IMAGE("not opened", image(), before);
-        QCOMPARE(stack().count(), steps);
-        QVERIFY(!stack().isClean());
+        QCOMPARE(history().count(), steps);
+        QVERIFY(!history().isSaved());
         return;
     }
     // Opened as File ▸ Open opens it: one step, the drawing as in its file, which undo takes back.
     VERIFY_SAME_IMAGE("opened", image(), drawingOf(samplePicture()));
-    QCOMPARE(stack().count(), steps + 1);
-    QCOMPARE(stack().undoText(), QStringLiteral("open"));
-    QVERIFY(stack().isClean());
+    QCOMPARE(history().count(), steps + 1);
+    QCOMPARE(history().undoText(), QStringLiteral("open"));
+    QVERIFY(history().isSaved());
     action("Undo")->trigger();
     VERIFY_SAME_IMAGE("undone", withBandWhite(image()), withBandWhite(before));
 }

@@ -111,7 +111,7 @@ void TestPreview::init()
 
 void TestPreview::cleanup()
 {
-    m_window->history().stack().setClean(); // close without the question
+    m_window->history().setSaved(); // close without the question
     m_window.reset();
 }
 

@@ -38,6 +38,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpontaneKeyEvent>
@@ -45,7 +46,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QUndoStack>
 #include <QUrl>
 
 #include <algorithm>
@@ -68,8 +68,8 @@ constexpr int kRecentKept = 30;       // actions a failure lists
 constexpr int kMostAnswers = 100;     // a dialog still open after this many answers fails the run
 constexpr qint64 kDeadlineMs = 30000; // and so does one open this long
 
-// What BlankSwatch covers: after an undo or redo the swatch is drawn afresh there for the pen as it
-// is now, so a drawing from the history is compared outside it.
+// What BlankSwatch covers: a pen step and a save rewrite it, and no undo or redo turns what they
+// wrote there until a step draws over it.
 const QRect kSwatchBand(QPoint(167, 47), QPoint(237, 57));
 
 const QStringList kToolWords = {"LINE", "HV-LINE", "CIRCLE", "ERASE", "COPY", "INPUT"};
@@ -261,7 +261,7 @@ private:
         int action = 0;
     };
 
-    QUndoStack &stack() { return m_window->history().stack(); }
+    DrawingHistory &history() { return m_window->history(); }
     const QImage &image() { return m_window->surface().image(); }
     QAction *action(const char *name) { return m_window->findChild<QAction *>(QLatin1String(name)); }
     QWidget *area() { return m_window->drawingArea(); }
@@ -288,6 +288,7 @@ private:
     void checkHistory();
     bool moveInHistory(int target);
     QString swatchProblem();
+    void bandRewritten();
     void expectNoModal(const QString &what);
 
     // The dialogs' answers.
@@ -368,7 +369,7 @@ private:
     bool m_noPush = false;
     int m_lowestSignalled = INT_MAX;
     Checkpoint m_checkpoint;
-    QHash<int, QImage> m_swatches; // the swatch of each pen, drawn afresh
+    QHash<int, QImage> m_swatches; // the swatch of each pen, as a pen step draws it
 
     QHash<QString, int> m_counts; // what the run did, for the summary
 };
@@ -405,8 +406,13 @@ void TestRandomUse::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    connect(&stack(), &QUndoStack::indexChanged, this,
-            [this](int index) { m_lowestSignalled = std::min(m_lowestSignalled, index); });
+    // Pen steps and saves come from the keys on the spin button and the close question too.
+    connect(m_window.get(), &MainWindow::drawingChanged, this, [this](const QString &name) {
+        if (name == QLatin1String("pen strokes") || name == QLatin1String("pen style") || name == QLatin1String("save"))
+            bandRewritten();
+    });
+    connect(&history(), &DrawingHistory::changed, this,
+            [this] { m_lowestSignalled = std::min(m_lowestSignalled, history().index()); });
 
     // Answers whatever modal window shows, from inside its event loop. The answer itself runs from
     // the queue, so that a window it opens in turn is answered by the next round of the timer.
@@ -455,20 +461,20 @@ QString TestRandomUse::report(const QString &problem) const
 void TestRandomUse::randomUse()
 {
     m_clock.start();
-    m_checkpoint = {image().copy(), stack().index(), 0};
+    m_checkpoint = {image().copy(), history().index(), 0};
     for (m_action = 1; m_action <= m_actions; ++m_action) {
         m_shown.clear();
         m_noPush = false;
         m_lowestSignalled = INT_MAX;
-        const int before = stack().index();
-        const int count = stack().count();
+        const int before = history().index();
+        const int count = history().count();
         randomAction();
-        if (m_noPush && stack().count() != count)
-            fail(QStringLiteral("the history went from %1 to %2 steps").arg(count).arg(stack().count()));
-        // A step pushed below the checkpoint's index, or the history rebuilt to keep within its
-        // budget, leaves no way back to the checkpoint's drawing: the next check starts afresh.
+        if (m_noPush && history().count() != count)
+            fail(QStringLiteral("the history went from %1 to %2 steps").arg(count).arg(history().count()));
+        // A step pushed below the checkpoint's index, or the oldest steps dropped to keep within
+        // the history's budget, leaves no way back to the checkpoint's drawing: the next check starts afresh.
         if (m_lowestSignalled != INT_MAX && !m_noPush && (before < m_checkpoint.index || m_lowestSignalled <= before)) {
-            m_checkpoint = {image().copy(), stack().index(), m_action};
+            m_checkpoint = {image().copy(), history().index(), m_action};
             ++m_counts[QStringLiteral("checkpoints taken again")];
         }
         if (m_failure.isEmpty())
@@ -521,13 +527,13 @@ QString TestRandomUse::stateProblem()
             .arg(m_window->overlay().drawn().y());
     if (!m_window->isVisible())
         return QStringLiteral("the window closed");
-    if (stack().index() < 0 || stack().index() > stack().count())
-        return QStringLiteral("the history is at %1 of %2").arg(stack().index()).arg(stack().count());
+    if (history().index() < 0 || history().index() > history().count())
+        return QStringLiteral("the history is at %1 of %2").arg(history().index()).arg(history().count());
     return {};
 }
 
 // Undoes every step since the last check and compares with the drawing then; redoes them all and
-// compares with the drawing now. Outside the swatch band, which shows the pen as it is now.
+// compares with the drawing now.
 void TestRandomUse::checkHistory()
 {
     if (!m_window->findChildren<QDialog *>().isEmpty()) {
@@ -535,7 +541,7 @@ void TestRandomUse::checkHistory()
                  .arg(m_window->findChildren<QDialog *>().first()->objectName()));
         return;
     }
-    const int now = stack().index();
+    const int now = history().index();
     const QImage current = image().copy();
     const int steps = now - m_checkpoint.index;
     begin(QStringLiteral("check: %1 %2 steps back to the drawing of action #%3, then forward again")
@@ -544,23 +550,19 @@ void TestRandomUse::checkHistory()
               .arg(m_checkpoint.action));
     if (!moveInHistory(m_checkpoint.index))
         return;
-    if (const QString problem = difference(image(), m_checkpoint.image, kSwatchBand); !problem.isEmpty()) {
+    if (const QString problem = difference(image(), m_checkpoint.image); !problem.isEmpty()) {
         fail(QStringLiteral("back at index %1, the drawing is not that of action #%2: %3")
                  .arg(m_checkpoint.index)
                  .arg(m_checkpoint.action)
                  .arg(problem));
         return;
     }
-    if (steps != 0)
-        fail(swatchProblem());
     if (!moveInHistory(now))
         return;
-    if (const QString problem = difference(image(), current, kSwatchBand); !problem.isEmpty()) {
+    if (const QString problem = difference(image(), current); !problem.isEmpty()) {
         fail(QStringLiteral("forward again at index %1, the drawing is not what it was: %2").arg(now).arg(problem));
         return;
     }
-    if (steps != 0)
-        fail(swatchProblem());
     ++m_counts[QStringLiteral("checks")];
     m_counts[QStringLiteral("steps checked")] += std::abs(steps);
     m_checkpoint = {current, now, m_action};
@@ -568,30 +570,34 @@ void TestRandomUse::checkHistory()
 
 bool TestRandomUse::moveInHistory(int target)
 {
-    while (stack().index() != target) {
-        const int was = stack().index();
-        const int count = stack().count();
+    while (history().index() != target) {
+        const int was = history().index();
+        const int count = history().count();
         action(was > target ? "Undo" : "Redo")->trigger();
-        if (stack().index() != was + (was > target ? -1 : 1) || stack().count() != count) {
+        if (history().index() != was + (was > target ? -1 : 1) || history().count() != count) {
             fail(QStringLiteral("%1 from index %2 of %3 left index %4 of %5")
                      .arg(was > target ? QStringLiteral("Undo") : QStringLiteral("Redo"))
                      .arg(was)
                      .arg(count)
-                     .arg(stack().index())
-                     .arg(stack().count()));
+                     .arg(history().index())
+                     .arg(history().count()));
             return false;
         }
     }
     return true;
 }
 
-// The swatch band must show the pen as it is now, as a pen step draws it.
+// After a pen step the swatch band must show the pen as it is now: blanked, then one one-pixel
+// line for each stroke of the pen in its colour and dash style.
 QString TestRandomUse::swatchProblem()
 {
     const int key = m_settings.PenStrokes * 10 + m_settings.PenStyle;
     if (!m_swatches.contains(key)) {
         Surface swatch;
-        RedrawSwatch(swatch, m_settings);
+        BlankSwatch(swatch);
+        swatch.pen().DrawWidth = 1;
+        swatch.pen().DrawStyle = m_settings.PenStyle;
+        DrawSwatch(swatch, m_settings);
         m_swatches.insert(key, swatch.image().copy(kSwatchBand));
     }
     const QString problem =
@@ -602,6 +608,16 @@ QString TestRandomUse::swatchProblem()
         .arg(m_settings.PenStrokes)
         .arg(m_settings.PenStyle)
         .arg(problem);
+}
+
+// A pen step or a save has rewritten the swatch band: what it wrote there stays through every undo
+// and redo, so the checkpoint's drawing has it too.
+void TestRandomUse::bandRewritten()
+{
+    const QImage band = image().copy(kSwatchBand);
+    QPainter painter(&m_checkpoint.image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(kSwatchBand.topLeft(), band);
 }
 
 void TestRandomUse::expectNoModal(const QString &what)
@@ -990,22 +1006,23 @@ void TestRandomUse::answerFile(FileDialog *dialog)
 TestRandomUse::Snapshot TestRandomUse::snapshot()
 {
     // A shallow copy: the drawing's first change after it detaches the drawing from it.
-    return {image(), stack().index(), stack().count(), stack().isClean(), m_window->surface().pen()};
+    return {image(), history().index(), history().count(), history().isSaved(), m_window->surface().pen()};
 }
 
 void TestRandomUse::expectUnchanged(const Snapshot &before, const QString &what)
 {
     if (const QString problem = difference(image(), before.image); !problem.isEmpty())
         fail(QStringLiteral("%1 changed the drawing: %2").arg(what, problem));
-    else if (stack().index() != before.index || stack().count() != before.count || stack().isClean() != before.clean)
+    else if (history().index() != before.index || history().count() != before.count ||
+             history().isSaved() != before.clean)
         fail(QStringLiteral("%1 moved the history from index %2 of %3%4 to %5 of %6%7")
                  .arg(what)
                  .arg(before.index)
                  .arg(before.count)
                  .arg(before.clean ? QStringLiteral(", saved") : QString())
-                 .arg(stack().index())
-                 .arg(stack().count())
-                 .arg(stack().isClean() ? QStringLiteral(", saved") : QString()));
+                 .arg(history().index())
+                 .arg(history().count())
+                 .arg(history().isSaved() ? QStringLiteral(", saved") : QString()));
     else if (m_window->surface().pen().DrawWidth != before.pen.DrawWidth ||
              m_window->surface().pen().DrawStyle != before.pen.DrawStyle)
         fail(QStringLiteral("%1 changed the pen from width %2 style %3 to width %4 style %5")
@@ -1034,12 +1051,12 @@ void TestRandomUse::expectSaved(const QString &path, const Snapshot &before)
         fail(QStringLiteral("after the save to %1 the drawing is not as saved: %2").arg(pathText(path), problem));
     else if (const QString changed = difference(image(), before.image, kSwatchBand); !changed.isEmpty())
         fail(QStringLiteral("the save to %1 changed the drawing outside the swatch: %2").arg(pathText(path), changed));
-    else if (stack().index() != before.index || stack().count() != before.count || !stack().isClean())
+    else if (history().index() != before.index || history().count() != before.count || !history().isSaved())
         fail(QStringLiteral("after the save to %1 the history is at %2 of %3, %4saved")
                  .arg(pathText(path))
-                 .arg(stack().index())
-                 .arg(stack().count())
-                 .arg(stack().isClean() ? QString() : QStringLiteral("not ")));
+                 .arg(history().index())
+                 .arg(history().count())
+                 .arg(history().isSaved() ? QString() : QStringLiteral("not ")));
     m_pictures.insert(path, read.image.convertToFormat(QImage::Format_RGB32));
     m_lastPath = path;
 }
@@ -1069,21 +1086,21 @@ void TestRandomUse::expectOpened(const QString &path, const Snapshot &before)
         fail(QStringLiteral("the drawing opened from %1 is not the picture: %2").arg(pathText(path), problem));
     else if (const QString problem = historyProblem(before, !same(before.image, expected)); !problem.isEmpty())
         fail(QStringLiteral("after the open of %1 %2").arg(pathText(path), problem));
-    else if (!stack().isClean())
+    else if (!history().isSaved())
         fail(QStringLiteral("after the open of %1 the history is not at a saved state").arg(pathText(path)));
     m_lastPath = path;
 }
 
 // After a change that makes the drawing a picture: one step more when that changed the drawing, and
-// none to redo; or, when the history was rebuilt to keep within its budget, fewer steps, and still
-// none to redo.
+// none to redo; or, when the history dropped its oldest steps to keep within its budget, fewer
+// steps, and still none to redo.
 QString TestRandomUse::historyProblem(const Snapshot &before, bool changed)
 {
-    const bool rebuilt = m_lowestSignalled <= before.index;
-    if (rebuilt)
-        ++m_counts[QStringLiteral("history rebuilt")];
-    const int index = stack().index(), count = stack().count();
-    if (changed ? (rebuilt ? index <= before.index && index == count : index == before.index + 1 && count == index)
+    const bool dropped = m_lowestSignalled <= before.index;
+    if (dropped)
+        ++m_counts[QStringLiteral("oldest steps dropped")];
+    const int index = history().index(), count = history().count();
+    if (changed ? (dropped ? index <= before.index && index == count : index == before.index + 1 && count == index)
                 : index == before.index && count == before.count)
         return {};
     return QStringLiteral("the history went from index %1 of %2 to %3 of %4, the drawing %5")
@@ -1424,7 +1441,7 @@ void TestRandomUse::stepPen(bool byKey)
         begin(QStringLiteral("click %1%2").arg(arrow, times));
     for (int i = 0; i < steps && m_failure.isEmpty(); ++i) {
         const DrawSettings was = m_settings;
-        const int index = stack().index(), count = stack().count();
+        const int index = history().index(), count = history().count();
         if (byKey) {
             activate();
             spin->setFocus(Qt::TabFocusReason);
@@ -1446,12 +1463,12 @@ void TestRandomUse::stepPen(bool byKey)
                      .arg(m_settings.PenStrokes)
                      .arg(m_settings.PenStyle)
                      .arg(m_settings.PenColorNo));
-        else if (stack().index() != index || stack().count() != count)
+        else if (history().index() != index || history().count() != count)
             fail(QStringLiteral("a pen step moved the history from %1 of %2 to %3 of %4")
                      .arg(index)
                      .arg(count)
-                     .arg(stack().index())
-                     .arg(stack().count()));
+                     .arg(history().index())
+                     .arg(history().count()));
         else
             fail(swatchProblem());
     }
@@ -1463,22 +1480,20 @@ void TestRandomUse::undoOrRedo(int how)
 {
     m_noPush = true;
     const bool undo = how == 0;
-    const int index = stack().index(), count = stack().count();
-    const bool possible = undo ? stack().canUndo() : stack().canRedo();
+    const int index = history().index(), count = history().count();
+    const bool possible = undo ? history().canUndo() : history().canRedo();
     const QKeySequence sequence = undo                 ? QKeySequence(Qt::CTRL | Qt::Key_Z)
                                   : m_dice.percent(50) ? QKeySequence(Qt::CTRL | Qt::Key_Y)
                                                        : QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
     run(action(undo ? "Undo" : "Redo"), "Edit", sequence, undo ? QStringLiteral("undo") : QStringLiteral("redo"));
     const int expected = index + (possible ? (undo ? -1 : 1) : 0);
-    if (stack().index() != expected || stack().count() != count)
+    if (history().index() != expected || history().count() != count)
         fail(QStringLiteral("%1 at index %2 of %3 left index %4 of %5")
                  .arg(undo ? QStringLiteral("undo") : QStringLiteral("redo"))
                  .arg(index)
                  .arg(count)
-                 .arg(stack().index())
-                 .arg(stack().count()));
-    else if (possible)
-        fail(swatchProblem());
+                 .arg(history().index())
+                 .arg(history().count()));
     expectNoModal(undo ? QStringLiteral("undo") : QStringLiteral("redo"));
     ++m_counts[possible ? QStringLiteral("undo and redo steps") : QStringLiteral("undo and redo with none")];
 }
@@ -1657,7 +1672,7 @@ void TestRandomUse::focusKeys()
 void TestRandomUse::tryToClose()
 {
     m_noPush = true;
-    if (stack().isClean()) {
+    if (history().isSaved()) {
         hover(); // nothing to ask about: the window would close
         return;
     }

@@ -1,5 +1,4 @@
 #include "core/draw_settings.h"
-#include "core/swatch.h"
 #include "image_difference.h"
 #include "modal_answer.h"
 #include "sample_picture.h"
@@ -23,7 +22,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QUndoStack>
 
 #include <functional>
 #include <memory>
@@ -33,21 +31,17 @@ using namespace velmora;
 
 namespace {
 
-// What BlankSwatch covers: the swatch is drawn afresh there after every undo and redo, and every
-// pixel outside it must be exactly as it was at that point of the history.
+// What BlankSwatch covers: a pen step and a save rewrite it, and no undo or redo turns what they
+// wrote there until a step draws over it.
 const QRect kSwatchBand(QPoint(167, 47), QPoint(237, 57));
 
-// The drawing an undo or redo must leave for a point of the history whose drawing was state:
-// state outside the swatch band, and inside it the swatch of the pen as it is now, as a pen step
-// draws it.
-QImage withCurrentSwatch(const QImage &state, const DrawSettings &settings)
+// state outside the swatch band, and inside it the band of bandFrom.
+QImage withBandOf(const QImage &state, const QImage &bandFrom)
 {
-    Surface swatch;
-    RedrawSwatch(swatch, settings);
     QImage expected = state.copy();
     for (int y = kSwatchBand.top(); y <= kSwatchBand.bottom(); ++y)
         for (int x = kSwatchBand.left(); x <= kSwatchBand.right(); ++x)
-            expected.setPixel(x, y, swatch.image().pixel(x, y));
+            expected.setPixel(x, y, bandFrom.pixel(x, y));
     return expected;
 }
 
@@ -151,8 +145,8 @@ private slots:
     void keysUndoWhateverHasTheFocus();
     void changesThatAreNoSteps_data();
     void changesThatAreNoSteps();
-    void swatchShowsTheCurrentPen_data();
-    void swatchShowsTheCurrentPen();
+    void swatchBandThroughUndoAndRedo_data();
+    void swatchBandThroughUndoAndRedo();
     void closeQuestionAnswers_data();
     void closeQuestionAnswers();
     void whenClosingAsks_data();
@@ -167,7 +161,7 @@ private:
         QStringList buttons;
     };
 
-    QUndoStack &stack() { return m_window->history().stack(); }
+    DrawingHistory &history() { return m_window->history(); }
     const QImage &image() { return m_window->surface().image(); }
     QAction *action(const char *name) { return m_window->findChild<QAction *>(QLatin1String(name)); }
     QToolButton *toolButton(const QString &word) { return m_window->findChild<QToolButton *>(word); }
@@ -416,7 +410,7 @@ void TestUndo::everyKindOfStep()
     draw(QStringLiteral("LINE"), {20, 200}, {470, 200});
     spin("SpinDown");
     drag({100, 100}, {400, 330});
-    QCOMPARE(stack().count(), 2);
+    QCOMPARE(history().count(), 2);
 
     const QImage before = image();
     change(kind);
@@ -424,7 +418,7 @@ void TestUndo::everyKindOfStep()
         return;
     const QImage after = image();
     QVERIFY2(!firstDifference(after, before).isEmpty(), "the change changed nothing");
-    QCOMPARE(stack().count(), 3);
+    QCOMPARE(history().count(), 3);
     QCOMPARE(undo->text(), undoText(name));
     QVERIFY(undo->isEnabled());
     QCOMPARE(redo->text(), QStringLiteral("&Redo"));
@@ -432,50 +426,51 @@ void TestUndo::everyKindOfStep()
 
     // Through the Edit menu.
     undo->trigger();
-    VERIFY_SAME_IMAGE("undone from the menu", image(), withCurrentSwatch(before, m_settings));
+    VERIFY_SAME_IMAGE("undone from the menu", image(), before);
     QCOMPARE(undo->text(), undoText(QStringLiteral("LINE")));
     QCOMPARE(redo->text(), redoText(name));
     QVERIFY(redo->isEnabled());
     redo->trigger();
-    VERIFY_SAME_IMAGE("redone from the menu", image(), withCurrentSwatch(after, m_settings));
+    VERIFY_SAME_IMAGE("redone from the menu", image(), after);
     QCOMPARE(undo->text(), undoText(name));
     QVERIFY(!redo->isEnabled());
 
     // Through the keys, each of the two for Redo.
     activate();
     keys(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    VERIFY_SAME_IMAGE("undone by Ctrl+Z", image(), withCurrentSwatch(before, m_settings));
+    VERIFY_SAME_IMAGE("undone by Ctrl+Z", image(), before);
     keys(QKeySequence(Qt::CTRL | Qt::Key_Y));
-    VERIFY_SAME_IMAGE("redone by Ctrl+Y", image(), withCurrentSwatch(after, m_settings));
+    VERIFY_SAME_IMAGE("redone by Ctrl+Y", image(), after);
     keys(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    VERIFY_SAME_IMAGE("undone by Ctrl+Z again", image(), withCurrentSwatch(before, m_settings));
+    VERIFY_SAME_IMAGE("undone by Ctrl+Z again", image(), before);
     keys(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
-    VERIFY_SAME_IMAGE("redone by Ctrl+Shift+Z", image(), withCurrentSwatch(after, m_settings));
+    VERIFY_SAME_IMAGE("redone by Ctrl+Shift+Z", image(), after);
 
-    // Back to the start: the white drawing with the swatch of the pen now, and nothing more to undo.
+    // Back to the start: the white drawing, with the swatch as the pen steps before the strokes left
+    // it, and nothing more to undo.
     for (int i = 0; i < 3; ++i)
         keys(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    QCOMPARE(stack().index(), 0);
-    VERIFY_SAME_IMAGE("undone to the start", image(), withCurrentSwatch(whiteDrawing(), m_settings));
+    QCOMPARE(history().index(), 0);
+    VERIFY_SAME_IMAGE("undone to the start", image(), withBandOf(whiteDrawing(), before));
     QVERIFY(!undo->isEnabled());
     QCOMPARE(undo->text(), QStringLiteral("&Undo"));
     QCOMPARE(redo->text(), redoText(QStringLiteral("LINE")));
     for (int i = 0; i < 3; ++i)
         redo->trigger();
-    VERIFY_SAME_IMAGE("redone from the start", image(), withCurrentSwatch(after, m_settings));
+    VERIFY_SAME_IMAGE("redone from the start", image(), after);
 
     // A new change after an undo drops the step undone: Redo has nothing left, and undoing the new
     // change gives the drawing from before the dropped one.
     undo->trigger();
     draw(QStringLiteral("HV-LINE"), {10, 30}, {480, 30});
-    QCOMPARE(stack().count(), 3);
+    QCOMPARE(history().count(), 3);
     QVERIFY(!redo->isEnabled());
     QCOMPARE(redo->text(), QStringLiteral("&Redo"));
     QCOMPARE(undo->text(), undoText(QStringLiteral("HV-LINE")));
     keys(QKeySequence(Qt::CTRL | Qt::Key_Y));
-    QCOMPARE(stack().index(), 3);
+    QCOMPARE(history().index(), 3);
     undo->trigger();
-    VERIFY_SAME_IMAGE("the new change undone", image(), withCurrentSwatch(before, m_settings));
+    VERIFY_SAME_IMAGE("the new change undone", image(), before);
     QCOMPARE(redo->text(), redoText(QStringLiteral("HV-LINE")));
 }
 
@@ -491,9 +486,9 @@ void TestUndo::keysUndoWhateverHasTheFocus_data()
 void TestUndo::keysUndoWhateverHasTheFocus()
 {
     QFETCH(QString, focus);
-    const QImage start = withCurrentSwatch(image(), m_settings);
+    const QImage start = image();
     draw(QStringLiteral("LINE"), {20, 300}, {470, 100});
-    const QImage drawn = withCurrentSwatch(image(), m_settings);
+    const QImage drawn = image();
 
     activate();
     QWidget *control = m_window->drawingArea()->findChild<QWidget *>(focus);
@@ -565,59 +560,84 @@ void TestUndo::changesThatAreNoSteps()
         spin("SpinUp");
         spin("SpinDown");
     }
+    const QImage changed = image();
     if (swatchOnly)
-        VERIFY_SAME_IMAGE("after the change", withCurrentSwatch(image(), m_settings),
-                          withCurrentSwatch(before, m_settings));
+        VERIFY_SAME_IMAGE("after the change", withBandOf(changed, before), before);
     else
-        VERIFY_SAME_IMAGE("after the change", image(), before);
+        VERIFY_SAME_IMAGE("after the change", changed, before);
 
-    QCOMPARE(stack().count(), 1);
+    QCOMPARE(history().count(), 1);
     QCOMPARE(action("Undo")->text(), QStringLiteral("&Undo LINE"));
     QVERIFY(!action("Redo")->isEnabled());
     action("Undo")->trigger();
-    VERIFY_SAME_IMAGE("the line undone", image(), withCurrentSwatch(whiteDrawing(), m_settings));
+    // What the change drew in the swatch band stays.
+    VERIFY_SAME_IMAGE("the line undone", image(), withBandOf(whiteDrawing(), changed));
     action("Redo")->trigger();
-    VERIFY_SAME_IMAGE("the line redone", image(), withCurrentSwatch(before, m_settings));
+    VERIFY_SAME_IMAGE("the line redone", image(), changed);
 }
 
-// Plays a script on the window, one character a change, and checks after every undo and redo
-// the drawing against the history the script has made so far:
+// Plays a script on the window, one character a change, and checks after every change the
+// drawing against the history the script has made so far:
 //   u, d   the spin button's up (strokes) and down (style and colour) arrows
 //   L      the next stroke over the swatch (kAcrossTheSwatch, in turn)
-//   S      a save through the FILE dialog
+//   a, b   a line typed into DETA INPUT along y 50 and one along y 55, from x 175 to 230
+//   o      a stroke away from the swatch
+//   S      a save through the FILE dialog, and F one that fails
 //   O      an open of the sample picture through the FILE dialog
 //   z, y   Undo and Redo from the Edit menu
+// A pen step and a save rewrite the swatch band at every point of the history: an undo or a redo
+// leaves there what they wrote, until a step draws over it.
 void TestUndo::play(const QString &script)
 {
     QAction *undo = action("Undo");
     QAction *redo = action("Redo");
+    const auto rewriteBand = [this] {
+        for (QImage &state : m_states)
+            state = withBandOf(state, image());
+    };
     for (const QChar token : script) {
         const QImage was = image();
         const QString when = QStringLiteral("'%1' of \"%2\"").arg(token).arg(script);
         switch (token.unicode()) {
         case 'u':
             spin("SpinUp");
+            rewriteBand();
             break;
         case 'd':
             spin("SpinDown");
+            rewriteBand();
             break;
-        case 'S': {
+        case 'S':
+        case 'F': {
+            const bool fails = token == QLatin1Char('F');
             QStringList messages;
-            QVERIFY(useFileDialog("Saveas", drawingPath(), "Command1", &messages));
-            QCOMPARE(messages, QStringList());
+            QVERIFY(useFileDialog("Saveas",
+                                  fails ? m_dir->filePath(QStringLiteral("absent/drawing.bmp")) : drawingPath(),
+                                  "Command1", &messages));
+            QCOMPARE(messages, fails ? QStringList{QStringLiteral("FileMessage")} : QStringList());
+            if (!fails)
+                rewriteBand();
             break;
         }
         case 'L':
+        case 'a':
+        case 'b':
+        case 'o':
         case 'O': {
             if (token == QLatin1Char('L')) {
                 const Stroke &stroke = kAcrossTheSwatch[std::size_t(m_strokes++) % std::size(kAcrossTheSwatch)];
                 draw(QLatin1String(stroke.tool), stroke.from, stroke.to);
+            } else if (token == QLatin1Char('a') || token == QLatin1Char('b')) {
+                const QString y = token == QLatin1Char('a') ? QStringLiteral("50") : QStringLiteral("55");
+                QVERIFY(typeIntoEntry({"175", y, "230", y}, "Command3"));
+            } else if (token == QLatin1Char('o')) {
+                draw(QStringLiteral("LINE"), {20, 300}, {470, 250});
             } else {
                 QStringList messages;
                 QVERIFY(useFileDialog("Open", picturePath(), "Command3", &messages));
                 QCOMPARE(messages, QStringList());
             }
-            // A stroke over a blanked swatch may change nothing, and is then no step.
+            // A stroke over what is there already may change nothing, and is then no step.
             if (firstDifference(image(), was).isEmpty())
                 break;
             m_states.resize(m_at + 1);
@@ -629,26 +649,23 @@ void TestUndo::play(const QString &script)
             QVERIFY2(m_at > 0, qPrintable(when));
             undo->trigger();
             --m_at;
-            VERIFY_SAME_IMAGE(when, image(), withCurrentSwatch(m_states[m_at], m_settings));
             break;
         case 'y':
             QVERIFY2(m_at + 1 < m_states.size(), qPrintable(when));
             redo->trigger();
             ++m_at;
-            VERIFY_SAME_IMAGE(when, image(), withCurrentSwatch(m_states[m_at], m_settings));
             break;
         default:
             QFAIL(qPrintable(QStringLiteral("no such token: ") + when));
         }
-        // Outside the swatch band a pen step, a save or an undo changes nothing but what it must.
-        VERIFY_SAME_IMAGE(when, withCurrentSwatch(image(), m_settings), withCurrentSwatch(m_states[m_at], m_settings));
-        QVERIFY2(stack().index() == int(m_at) && stack().count() == int(m_states.size()) - 1, qPrintable(when));
+        VERIFY_SAME_IMAGE(when, image(), m_states[m_at]);
+        QVERIFY2(history().index() == int(m_at) && history().count() == int(m_states.size()) - 1, qPrintable(when));
         QCOMPARE(undo->isEnabled(), m_at > 0);
         QCOMPARE(redo->isEnabled(), m_at + 1 < m_states.size());
     }
 }
 
-void TestUndo::swatchShowsTheCurrentPen_data()
+void TestUndo::swatchBandThroughUndoAndRedo_data()
 {
     QTest::addColumn<QString>("script");
 
@@ -659,9 +676,14 @@ void TestUndo::swatchShowsTheCurrentPen_data()
     QTest::newRow("saved over the swatch") << "uuuuLLSzzdyyuLzzzyyy";
     QTest::newRow("opened over the swatch") << "uuuuLOLzzdzyuyy";
     QTest::newRow("undone, then a new change") << "uuuuLLLzzdLzyuLzzzy";
+    QTest::newRow("typed along the swatch, another stroke undone") << "ubdaozzyy";
+    QTest::newRow("typed along the swatch, pen steps between") << "udabzuzdyy";
+    QTest::newRow("typed along the swatch, saved, undone and redone") << "dabSzzyy";
+    QTest::newRow("saved, typed over the blank, undone and redone") << "Sdabzzyy";
+    QTest::newRow("a save that fails between") << "LLFzzyy";
 }
 
-void TestUndo::swatchShowsTheCurrentPen()
+void TestUndo::swatchBandThroughUndoAndRedo()
 {
     QFETCH(QString, script);
     play(script);
@@ -767,7 +789,7 @@ void TestUndo::closeQuestionAnswers()
 
     // The window stays as it was, and still asks.
     VERIFY_SAME_IMAGE("kept", image(), drawn);
-    QCOMPARE(stack().count(), 1);
+    QCOMPARE(history().count(), 1);
     const CloseAttempt again = closeWindow(answerWith(QStringLiteral("&Discard")));
     QVERIFY(again.asked);
     QVERIFY(again.closed);
@@ -817,11 +839,12 @@ void TestUndo::thousandThickStrokes()
     QToolButton *line = toolButton(QStringLiteral("LINE"));
     QToolButton *erase = toolButton(QStringLiteral("ERASE"));
     constexpr int kSteps = 1000;
+    const QImage start = image();
     for (int step = 0; step < kSteps; ++step) {
         QTest::mouseClick(step / 2 % 2 == 0 ? line : erase, Qt::LeftButton);
         drag(diagonals[step % 2][0], diagonals[step % 2][1]);
-        if (stack().count() != step + 1)
-            QFAIL(qPrintable(QStringLiteral("release %1 made %2 steps").arg(step + 1).arg(stack().count())));
+        if (history().count() != step + 1)
+            QFAIL(qPrintable(QStringLiteral("release %1 made %2 steps").arg(step + 1).arg(history().count())));
     }
     const std::size_t bytes = m_window->history().bytes();
     qInfo("%d steps of 21-stroke diagonals take %zu bytes (%.2f MiB)", kSteps, bytes, double(bytes) / (1 << 20));
@@ -830,8 +853,8 @@ void TestUndo::thousandThickStrokes()
     // And all of them still undo, back to the start.
     for (int step = 0; step < kSteps; ++step)
         action("Undo")->trigger();
-    QCOMPARE(stack().index(), 0);
-    VERIFY_SAME_IMAGE("all undone", image(), withCurrentSwatch(whiteDrawing(), m_settings));
+    QCOMPARE(history().index(), 0);
+    VERIFY_SAME_IMAGE("all undone", image(), start);
 }
 
 QTEST_MAIN(TestUndo)
