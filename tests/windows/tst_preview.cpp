@@ -277,15 +277,10 @@ void TestPreview::strokeStaysOverAChangingDrawing()
     // The stroke lands on the changed drawing where it was shown, in the colours it was shown in.
     QCOMPARE(firstDifference(image(), composed(changed[drawing], noGrid, layer)), QString());
     QCOMPARE(firstDifference(uncovered(screen()), uncovered(image())), QString());
-    // One step, which takes the drawing back to the changed one (the swatch is drawn afresh for
-    // the pen after an undo, over the pasted picture too).
-    QCOMPARE(m_window->history().stack().undoText(), QStringLiteral("LINE"));
+    // One step, which takes the drawing back to the changed one exactly.
+    QCOMPARE(m_window->history().undoText(), QStringLiteral("LINE"));
     action("Undo")->trigger();
-    const auto swatchWhite = [](QImage image) {
-        QPainter(&image).fillRect(QRect(QPoint(167, 47), QPoint(237, 57)), QColor(kWhite));
-        return image;
-    };
-    QCOMPARE(firstDifference(swatchWhite(image()), swatchWhite(changed[drawing])), QString());
+    QCOMPARE(firstDifference(image(), changed[drawing]), QString());
 }
 
 void TestPreview::previewGoesWhenThePointerLeaves_data()
