@@ -35,7 +35,7 @@ namespace {
 struct ToolButtonRow {
     const char *word; // key and caption
     const char *toolTip;
-    Qt::Key key; // chooses the tool from the keyboard, shown beside its item in the Tools menu
+    Qt::Key shortcut; // chooses the tool from the keyboard, shown beside its item in the Tools menu
 };
 
 constexpr ToolButtonRow kToolButtons[] = {
@@ -90,7 +90,6 @@ public:
         setAutoFillBackground(true);
         setBackgroundRole(QPalette::Button);
     }
-    qsizetype buttonCount() const { return m_buttons.size(); }
     void addButton(QToolButton *button)
     {
         m_buttons.append(button);
@@ -326,7 +325,7 @@ void MainWindow::buildToolsMenu()
         QAction *item = tools->addAction(word);
         item->setObjectName(word);
         item->setCheckable(true);
-        item->setShortcut(QKeySequence(row.key));
+        item->setShortcut(QKeySequence(row.shortcut));
         m_toolItems->addAction(item);
         // Triggered also when already checked: INPUT opens DETA INPUT every time, as its button does.
         connect(item, &QAction::triggered, this, [this, word] { selectTool(word); });
