@@ -1,9 +1,7 @@
 #include "windows/copy_point_dialog.h"
 
 #include "core/number_text.h"
-#include "windows/look.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -13,12 +11,8 @@ CopyPointDialog::CopyPointDialog(QWidget *parent)
     : FormDialog("Form5", QStringLiteral("COPY POINT"), {4212, 6204}, {3108, 1956}, parent)
 {
     addLabel("Label3", {240, 120, 1452, 372}, QStringLiteral("ＣＯＰＹ先を指定してください"));
-    for (QLabel *axis : {addLabel("Label1", {360, 720, 972, 252}, QStringLiteral("X")),
-                         addLabel("Label2", {360, 1080, 972, 252}, QStringLiteral("Y"))}) {
-        axis->setFont(japaneseLabelFont());
-        axis->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        fitCaption(axis);
-    }
+    addLabel("Label1", {360, 720, 972, 252}, QStringLiteral("X"), LabelKind::AxisHead);
+    addLabel("Label2", {360, 1080, 972, 252}, QStringLiteral("Y"), LabelKind::AxisHead);
     m_x = addBox("Text1", {1560, 720, 972, 264}, QStringLiteral("0"), QStringLiteral("copy destination X"));
     m_y = addBox("Text2", {1560, 1080, 972, 264}, QStringLiteral("0"), QStringLiteral("copy destination Y"));
     QPushButton *ok = addButton("Command1", {1560, 1440, 1092, 372}, QStringLiteral("OK"));

@@ -1,6 +1,7 @@
 #include "windows/file_dialog.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -8,6 +9,18 @@
 #include <utility>
 
 namespace velmora {
+
+namespace {
+
+// The last path opened, saved or chosen by any FILE dialog in this run; the chooser starts in its
+// folder.
+QString &lastPathUsed()
+{
+    static QString path;
+    return path;
+}
+
+} // namespace
 
 FileDialog::FileDialog(Action open, Action save, QWidget *parent)
     : FormDialog("Form3", QStringLiteral("FILE"), {4272, 4560}, {4728, 1872}, parent), m_open(std::move(open)),
@@ -18,7 +31,8 @@ FileDialog::FileDialog(Action open, Action save, QWidget *parent)
     QPushButton *openButton = addButton("Command3", {360, 960, 1212, 372}, QStringLiteral("open"));
     QPushButton *saveButton = addButton("Command1", {1680, 960, 1332, 372}, QStringLiteral("save"));
     QPushButton *cancel = addButton("Command2", {3120, 960, 1452, 372}, QStringLiteral("Cancel"));
-    QPushButton *choose = addButton("Command4", {4584, 480, 132, 372}, QStringLiteral("..."));
+    // Below the three buttons, under Cancel.
+    QPushButton *choose = addButton("Command4", {3120, 1440, 1452, 372}, QStringLiteral("&Browse…"));
     choose->setToolTip(tr("Choose the file"));
     connect(choose, &QPushButton::clicked, this, &FileDialog::choosePath);
     connect(openButton, &QPushButton::clicked, this, [this] { run(m_open); });
@@ -35,13 +49,27 @@ FileDialog::FileDialog(Action open, Action save, QWidget *parent)
 void FileDialog::choosePath()
 {
     // One chooser for both buttons: pictures first, any path for a new file; an existing file is
-    // not asked about here, as save replaces it only when pressed.
+    // not asked about here, as save replaces it only when pressed. It starts at the path typed, or
+    // else in the folder of the last path used.
+    const QString start = !m_path->text().isEmpty()   ? m_path->text()
+                          : !lastPathUsed().isEmpty() ? QFileInfo(lastPathUsed()).absolutePath()
+                                                      : QString();
     const QPointer<FileDialog> alive(this);
-    const QString chosen = QFileDialog::getSaveFileName(this, tr("Choose a picture file"), m_path->text(),
-                                                        tr("Pictures (*.bmp *.png *.jpg *.jpeg *.gif);;All files (*)"),
-                                                        nullptr, QFileDialog::DontConfirmOverwrite);
-    if (alive && !chosen.isEmpty())
-        m_path->setText(chosen);
+    const QPointer<QFileDialog> chooser = new QFileDialog(
+        this, tr("Choose a picture file"), start, tr("Pictures (*.bmp *.png *.jpg *.jpeg *.gif);;All files (*)"));
+    chooser->setAcceptMode(QFileDialog::AcceptSave);
+    chooser->setOption(QFileDialog::DontConfirmOverwrite);
+    // It only fills the path: neither open nor save happens yet.
+    chooser->setLabelText(QFileDialog::Accept, tr("Choose"));
+    const bool chose = chooser->exec() == QDialog::Accepted;
+    if (!alive || !chooser)
+        return;
+    const QStringList chosen = chooser->selectedFiles();
+    delete chooser;
+    if (!chose || chosen.isEmpty())
+        return;
+    lastPathUsed() = chosen.first();
+    m_path->setText(chosen.first());
 }
 
 void FileDialog::run(const Action &action)
@@ -54,6 +82,7 @@ void FileDialog::run(const Action &action)
         refuse(error, nullptr, QStringLiteral("FileMessage"));
         return;
     }
+    lastPathUsed() = m_path->text();
     accept();
 }
 

@@ -48,7 +48,7 @@ FormDialog::FormDialog(const char *name, const QString &caption, QPoint twipsPos
     setWindowTitle(caption);
     setWindowFlag(Qt::WindowMinMaxButtonsHint);
     resize(twipsSize(twipsClient.width(), twipsClient.height()));
-    move(twipsPoint(twipsPosition.x(), twipsPosition.y()));
+    placeWindow(this, twipsPosition);
 }
 
 void FormDialog::keyPressEvent(QKeyEvent *event)
@@ -62,14 +62,19 @@ void FormDialog::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-QLabel *FormDialog::addLabel(const char *name, const QRect &twips, const QString &caption)
+QLabel *FormDialog::addLabel(const char *name, const QRect &twips, const QString &caption, LabelKind kind)
 {
     auto *label = new QLabel(this);
     label->setObjectName(QLatin1String(name));
     label->setTextFormat(Qt::PlainText);
     label->setText(caption);
     label->setGeometry(twipsRect(twips));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (kind == LabelKind::AxisHead) {
+        label->setFont(japaneseLabelFont());
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    } else {
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
     fitCaption(label);
     return label;
 }

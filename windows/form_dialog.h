@@ -34,7 +34,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
-    QLabel *addLabel(const char *name, const QRect &twips, const QString &caption);
+    // An X or Y above or beside the boxes it names is centred, in the Japanese label font.
+    enum class LabelKind { Plain, AxisHead };
+    QLabel *addLabel(const char *name, const QRect &twips, const QString &caption, LabelKind kind = LabelKind::Plain);
     // words: how a message names the box to the user ("start point X").
     QLineEdit *addBox(const char *name, const QRect &twips, const QString &text, const QString &words = {});
     QPushButton *addButton(const char *name, const QRect &twips, const QString &caption);

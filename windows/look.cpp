@@ -1,7 +1,10 @@
 #include "windows/look.h"
 
+#include "windows/twips.h"
+
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -33,14 +36,22 @@ QIcon programIcon()
 
 void fitCaption(QLabel *label)
 {
-    if (label->wordWrap())
-        return;
-    const int extra = label->sizeHint().width() - label->width();
-    if (extra <= 0)
-        return;
+    label->setWordWrap(true);
+    // A wrapping label's smallest width is that of its widest word.
+    const int extra = qMax(0, label->minimumSizeHint().width() - label->width());
     // A centred caption stays centred where it was.
     const int left = (label->alignment() & Qt::AlignHCenter) ? label->x() - extra / 2 : label->x();
-    label->setGeometry(left, label->y(), label->width() + extra, label->height());
+    const int width = label->width() + extra;
+    label->setGeometry(left, label->y(), width, qMax(label->height(), label->heightForWidth(width)));
+}
+
+void placeWindow(QWidget *window, QPoint twipsTopLeft)
+{
+    window->ensurePolished();
+    if (QLayout *layout = window->layout())
+        layout->activate();
+    // Moved before the window system has the window: the place is then the frame's.
+    window->move(twipsPoint(twipsTopLeft.x(), twipsTopLeft.y()));
 }
 
 QFont japaneseLabelFont()

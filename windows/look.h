@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QPoint>
 
 class QKeyEvent;
 class QLabel;
@@ -15,10 +16,17 @@ QIcon programIcon();
 // it is substituted by the metric-compatible IPA P Gothic.
 QFont japaneseLabelFont();
 
-// A caption is never cut: where this system's font is wider than the layout allows for, the label
-// grows (to the right, or both ways when centred) until its caption fits on its one line. Labels
-// that wrap keep their size.
+// A label wraps its caption within its width, as a label of that size does, and its caption is
+// never cut: where this system's font makes one word alone wider than the label, the label grows
+// to that word's width (to the right, or both ways when centred); where the lines need more than
+// its height, it grows downward to hold them. Called once the label has its font and alignment.
 void fitCaption(QLabel *label);
+
+// Places a window by its frame, as the layout gives every window's place, once it has its size
+// and before it is first shown. A window that is resized after the window system made it would
+// be placed by its client area instead, its frame above the place; so the window's layout, if it
+// has one, sizes the window here.
+void placeWindow(QWidget *window, QPoint twipsTopLeft);
 
 // Enter on a push button with the focus presses it, as Space does, on every desktop. Returns
 // whether the key was taken; Enter anywhere else is left alone.

@@ -13,6 +13,7 @@
 #include "windows/twips.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -25,7 +26,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
-#include <QShortcut>
 #include <QToolButton>
 
 namespace velmora {
@@ -35,12 +35,13 @@ namespace {
 struct ToolButtonRow {
     const char *word; // key and caption
     const char *toolTip;
+    Qt::Key shortcut; // chooses the tool from the keyboard, shown beside its item in the Tools menu
 };
 
 constexpr ToolButtonRow kToolButtons[] = {
-    {"LINE", "LINE"},     {"HV-LINE", "HOLIZONTAL,VERTICAL-LINE"},
-    {"CIRCLE", "CIRCLE"}, {"ERASE", "ERASE"},
-    {"COPY", "COPY"},     {"INPUT", "INPUT"},
+    {"LINE", "LINE", Qt::Key_1},     {"HV-LINE", "HOLIZONTAL,VERTICAL-LINE", Qt::Key_2},
+    {"CIRCLE", "CIRCLE", Qt::Key_3}, {"ERASE", "ERASE", Qt::Key_4},
+    {"COPY", "COPY", Qt::Key_5},     {"INPUT", "INPUT", Qt::Key_6},
 };
 constexpr QSize kToolButtonSize(53, 35);
 
@@ -89,7 +90,6 @@ public:
         setAutoFillBackground(true);
         setBackgroundRole(QPalette::Button);
     }
-    qsizetype buttonCount() const { return m_buttons.size(); }
     void addButton(QToolButton *button)
     {
         m_buttons.append(button);
@@ -177,12 +177,13 @@ MainWindow::MainWindow(DrawSettings &settings, QWidget *parent)
     buildToolBar();
     buildControlRow();
     buildMenu();
+    buildToolsMenu();
     setTabOrder(m_toolBar, m_pointBox);
     setTabOrder(m_pointBox, m_commandBox);
     setTabOrder(m_commandBox, m_spin);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    QWidget::move(twipsPoint(2652, 4152));
+    placeWindow(this, {2652, 4152});
     load();
 }
 
@@ -201,11 +202,7 @@ void MainWindow::buildToolBar()
         const QString word = QLatin1String(row.word);
         button->setObjectName(word);
         button->setText(word);
-        // The keys 1 to 6 choose the tools as the buttons do; each tooltip names its key.
-        const int key = int(toolBar->buttonCount()) + 1;
-        button->setToolTip(QStringLiteral("%1 (%2)").arg(QLatin1String(row.toolTip)).arg(key));
-        auto *shortcut = new QShortcut(QKeySequence(Qt::Key_0 + key), this);
-        connect(shortcut, &QShortcut::activated, this, [this, word] { selectTool(word); });
+        button->setToolTip(QLatin1String(row.toolTip));
         button->setGeometry(QRect(QPoint(left, 0), kToolButtonSize));
         button->setAutoRaise(false);
         connect(button, &QToolButton::clicked, this, [this, word] { selectTool(word); });
@@ -313,6 +310,34 @@ void MainWindow::buildMenu()
     connect(grid, &QAction::toggled, m_area, &DrawingArea::setGridShown);
 }
 
+// The keys of the tools, where a desktop shows shortcuts: one item for each tool, the current one
+// checked. Opening the menu changes nothing, unlike File.
+void MainWindow::buildToolsMenu()
+{
+    QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("Tools"));
+    m_toolItems = new QActionGroup(this);
+    m_toolItems->setExclusive(true);
+    for (const ToolButtonRow &row : kToolButtons) {
+        const QString word = QLatin1String(row.word);
+        QAction *item = tools->addAction(word);
+        item->setObjectName(word);
+        item->setCheckable(true);
+        item->setShortcut(QKeySequence(row.shortcut));
+        m_toolItems->addAction(item);
+        // Triggered also when already checked: INPUT opens DETA INPUT every time, as its button does.
+        connect(item, &QAction::triggered, this, [this, word] { selectTool(word); });
+    }
+}
+
+void MainWindow::checkCurrentTool()
+{
+    const QList<QAction *> items = m_toolItems->actions();
+    const qsizetype tool = m_tools.ToolMode.toInt();
+    if (tool >= 0 && tool < items.size())
+        items[tool]->setChecked(true);
+}
+
 void MainWindow::copyToClipboard()
 {
     QGuiApplication::clipboard()->setImage(pictureAsSaved(m_surface));
@@ -345,6 +370,7 @@ void MainWindow::load()
 {
     ResetPen(m_settings);
     m_tools.ToolMode = QStringLiteral("0");
+    checkCurrentTool();
     writeCommand(QStringLiteral("LINE"));
     // Drawn straight, not performed: the window is not shown yet, and this is no change of the
     // user's, nor a step to undo.
@@ -378,8 +404,10 @@ void MainWindow::writeCommand(const QString &text)
 
 void MainWindow::selectTool(const QString &word)
 {
-    if (SelectTool(m_tools, word))
+    if (SelectTool(m_tools, word)) {
         writeCommand(word);
+        checkCurrentTool();
+    }
     if (m_tools.ToolMode.toInt() == kInputTool)
         showNumericEntry();
 }

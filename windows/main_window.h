@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QActionGroup;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -69,9 +70,12 @@ private:
     void buildToolBar();
     void buildControlRow();
     void buildMenu();
+    void buildToolsMenu();
     void load();
 
     void selectTool(const QString &word);
+    // Checks the Tools menu's item of the current tool.
+    void checkCurrentTool();
     void press(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at);
     void move(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at);
     void release(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at);
@@ -112,6 +116,7 @@ private:
     QLineEdit *m_pointBox = nullptr;
     QLineEdit *m_commandBox = nullptr;
     SpinButton *m_spin = nullptr;
+    QActionGroup *m_toolItems = nullptr; // the Tools menu's items, in the tool bar's order
     QLabel *m_copyBuffer = nullptr;
 };
 

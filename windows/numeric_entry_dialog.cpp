@@ -1,10 +1,8 @@
 #include "windows/numeric_entry_dialog.h"
 
 #include "core/number_text.h"
-#include "windows/look.h"
 #include "windows/twips.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -64,14 +62,9 @@ bool isInteger(int value)
 NumericEntryDialog::NumericEntryDialog(QWidget *parent)
     : FormDialog("Form4", QStringLiteral("DETA INPUT"), {4200, 3960}, {3096, 2652}, parent)
 {
-    for (const LabelRow &row : kLabels) {
-        QLabel *label = addLabel(row.name, row.twips, QLatin1String(row.caption));
-        if (row.columnHead) {
-            label->setFont(japaneseLabelFont());
-            label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-            fitCaption(label);
-        }
-    }
+    for (const LabelRow &row : kLabels)
+        addLabel(row.name, row.twips, QLatin1String(row.caption),
+                 row.columnHead ? LabelKind::AxisHead : LabelKind::Plain);
     for (std::size_t i = 0; i < std::size(kBoxes); ++i) {
         m_boxes[i] = addBox(kBoxes[i].name, kBoxes[i].twips, QStringLiteral("0"), QLatin1String(kBoxes[i].words));
         connect(m_boxes[i], &QLineEdit::textChanged, this, &NumericEntryDialog::edited);

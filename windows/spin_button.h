@@ -8,7 +8,7 @@ namespace velmora {
 
 // A pair of arrows in one small square, one above the other, each raising an event of its own:
 // spinUp from the upper arrow, spinDown from the lower. With the focus, the Up and Down keys raise
-// them as the arrows do.
+// them as the arrows do, and the style's focus frame shows around both arrows.
 class SpinButton : public QWidget
 {
     Q_OBJECT
@@ -25,11 +25,14 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     QToolButton *m_up;
     QToolButton *m_down;
+    QWidget *m_focusFrame;
 };
 
 } // namespace velmora

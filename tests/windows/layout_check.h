@@ -7,21 +7,25 @@
 #include <QString>
 #include <QWidget>
 
-// How a control's place differs from its layout, or an empty text when it does not. A label may
-// have grown to hold its caption on one line, as this system's font can be wider than the layout
-// allows for: it then keeps its top and height and still covers its layout rectangle. Either way
-// its caption fits. Every other control sits exactly on its layout.
+// How a control's place differs from its layout, or an empty text when it does not. A label wraps
+// its caption within its layout's width, as a label of that size does, and its caption is never
+// cut: it is wider only as much as its widest word needs (as this system's font can be wider than
+// the layout allows for) and taller only as much as its lines need, keeping its top and covering
+// its layout rectangle. Every other control sits exactly on its layout.
 inline QString placeMismatch(const QWidget *control, const QRect &layout)
 {
     const QRect at = control->geometry();
     const QString where = QStringLiteral("at %1,%2 %3×%4").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height());
     const auto *label = qobject_cast<const QLabel *>(control);
-    if (!label || label->wordWrap())
+    if (!label)
         return at == layout ? QString() : where;
-    if (at.top() != layout.top() || at.height() != layout.height() || !at.contains(layout))
-        return where + QStringLiteral(": does not cover its layout");
-    if (label->sizeHint().width() > at.width())
-        return where + QStringLiteral(": caption cut, it needs %1").arg(label->sizeHint().width());
+    if (!label->wordWrap())
+        return where + QStringLiteral(": does not wrap its caption");
+    const int width = qMax(layout.width(), label->minimumSizeHint().width());
+    const int height = qMax(layout.height(), label->heightForWidth(width));
+    if (at.top() != layout.top() || !at.contains(layout) || at.size() != QSize(width, height))
+        return where +
+               QStringLiteral(": expected %1×%2 from %3,%4").arg(width).arg(height).arg(layout.x()).arg(layout.y());
     return {};
 }
 

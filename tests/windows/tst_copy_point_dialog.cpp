@@ -81,6 +81,7 @@ private slots:
     void layout_data();
     void layout();
     void windowAndStart();
+    void captionWrapsInItsBox();
     void keyboardOrder();
     void storesDestination_data();
     void storesDestination();
@@ -115,6 +116,28 @@ void TestCopyPointDialog::layout()
     QVERIFY(control);
     const QString mismatch = controlMismatch(control, geometry, caption);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+void TestCopyPointDialog::captionWrapsInItsBox()
+{
+    // As a label of its size shows it: in its box, on two lines.
+    CopyPoint copy;
+    QVERIFY(copy.show());
+    auto *label = copy.dialog.findChild<QLabel *>(QStringLiteral("Label3"));
+    QCOMPARE(label->geometry(), QRect(20, 10, 121, 31));
+    QVERIFY(label->wordWrap());
+    // The rows with ink in them fall into two bands, one for each line.
+    const QImage shown = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 0; y < shown.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < shown.width() && !ink; ++x)
+            ink = qGray(shown.pixel(x, y)) < 128;
+        bands += ink && !inBand;
+        inBand = ink;
+    }
+    QCOMPARE(bands, 2);
 }
 
 void TestCopyPointDialog::windowAndStart()

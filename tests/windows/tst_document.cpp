@@ -1045,7 +1045,7 @@ void TestDocument::chooserFillsThePath()
     QTest::keyClicks(pathBox(&dialog), typedPath);
     QPushButton *choose = pushButton(&dialog, "Command4");
     QVERIFY(choose);
-    QCOMPARE(choose->text(), QStringLiteral("..."));
+    QCOMPARE(choose->text(), QStringLiteral("&Browse…"));
 
     const QString chosenPath = chosen.isEmpty() ? QString() : m_dir->filePath(chosen);
     auto answered = std::make_shared<bool>(false);

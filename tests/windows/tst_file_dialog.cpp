@@ -3,6 +3,7 @@
 #include "core/swatch.h"
 #include "files_under.h"
 #include "layout_check.h"
+#include "modal_answer.h"
 #include "surface/palette.h"
 #include "surface/picture_file.h"
 #include "surface/surface.h"
@@ -14,9 +15,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -193,6 +196,7 @@ class TestFileDialog : public QObject
 private slots:
     void layout_data();
     void layout();
+    void chooserStartsInTheLastFolderUsed();
     void windowAndFocus();
     void enterAndEscape_data();
     void enterAndEscape();
@@ -221,6 +225,8 @@ void TestFileDialog::layout_data()
     QTest::newRow("Command3") << "Command3" << QRect(30, 80, 101, 31) << "open";
     QTest::newRow("Command1") << "Command1" << QRect(140, 80, 111, 31) << "save";
     QTest::newRow("Command2") << "Command2" << QRect(260, 80, 121, 31) << "Cancel";
+    // The chooser's button, in the free space below the three, under Cancel.
+    QTest::newRow("Command4") << "Command4" << QRect(260, 120, 121, 31) << "&Browse…";
 }
 
 void TestFileDialog::layout()
@@ -235,6 +241,82 @@ void TestFileDialog::layout()
     QVERIFY(control);
     const QString mismatch = controlMismatch(control, geometry, text);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    // Inside the dialog, over no other control, and its caption shows whole.
+    QVERIFY(dialog.rect().contains(control->geometry()));
+    for (const QWidget *other : dialog.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (other != control && other->isVisibleTo(&dialog))
+            QVERIFY2(!other->geometry().intersects(control->geometry()), qPrintable(other->objectName()));
+    if (auto *button = qobject_cast<QPushButton *>(control))
+        QVERIFY(button->sizeHint().width() <= button->width());
+}
+
+void TestFileDialog::chooserStartsInTheLastFolderUsed()
+{
+    QTemporaryDir dir;
+    for (const char *folder : {"saved", "opened", "chosen", "failed"})
+        QVERIFY(QDir(dir.path()).mkdir(QLatin1String(folder)));
+    Surface surface;
+    drawSample(surface);
+    QVERIFY(surface.image().save(dir.filePath(QStringLiteral("opened/picture.bmp")), "BMP"));
+
+    // Presses Browse… in a fresh FILE dialog with nothing typed; the folder the chooser starts in
+    // and the caption of its accept button. It chooses chosen, or nothing when that is empty.
+    struct Start {
+        QString folder, accept, acceptButton, path; // path: the FILE dialog's once the chooser is gone
+    };
+    const auto browse = [&](const QString &chosen = {}) {
+        Start start;
+        SurfaceFileDialog dialog(surface);
+        dialog.show();
+        if (!QTest::qWaitForWindowExposed(&dialog))
+            return start;
+        answerModal<QFileDialog>([&](QFileDialog *chooser) {
+            start.folder = QFileInfo(chooser->directory().absolutePath()).canonicalFilePath();
+            start.accept = chooser->labelText(QFileDialog::Accept);
+            if (auto *buttons = chooser->findChild<QDialogButtonBox *>())
+                for (QAbstractButton *button : buttons->buttons())
+                    if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                        start.acceptButton = button->text();
+            auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!name || chosen.isEmpty()) {
+                chooser->reject();
+                return;
+            }
+            name->setText(chosen);
+            static_cast<QDialog *>(chooser)->accept(); // as its accept button does
+        });
+        QTest::mouseClick(button(&dialog, "Command4"), Qt::LeftButton);
+        start.path = pathBox(&dialog)->text();
+        return start;
+    };
+    const auto folder = [&](const char *name) {
+        return QFileInfo(dir.filePath(QLatin1String(name))).canonicalFilePath();
+    };
+    const auto useDialog = [&](const QString &path, const char *buttonName) {
+        SurfaceFileDialog dialog(surface);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        MessageWatch messages;
+        typeAndPress(&dialog, path, buttonName);
+    };
+
+    useDialog(dir.filePath(QStringLiteral("saved/drawing.bmp")), "Command1");
+    Start start = browse();
+    QCOMPARE(start.folder, folder("saved"));
+    // It chooses a path; nothing is opened or saved yet.
+    QCOMPARE(start.accept, QStringLiteral("Choose"));
+    QCOMPARE(start.acceptButton, QStringLiteral("Choose"));
+
+    useDialog(dir.filePath(QStringLiteral("opened/picture.bmp")), "Command3");
+    QCOMPARE(browse().folder, folder("opened"));
+
+    const QString chosen = dir.filePath(QStringLiteral("chosen/new.bmp"));
+    QCOMPARE(browse(chosen).path, chosen);
+    QCOMPARE(browse().folder, folder("chosen"));
+
+    // A path that failed is no path used.
+    useDialog(dir.filePath(QStringLiteral("failed/missing.bmp")), "Command3");
+    QCOMPARE(browse().folder, folder("chosen"));
 }
 
 void TestFileDialog::windowAndFocus()
@@ -253,7 +335,7 @@ void TestFileDialog::windowAndFocus()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order.append(QApplication::focusWidget()->objectName());
     }
-    // The chooser's "..." comes last, after the given order.
+    // The chooser's Browse… comes last, after the given order.
     QCOMPARE(order, (QStringList{"Text1", "Command1", "Command2", "Command3", "Command4", "Text1"}));
 }
 

@@ -5,6 +5,7 @@
 #include "windows/drawing_area.h"
 #include "windows/main_window.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -63,6 +64,11 @@ private slots:
     void controlsKeepTheirMouse();
     void toolButtons_data();
     void toolButtons();
+    void toolsMenuItems_data();
+    void toolsMenuItems();
+    void toolsMenuKeepsTheCommand();
+    void placedByItsFrame();
+    void spinButtonShowsItsFocus();
     void spinArrows();
     void fileMenuWritesFile();
     void highDpiIsSharp();
@@ -76,6 +82,17 @@ private slots:
 private:
     QLineEdit *box(const char *name) { return m_window->findChild<QLineEdit *>(QLatin1String(name)); }
     QToolButton *toolButton(const QString &word) { return m_window->findChild<QToolButton *>(word); }
+    QMenu *toolsMenu() { return m_window->findChild<QMenu *>(QStringLiteral("Tools")); }
+    // The objectName of the Tools menu's checked item; empty when none is checked.
+    QString checkedToolItem()
+    {
+        QString checked;
+        for (const QAction *action : toolsMenu()->actions())
+            if (action->isChecked())
+                checked += action->objectName();
+        return checked;
+    }
+    void writeCommandAsADialogWould() { m_window->writeCommand(QStringLiteral("OVER VALUE!!")); }
     void drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton)
     {
         QWidget *area = m_window->drawingArea();
@@ -216,25 +233,25 @@ void TestMainWindow::toolButtons_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("toolTip");
     QTest::addColumn<int>("key");
-    // Each tooltip keeps its words and names the key that chooses the tool.
+    // The tooltips exactly as the tool bar has them; the keys show in the Tools menu.
     QTest::newRow("LINE") << "LINE"
                           << "0"
-                          << "LINE (1)" << int(Qt::Key_1);
+                          << "LINE" << int(Qt::Key_1);
     QTest::newRow("HV-LINE") << "HV-LINE"
                              << "1"
-                             << "HOLIZONTAL,VERTICAL-LINE (2)" << int(Qt::Key_2);
+                             << "HOLIZONTAL,VERTICAL-LINE" << int(Qt::Key_2);
     QTest::newRow("CIRCLE") << "CIRCLE"
                             << "2"
-                            << "CIRCLE (3)" << int(Qt::Key_3);
+                            << "CIRCLE" << int(Qt::Key_3);
     QTest::newRow("ERASE") << "ERASE"
                            << "3"
-                           << "ERASE (4)" << int(Qt::Key_4);
+                           << "ERASE" << int(Qt::Key_4);
     QTest::newRow("COPY") << "COPY"
                           << "4"
-                          << "COPY (5)" << int(Qt::Key_5);
+                          << "COPY" << int(Qt::Key_5);
     QTest::newRow("INPUT") << "INPUT"
                            << "5"
-                           << "INPUT (6)" << int(Qt::Key_6);
+                           << "INPUT" << int(Qt::Key_6);
 }
 
 void TestMainWindow::toolButtons()
@@ -259,6 +276,7 @@ void TestMainWindow::toolButtons()
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(m_window->tools().ToolMode, mode);
     QCOMPARE(box("Text2")->text(), word);
+    QCOMPARE(checkedToolItem(), word); // the Tools menu follows the tool bar
     // Only INPUT opens a dialog, and it does so every time.
     QCOMPARE(dialogShown, word == QLatin1String("INPUT"));
     if (word == QLatin1String("INPUT")) {
@@ -283,6 +301,129 @@ void TestMainWindow::toolButtons()
     QCOMPARE(m_window->tools().ToolMode, mode);
     QCOMPARE(box("Text2")->text(), word);
     QCOMPARE(keyDialogShown, word == QLatin1String("INPUT"));
+    QCOMPARE(checkedToolItem(), word);
+}
+
+void TestMainWindow::toolsMenuItems_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("LINE") << "LINE"
+                          << "0"
+                          << "1";
+    QTest::newRow("HV-LINE") << "HV-LINE"
+                             << "1"
+                             << "2";
+    QTest::newRow("CIRCLE") << "CIRCLE"
+                            << "2"
+                            << "3";
+    QTest::newRow("ERASE") << "ERASE"
+                           << "3"
+                           << "4";
+    QTest::newRow("COPY") << "COPY"
+                          << "4"
+                          << "5";
+    QTest::newRow("INPUT") << "INPUT"
+                           << "5"
+                           << "6";
+}
+
+void TestMainWindow::toolsMenuItems()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, mode);
+    QFETCH(QString, keys);
+    QMenu *tools = toolsMenu();
+    QVERIFY(tools);
+    QCOMPARE(tools->title(), QStringLiteral("&Tools"));
+    // Right after View.
+    const QList<QAction *> menus = m_window->menuBar()->actions();
+    const QMenu *view = m_window->findChild<QMenu *>(QStringLiteral("View"));
+    QCOMPARE(menus.indexOf(tools->menuAction()), menus.indexOf(view->menuAction()) + 1);
+    // Six exclusive check items in the tool bar's order, captioned and named with the words.
+    QStringList items;
+    for (const QAction *action : tools->actions()) {
+        items << action->objectName() + QLatin1Char('=') + action->text();
+        QVERIFY(action->isCheckable());
+        QVERIFY(action->actionGroup() && action->actionGroup()->isExclusive());
+    }
+    QCOMPARE(items,
+             QStringList({"LINE=LINE", "HV-LINE=HV-LINE", "CIRCLE=CIRCLE", "ERASE=ERASE", "COPY=COPY", "INPUT=INPUT"}));
+    QCOMPARE(checkedToolItem(), QStringLiteral("LINE")); // at the start
+    QAction *item = nullptr;
+    for (QAction *action : tools->actions())
+        if (action->objectName() == word)
+            item = action;
+    QVERIFY(item);
+    QCOMPARE(item->shortcut(), QKeySequence(keys));
+
+    // Chosen from the open menu, as a user does; INPUT opens DETA INPUT, every time.
+    toolButton(QStringLiteral("CIRCLE"))->click();
+    for (int time = 0; time < (word == QLatin1String("INPUT") ? 2 : 1); ++time) {
+        QObject scope;
+        bool dialogShown = false;
+        QTimer::singleShot(0, &scope, [&] {
+            dialogShown = QApplication::activeModalWidget() != nullptr;
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                dialog->close();
+        });
+        QMenuBar *bar = m_window->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(tools->menuAction()).center());
+        QTRY_VERIFY(tools->isVisible());
+        QTest::mouseClick(tools, Qt::LeftButton, {}, tools->actionGeometry(item).center());
+        QTRY_VERIFY(!tools->isVisible());
+        QCOMPARE(m_window->tools().ToolMode, mode);
+        QCOMPARE(box("Text2")->text(), word);
+        QCOMPARE(checkedToolItem(), word);
+        QCOMPARE(dialogShown, word == QLatin1String("INPUT"));
+    }
+}
+
+void TestMainWindow::toolsMenuKeepsTheCommand()
+{
+    toolButton(QStringLiteral("ERASE"))->click();
+    writeCommandAsADialogWould();
+    QMenu *tools = toolsMenu();
+    QMenuBar *bar = m_window->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(tools->menuAction()).center());
+    QTRY_VERIFY(tools->isVisible());
+    tools->close();
+    QCOMPARE(box("Text2")->text(), QStringLiteral("OVER VALUE!!"));
+    QCOMPARE(m_window->tools().ToolMode, QStringLiteral("3"));
+    QCOMPARE(checkedToolItem(), QStringLiteral("ERASE"));
+}
+
+void TestMainWindow::placedByItsFrame()
+{
+    // As the dialogs: sized before it is shown, so that the window system places its frame (a
+    // window resized once it exists would be placed by its client area instead).
+    MainWindow window(m_settings);
+    const QSize before = window.size();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.size(), before);
+    QCOMPARE(window.pos(), QPoint(221, 346)); // 2652, 4152 twips
+    QCOMPARE(window.frameGeometry().topLeft(), QPoint(221, 346));
+}
+
+void TestMainWindow::spinButtonShowsItsFocus()
+{
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QWidget *spin = m_window->findChild<QWidget *>(QStringLiteral("SpinButton1"));
+    // Reached with Tab, as a user does, from the command box before it.
+    box("Text2")->setFocus(Qt::TabFocusReason);
+    const QImage without = spin->grab().toImage();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), spin);
+    const QImage with = spin->grab().toImage();
+    QCOMPARE(with.size(), without.size());
+    QVERIFY2(with != without, "the spin button looks the same with the focus as without");
+    // It goes with the focus.
+    QTest::keyClick(spin, Qt::Key_Tab);
+    QVERIFY(!spin->hasFocus());
+    QCOMPARE(spin->grab().toImage(), without);
 }
 
 void TestMainWindow::spinArrows()

@@ -160,6 +160,7 @@ private slots:
     void cleanupTestCase();
 
     void windowsOpenWhereLaidOut();
+    void windowsAskToBePlacedByTheirFrames();
     void dragDrawsOnePixelLine_data();
     void dragDrawsOnePixelLine();
     void copyMergesBlockAtTypedPoint();
@@ -544,6 +545,48 @@ void TestX11Program::windowsOpenWhereLaidOut()
     QCOMPARE(m_main.rect.topLeft(), kMainWindowAt);
     QCOMPARE(m_main.rect.width(), kDrawingWidth);
     QVERIFY2(m_main.rect.height() > kDrawingHeight, "no menu bar above the drawing");
+}
+
+void TestX11Program::windowsAskToBePlacedByTheirFrames()
+{
+    // With no window manager on the test's server a window's frame is its client area, so what is
+    // looked at is what a window manager would follow: the place a window asks for, and its
+    // gravity, which says whether that place is the frame's (north-west) or the client area's
+    // (static, where the frame would stand above the place).
+    const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t *)> connection(
+        xcb_connect(m_display.toLatin1().constData(), nullptr), xcb_disconnect);
+    QVERIFY(!xcb_connection_has_error(connection.get()));
+    const auto asked = [&connection](quint64 window) {
+        // WM_NORMAL_HINTS: flags, then x and y; the gravity is the 18th value.
+        const xcb_get_property_cookie_t cookie = xcb_get_property(
+            connection.get(), 0, xcb_window_t(window), XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18);
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(connection.get(), cookie, nullptr);
+        QString text = QStringLiteral("no size hints");
+        if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 18 * 4) {
+            const auto *value = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+            constexpr uint32_t kPosition = 1 | 4;                         // USPosition, PPosition
+            constexpr uint32_t kGravity = 1 << 9;                         // PWinGravity
+            const uint32_t gravity = value[0] & kGravity ? value[17] : 1; // north-west unless given
+            text = (value[0] & kPosition ? QStringLiteral("at %1,%2").arg(int32_t(value[1])).arg(int32_t(value[2]))
+                                         : QStringLiteral("anywhere")) +
+                   (gravity == 1    ? QStringLiteral(", the frame's place")
+                    : gravity == 10 ? QStringLiteral(", the client area's place")
+                                    : QStringLiteral(", gravity %1").arg(gravity));
+        }
+        std::free(reply);
+        return text;
+    };
+
+    const QList<quint64> start = visibleWindows(QStringLiteral("^start for VELMORA$"));
+    QVERIFY(!start.isEmpty());
+    QCOMPARE(asked(start.first()), QStringLiteral("at 132,325, the frame's place"));
+    QCOMPARE(asked(m_main.id), QStringLiteral("at 221,346, the frame's place"));
+    pressTool(Input);
+    const WindowGeometry dialog = waitForWindow(QStringLiteral("^DETA INPUT$"));
+    QVERIFY2(dialog.id, qPrintable(QStringLiteral("no DETA INPUT dialog: ") + programLog()));
+    QCOMPARE(asked(dialog.id), QStringLiteral("at 350,330, the frame's place"));
+    QVERIFY(closeBox(dialog.id));
+    QVERIFY2(waitUntilGone(QStringLiteral("^DETA INPUT$")), "DETA INPUT stayed open after its close box");
 }
 
 void TestX11Program::dragDrawsOnePixelLine_data()
