@@ -22,6 +22,11 @@ namespace velmora {
 
 namespace {
 
+PictureRead refused(const QString &error)
+{
+    return {{}, error, {}};
+}
+
 QString failure(const QString &what, const QString &path, const QString &why)
 {
     return QStringLiteral("Could not %1 \"%2\": %3.").arg(what, path, why);
@@ -197,7 +202,7 @@ std::optional<QByteArray> firstFrameTableMadeGlobal(const QByteArray &gif)
     table.resize(localBytes, '\0'); // a table cut short is black where it is missing
     QByteArray moved = gif.left(10);
     moved += char((screenFlags & 0x70) | 0x80 | (frameFlags & 0x07)); // colour resolution kept
-    moved += gif.mid(11, 2);                                           // background and aspect
+    moved += gif.mid(11, 2);                                          // background and aspect
     moved += table;
     moved += gif.mid(globalEnd, frameFlagsAt - globalEnd);
     moved += char(frameFlags & ~0x87); // interlacing kept
@@ -211,17 +216,17 @@ PictureRead readPicture(const QString &path)
 {
     const QString what = QStringLiteral("open the picture");
     if (path.isEmpty())
-        return {{}, QStringLiteral("Could not open a picture: no file name was given.")};
+        return refused(QStringLiteral("Could not open a picture: no file name was given."));
     if (const QString why = notAFile(path, QStringLiteral(", not a picture file")); !why.isEmpty())
-        return {{}, failure(what, path, why)};
+        return refused(failure(what, path, why));
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {{}, failure(what, path, file.errorString())};
+        return refused(failure(what, path, file.errorString()));
     if (file.size() == 0)
-        return {{}, failure(what, path, QStringLiteral("the file is empty"))};
+        return refused(failure(what, path, QStringLiteral("the file is empty")));
     if (const QString problem = bitmapProblem(file); !problem.isEmpty())
-        return {{}, failure(what, path, problem)};
+        return refused(failure(what, path, problem));
 
     QBuffer gifBytes; // outlives the reader that may read it
     QImageReader reader(&file);
@@ -231,9 +236,10 @@ PictureRead readPicture(const QString &path)
     const QSize declared(size.width(), size.height() < 0 && size.height() != INT_MIN ? -size.height() : size.height());
     if (declared.isValid()) {
         if (const QString large = tooLarge(declared.width(), declared.height()); !large.isEmpty())
-            return {{}, failure(what, path, large)};
+            return refused(failure(what, path, large));
     }
-    const bool gif = reader.format() == "gif";
+    const QByteArray readFormat = reader.format().toLower(); // known only before the read
+    const bool gif = readFormat == "gif";
     if (gif && file.size() <= qint64(kPictureAllocationLimitMiB) << 20) {
         file.seek(0);
         const QByteArray bytes = file.readAll();
@@ -267,7 +273,7 @@ PictureRead readPicture(const QString &path)
         const QString why = reader.error() == QImageReader::UnsupportedFormatError
                                 ? QStringLiteral("it is not a picture in a format this program reads")
                                 : QStringLiteral("the picture is damaged or cut short (%1)").arg(reader.errorString());
-        return {{}, failure(what, path, why)};
+        return refused(failure(what, path, why));
     }
     // Without a global table the GIF reader clears around a transparent first frame in the
     // transparent colour of the frame's table before it has read the table: transparent, in
@@ -290,7 +296,13 @@ PictureRead readPicture(const QString &path)
         table.resize(1 << image.depth(), qRgb(0, 0, 0));
         image.setColorTable(table);
     }
-    return {std::move(image), {}};
+    return {std::move(image), {}, readFormat};
+}
+
+QByteArray savedFormat(const QString &path)
+{
+    return path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ? QByteArrayLiteral("png")
+                                                                     : QByteArrayLiteral("bmp");
 }
 
 PictureWrite writePicture(const QImage &image, const QString &path)
@@ -309,8 +321,7 @@ PictureWrite writePicture(const QImage &image, const QString &path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {false, failure(what, path, file.errorString())};
-    const bool png = path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
-    QImageWriter writer(&file, png ? "png" : "bmp");
+    QImageWriter writer(&file, savedFormat(path));
     // 24 bits a pixel: both writers drop the unused alpha byte of the drawing's 32-bit pixels.
     const bool written = writer.write(image.convertToFormat(QImage::Format_RGB32));
     if (!written && file.error() == QFileDevice::NoError) {

@@ -10,8 +10,9 @@ namespace velmora {
 inline constexpr int kPictureAllocationLimitMiB = 256;
 
 struct PictureRead {
-    QImage image;  // null when the read failed
-    QString error; // why it failed, for the user: what, for which path, and the reason
+    QImage image;      // null when the read failed
+    QString error;     // why it failed, for the user: what, for which path, and the reason
+    QByteArray format; // the format it was read as, lower case: "bmp", "png", "jpeg" or "gif"; empty on failure
     bool ok() const { return !image.isNull(); }
 };
 
@@ -26,8 +27,12 @@ struct PictureWrite {
     QString error;
 };
 
-// Writes the image to path exactly as typed (no extension added): as PNG when the path ends in
-// ".png" (any case), as a 24-bit Windows bitmap otherwise.
+// The format a save to path writes, lower case: "png" when the path ends in ".png" (any case),
+// "bmp" otherwise.
+QByteArray savedFormat(const QString &path);
+
+// Writes the image to path exactly as typed (no extension added), in savedFormat(path): PNG, or a
+// 24-bit Windows bitmap.
 // An existing file is replaced only once the whole new file is written: a failed write leaves the
 // old file as it was and nothing half-written behind. An existing path that is not a regular file
 // after following symbolic links is refused, never replaced; through a link to a file, the link

@@ -20,10 +20,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -101,7 +101,6 @@ Identity identity(const QString &path)
         return {};
     return {mode_t(status.st_mode & S_IFMT), status.st_ino};
 }
-
 
 // Eight colours, one table for a GIF's screen and one for its frame: colour 1 is what the frame is
 // drawn in, colour 5 the screen's background.
@@ -608,8 +607,10 @@ void TestPictureFile::pngByExtensionBitmapOtherwise()
     const PictureRead read = readPicture(path);
     QVERIFY2(read.ok(), qPrintable(read.error));
     QCOMPARE(read.image.convertToFormat(QImage::Format_RGB32), surface.image());
+    const QByteArray format = png ? "png" : "bmp";
+    QCOMPARE(savedFormat(path), format);
+    QCOMPARE(read.format, format);
 }
-
 
 void TestPictureFile::gifAroundSmallFirstFrameIsKnownColour_data()
 {
@@ -622,11 +623,13 @@ void TestPictureFile::gifAroundSmallFirstFrameIsKnownColour_data()
     const QByteArray netscape("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
     // An application extension whose first sub-block is empty: the reader reads the block after it
     // as part of the extension too.
-    const QByteArray emptyFirstBlock("\x21\xff\x00\x03" "abc\x00", 8);
+    const QByteArray emptyFirstBlock("\x21\xff\x00\x03"
+                                     "abc\x00",
+                                     8);
     QTest::newRow("both tables") << smallFrameGif(true, true, false, {1, 1}) << frameBackground << QPoint(1, 1)
                                  << frameColour;
-    QTest::newRow("both tables, looping") << smallFrameGif(true, true, false, {1, 1}, netscape) << frameBackground
-                                          << QPoint(1, 1) << frameColour;
+    QTest::newRow("both tables, looping")
+        << smallFrameGif(true, true, false, {1, 1}, netscape) << frameBackground << QPoint(1, 1) << frameColour;
     QTest::newRow("both tables, extension with an empty first block")
         << smallFrameGif(true, true, false, {1, 1}, emptyFirstBlock) << frameBackground << QPoint(1, 1) << frameColour;
     QTest::newRow("both tables, frame past the screen")
@@ -654,6 +657,7 @@ void TestPictureFile::gifAroundSmallFirstFrameIsKnownColour()
     dirtyFreeBlocks();
     const PictureRead read = readPicture(path);
     QVERIFY2(read.ok(), qPrintable(read.error));
+    QCOMPARE(read.format, QByteArray("gif"));
     QCOMPARE(read.image.size(), QSize(6, 4));
     QCOMPARE(read.image.pixel(0, 0), around);
     QCOMPARE(read.image.pixel(inside), frame);
