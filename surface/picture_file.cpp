@@ -242,6 +242,20 @@ QString bitmapProblem(QIODevice &bitmap, const Source &source)
     return {};
 }
 
+// Bytes in memory read as a file reads: a seek past their end succeeds, and reading there gives
+// nothing. A buffer refuses such a seek, which would have a reader that seeks (a bitmap's to its
+// pixels) read pasted bytes otherwise than the same bytes in a file.
+class BytesAsFile : public QBuffer
+{
+public:
+    explicit BytesAsFile(const QByteArray &bytes)
+    {
+        setData(bytes); // shared, not copied
+        open(QIODevice::ReadOnly);
+    }
+    bool seek(qint64 pos) override { return pos >= 0 && QIODevice::seek(pos); }
+};
+
 // One byte after another of a device that can seek, read a window at a time: -1 past its end.
 class ByteWalk
 {
@@ -293,7 +307,6 @@ public:
     }
 
     qint64 size() const override { return m_size; }
-    bool seek(qint64 pos) override { return pos >= 0 && pos <= m_size && QIODevice::seek(pos); }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
@@ -499,10 +512,8 @@ PictureRead readPictureData(const QByteArray &bytes, const QString &origin)
                         QStringLiteral("the picture"), QStringLiteral("pastes")};
     if (const QString problem = sizeProblem(bytes.size(), source); !problem.isEmpty())
         return refused(source.failure(problem));
-    QBuffer buffer; // shares the bytes, copies none
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return readBytes(buffer, source);
+    BytesAsFile file(bytes);
+    return readBytes(file, source);
 }
 
 QString pictureNameFilter()

@@ -754,7 +754,8 @@ void TestPictureFile::picturesReadAlikeFromFileAndBytes_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("format");
-    QTest::addColumn<QImage>("expected"); // null: not exactly known (JPEG)
+    QTest::addColumn<QImage>("expected"); // null: not exactly known
+    QTest::addColumn<QSize>("size");
 
     QByteArray png;
     {
@@ -773,15 +774,24 @@ void TestPictureFile::picturesReadAlikeFromFileAndBytes_data()
     for (QPoint at : {QPoint(1, 1), QPoint(2, 1), QPoint(1, 2), QPoint(2, 2)})
         gif.setPixel(at, qRgb(0x10, 0x80, 0x10));
 
-    QTest::newRow("BMP") << bitmapBytes(sample()) << "picture.bmp" << QByteArray("bmp") << sample();
-    QTest::newRow("8-bit BMP") << bitmapBytes(sample(Depth::Bits8)) << "picture.bmp" << QByteArray("bmp") << sample();
-    QTest::newRow("PNG") << png << "picture.png" << QByteArray("png") << sample();
-    QTest::newRow("PNG named .gif") << png << "picture.gif" << QByteArray("png") << sample();
-    QTest::newRow("JPEG") << jpeg << "picture.jpg" << QByteArray("jpeg") << QImage();
+    const QSize sampleSize = sample().size();
+    QTest::newRow("BMP") << bitmapBytes(sample()) << "picture.bmp" << QByteArray("bmp") << sample() << sampleSize;
+    QTest::newRow("8-bit BMP") << bitmapBytes(sample(Depth::Bits8)) << "picture.bmp" << QByteArray("bmp") << sample()
+                               << sampleSize;
+    // A header of a size no bitmap has, left to the reader, which seeks past the end for pixels.
+    QTest::newRow("BMP of an odd header, pixels past its end")
+        << QByteArray::fromHex("424d3c000000000000001ff80000130000000700000c01000100ff0000ee3561332d2000cccc"
+                               "c00033332000cccc"
+                               "c00033332000cccc"
+                               "c00033332000")
+        << "picture.bmp" << QByteArray("bmp") << QImage() << QSize(7, 3072);
+    QTest::newRow("PNG") << png << "picture.png" << QByteArray("png") << sample() << sampleSize;
+    QTest::newRow("PNG named .gif") << png << "picture.gif" << QByteArray("png") << sample() << sampleSize;
+    QTest::newRow("JPEG") << jpeg << "picture.jpg" << QByteArray("jpeg") << QImage() << sampleSize;
     QTest::newRow("GIF, both tables") << smallFrameGif(true, true, false, {1, 1}) << "picture.gif" << QByteArray("gif")
-                                      << gif;
+                                      << gif << gif.size();
     QTest::newRow("GIF87a, both tables") << QByteArray("GIF87a") + smallFrameGif(true, true, false, {1, 1}).mid(6)
-                                         << "picture" << QByteArray("gif") << gif;
+                                         << "picture" << QByteArray("gif") << gif << gif.size();
 }
 
 void TestPictureFile::picturesReadAlikeFromFileAndBytes()
@@ -790,6 +800,7 @@ void TestPictureFile::picturesReadAlikeFromFileAndBytes()
     QFETCH(QString, name);
     QFETCH(QByteArray, format);
     QFETCH(QImage, expected);
+    QFETCH(QSize, size);
 
     const QString path = m_dir.filePath(name);
     writeFile(path, bytes);
@@ -803,10 +814,9 @@ void TestPictureFile::picturesReadAlikeFromFileAndBytes()
     QCOMPARE(pasted.format, format);
     QCOMPARE(pasted.image.devicePixelRatio(), 1.0);
     QCOMPARE(pasted.image.convertToFormat(QImage::Format_RGB32), file.image.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(pasted.image.size(), size);
     if (!expected.isNull())
         QCOMPARE(pasted.image.convertToFormat(QImage::Format_RGB32), expected);
-    else
-        QCOMPARE(pasted.image.size(), sample().size());
 }
 
 // Every check on a file's bytes is made on pasted ones too, and says why in words for bytes.
