@@ -395,6 +395,28 @@ std::optional<QList<SplicedDevice::Piece>> firstFrameTableMadeGlobal(QIODevice &
     };
 }
 
+// Whether a bitmap's pixels are run-length coded, 4 or 8 bits a pixel: known from an information
+// header of 40 bytes or more.
+bool runLengthCoded(const QByteArray &head)
+{
+    constexpr quint32 kRle8 = 1, kRle4 = 2;
+    if (head.size() < 34 || qFromLittleEndian<quint32>(head.constData() + 14) < 40)
+        return false;
+    const quint32 compression = qFromLittleEndian<quint32>(head.constData() + 30);
+    return compression == kRle8 || compression == kRle4;
+}
+
+// Qt's bitmap reader reads the bytes within a run (the colour of a repeat, the pixels of a stretch,
+// the steps of a delta) without checking that it got them: at the end of a file cut short within a
+// run, into a variable it never set, whose stack garbage then lands in the picture. The bitmap is
+// read followed by zeros, enough for the longest run, so that every byte it reads is one it was
+// given: a run cut short is finished in colour 0, and the zeros after it end lines, never pixels.
+QList<SplicedDevice::Piece> runsEnded(QIODevice &bitmap)
+{
+    constexpr int kLongestRun = 2 + 255 / 2 + 2; // escape, count, pixels, the word's padding
+    return {{{}, 0, bitmap.size()}, {QByteArray(kLongestRun, '\0')}};
+}
+
 // Every check and the read itself, for the bytes of a file or of a paste alike, once their size is
 // known to be within the limit.
 PictureRead readBytes(QIODevice &device, const Source &source)
@@ -410,14 +432,16 @@ PictureRead readBytes(QIODevice &device, const Source &source)
     }
 
     const bool gif = format == "gif";
-    std::optional<SplicedDevice> moved; // outlives the reader that may read it
+    std::optional<SplicedDevice> spliced; // outlives the reader that may read it
     QIODevice *read = &device;
     if (gif) {
         if (std::optional<QList<SplicedDevice::Piece>> pieces = firstFrameTableMadeGlobal(device)) {
-            read = &moved.emplace(device, std::move(*pieces));
+            read = &spliced.emplace(device, std::move(*pieces));
         } else if (!device.seek(0)) {
             return refused(source.failure(device.errorString()));
         }
+    } else if (format == "bmp" && runLengthCoded(head)) {
+        read = &spliced.emplace(device, runsEnded(device));
     }
     // The format is the one its first bytes show: no other reader, nor a plugin for another format,
     // is asked, whatever the name or the bytes after.

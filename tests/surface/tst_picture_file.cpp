@@ -166,6 +166,29 @@ void dirtyFreeBlocks()
         std::free(block);
 }
 
+// Stack below the caller filled with byte, so that a reader's variable it never set holds it.
+[[gnu::noinline]] void dirtyStack(char byte)
+{
+    volatile char stack[256 * 1024];
+    std::memset(const_cast<char *>(stack), byte, sizeof stack);
+}
+
+// A 4-bit run-length coded bitmap of 3 × 1 pixels, a table of 16 colours (0 blue, 1 red, 2 green,
+// the rest white), and the runs given.
+QByteArray runLengthBitmap(const QByteArray &runs)
+{
+    QByteArray bitmap = bitmapHeader(3, 1, 4);
+    qToLittleEndian<quint32>(2, bitmap.data() + 30); // run-length coded, 4 bits
+    qToLittleEndian<quint32>(54 + 64, bitmap.data() + 10);
+    const QByteArray table = QByteArray::fromHex("ff000000" // blue, green, red, unused
+                                                 "0000ff00"
+                                                 "00ff0000") +
+                             QByteArray(13 * 4, char(0xff));
+    bitmap += table + runs;
+    qToLittleEndian<quint32>(quint32(bitmap.size()), bitmap.data() + 2);
+    return bitmap;
+}
+
 } // namespace
 
 class TestPictureFile : public QObject
@@ -200,6 +223,8 @@ private slots:
     void otherFormatsRefusedByName_data();
     void otherFormatsRefusedByName();
     void nameFilterListsTheFormatsRead();
+    void runCutShortReadsTheSameEveryTime_data();
+    void runCutShortReadsTheSameEveryTime();
 
 private:
     QTemporaryDir m_dir;
@@ -933,6 +958,45 @@ void TestPictureFile::otherFormatsRefusedByName()
 void TestPictureFile::nameFilterListsTheFormatsRead()
 {
     QCOMPARE(pictureNameFilter(), QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg *.gif)"));
+}
+
+// Qt's bitmap reader takes the bytes within a run without checking it got them; at the end of the
+// bytes, what it did not get must not be whatever its stack held, but colour 0, the same every time.
+// Pixels no run reaches are colour 0 too: the reader is given a picture of index 0 to fill.
+void TestPictureFile::runCutShortReadsTheSameEveryTime_data()
+{
+    QTest::addColumn<QByteArray>("runs");
+    QTest::addColumn<QList<QRgb>>("pixels");
+
+    const QRgb blue = qRgb(0, 0, 255), red = qRgb(255, 0, 0), green = qRgb(0, 255, 0);
+    QTest::newRow("whole") << QByteArray::fromHex("0003121000000001") << QList<QRgb>{red, green, red};
+    QTest::newRow("stretch of 3, the last pixel's byte missing")
+        << QByteArray::fromHex("000312") << QList<QRgb>{red, green, blue};
+    QTest::newRow("repeat, its colour missing") << QByteArray::fromHex("03") << QList<QRgb>{blue, blue, blue};
+}
+
+void TestPictureFile::runCutShortReadsTheSameEveryTime()
+{
+    QFETCH(QByteArray, runs);
+    QFETCH(QList<QRgb>, pixels);
+
+    const QByteArray bitmap = runLengthBitmap(runs);
+    const QString path = m_dir.filePath(QStringLiteral("runs.bmp"));
+    writeFile(path, bitmap);
+    for (char byte : {char(0x11), char(0xee)}) {
+        dirtyStack(byte);
+        const PictureRead file = readPicture(path);
+        dirtyStack(byte);
+        const PictureRead pasted = readPictureData(bitmap, QStringLiteral("the clipboard"));
+        for (const PictureRead &read : {file, pasted}) {
+            QVERIFY2(read.ok(), qPrintable(read.error));
+            QCOMPARE(read.image.size(), QSize(3, 1));
+            QList<QRgb> read3;
+            for (int x = 0; x < 3; ++x)
+                read3 << read.image.pixel(x, 0);
+            QCOMPARE(read3, pixels);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPictureFile)
