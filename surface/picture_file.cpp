@@ -115,8 +115,9 @@ QString sizeProblem(qint64 size, const Source &source)
     return {};
 }
 
-// The formats this program reads, each by its reader alone, and how their files begin: what the
-// readers themselves check (a JPEG's start-of-image marker is followed by a marker's 0xff).
+// The formats this program reads, each by its reader alone, and how their files begin: the
+// signatures the PNG, bitmap and GIF readers check themselves, and for a JPEG its start-of-image
+// marker with the 0xff of the marker every JPEG has next.
 struct PictureFormat {
     const char *format; // as the reader names it, and as PictureRead gives it
     std::array<std::string_view, 2> signatures;

@@ -33,9 +33,9 @@ struct PictureRead {
 // its header says.
 PictureRead readPicture(const QString &path);
 
-// Reads a picture from bytes in memory (pasted ones), with every check of readPicture after those of
-// the file itself. origin names where the bytes came from in a message: "Could not paste the
-// picture from <origin>: …".
+// Reads a picture from bytes in memory (pasted ones) as readPicture reads a file's: the same size
+// limit, then the very same checks and reading. origin names where the bytes came from in a message: "Could not paste
+// the picture from <origin>: …".
 PictureRead readPictureData(const QByteArray &bytes, const QString &origin);
 
 // The name filter of the pictures readPicture reads, for a file chooser:
