@@ -11,12 +11,15 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 namespace velmora {
 
@@ -71,38 +74,122 @@ QString notAFile(const QString &path, const QString &unlike)
     return QStringLiteral("it is %1%2").arg(kind, unlike);
 }
 
+// What a message says about where a picture's bytes come from.
+struct Source {
+    QString prefix; // "Could not open the picture \"plan.bmp\"", "Could not paste the picture from the clipboard"
+    QString noun;   // "the file", "the picture"
+    QString verb;   // "opens", "pastes"
+    QString failure(const QString &why) const { return QStringLiteral("%1: %2.").arg(prefix, why); }
+};
+
 // The size limit is on decoded pixels, 4 bytes each, whatever the file's own depth. Compared by
 // division, not by multiplying: the sides may come from a damaged header, and two sides of 2³¹
 // would overflow a 64-bit product.
-QString tooLarge(qint64 width, qint64 height)
+QString tooLarge(qint64 width, qint64 height, const Source &source)
 {
     constexpr qint64 kLimitPixels = qint64(kPictureAllocationLimitMiB) * 1024 * 1024 / 4;
     if (width < 1 || height < 1 || width <= kLimitPixels / height)
         return {};
     return QStringLiteral("the picture declares %1 × %2 pixels, more than the limit of %3 MiB "
-                          "(4 bytes a pixel) for a picture this program opens")
+                          "(4 bytes a pixel) for a picture this program %4")
         .arg(width)
         .arg(height)
-        .arg(kPictureAllocationLimitMiB);
+        .arg(kPictureAllocationLimitMiB)
+        .arg(source.verb);
+}
+
+// Why the bytes are refused before a byte of them is read: none, or more than the limit.
+QString sizeProblem(qint64 size, const Source &source)
+{
+    constexpr qint64 kLimitBytes = qint64(kPictureFileLimitMiB) << 20;
+    if (size == 0)
+        return QStringLiteral("%1 is empty").arg(source.noun);
+    if (size > kLimitBytes)
+        return QStringLiteral("%1 has %2 bytes, more than the limit of %3 bytes (%4 MiB) for a picture this "
+                              "program %5")
+            .arg(source.noun)
+            .arg(size)
+            .arg(kLimitBytes)
+            .arg(kPictureFileLimitMiB)
+            .arg(source.verb);
+    return {};
+}
+
+// The formats this program reads, each by its reader alone, and how their files begin: the
+// signatures the PNG, bitmap and GIF readers check themselves, and for a JPEG its start-of-image
+// marker with the 0xff of the marker every JPEG has next.
+struct PictureFormat {
+    const char *format; // as the reader names it, and as PictureRead gives it
+    std::array<std::string_view, 2> signatures;
+    const char *patterns; // the names its files usually have
+};
+constexpr PictureFormat kPictureFormats[] = {
+    {"bmp", {"BM"}, "*.bmp"},
+    {"png", {"\x89PNG\r\n\x1a\n"}, "*.png"},
+    {"jpeg", {"\xff\xd8\xff"}, "*.jpg *.jpeg"},
+    {"gif", {"GIF87a", "GIF89a"}, "*.gif"},
+};
+
+bool startsWith(const QByteArray &bytes, std::string_view signature)
+{
+    return bytes.startsWith(QByteArrayView(signature.data(), qsizetype(signature.size())));
+}
+
+const PictureFormat *formatOf(const QByteArray &head)
+{
+    for (const PictureFormat &format : kPictureFormats)
+        for (std::string_view signature : format.signatures)
+            if (!signature.empty() && startsWith(head, signature))
+                return &format;
+    return nullptr;
+}
+
+// Why the bytes are no picture this program reads, naming what their first bytes show them to be
+// where a common format tells itself that cheaply.
+QString notAPicture(const QByteArray &head)
+{
+    using namespace std::string_view_literals;
+    const auto in = [](const char *kind) {
+        return QStringLiteral("it is %1, in a format this program does not read").arg(QLatin1String(kind));
+    };
+    if (startsWith(head, "II*\0"sv) || startsWith(head, "MM\0*"sv))
+        return in("a TIFF picture");
+    if (startsWith(head, "RIFF") && head.mid(8, 4) == "WEBP")
+        return in("a WebP picture");
+    if (startsWith(head, "\0\0\1\0"sv))
+        return in("an icon (ICO)");
+    if (head.size() >= 3 && head[0] == 'P' && head[1] >= '1' && head[1] <= '6' && QChar(head[2]).isSpace())
+        return in(head[1] == '1' || head[1] == '4'   ? "a PBM picture"
+                  : head[1] == '2' || head[1] == '5' ? "a PGM picture"
+                                                     : "a PPM picture");
+    if (startsWith(head, "/* XPM */"))
+        return in("an XPM picture");
+    if (startsWith(head, "#define ") && head.left(head.indexOf('\n')).contains("_width "))
+        return in("an XBM picture");
+    // XML text, after a byte-order mark and white space, with an <svg element near its start.
+    QByteArray text = head.startsWith("\xef\xbb\xbf") ? head.mid(3) : head;
+    text = text.trimmed();
+    if (text.startsWith('<') && text.contains("<svg"))
+        return QStringLiteral("it is an SVG drawing, not a picture this program reads");
+    return QStringLiteral("it is not a picture in a format this program reads");
 }
 
 // Qt's bitmap reader neither reports the declared size of a header it refuses nor notices pixel data
 // that stops short (it returns a whole picture from a file cut in half), so a bitmap's header is
-// checked here against its own file before the reader sees it.
-QString bitmapProblem(QFile &file)
+// checked here against its own bytes before the reader sees them.
+QString bitmapProblem(QIODevice &bitmap, const Source &source)
 {
     constexpr int kFileHeader = 14;
     constexpr int kCoreHeader = 12; // the old OS/2 header: 16-bit width and height
     constexpr int kInfoHeader = 40; // and its later, longer forms
     constexpr quint32 kUncompressed = 0, kBitFields = 3, kAlphaBitFields = 6;
 
-    const QByteArray head = file.peek(kFileHeader + kInfoHeader);
-    if (!head.startsWith("BM"))
-        return {};
+    const QByteArray head = bitmap.peek(kFileHeader + kInfoHeader);
+    const qint64 size = bitmap.size();
     const auto u16 = [&](int at) { return qint64(qFromLittleEndian<quint16>(head.constData() + at)); };
     const auto u32 = [&](int at) { return qint64(qFromLittleEndian<quint32>(head.constData() + at)); };
     const auto i32 = [&](int at) { return qint64(qFromLittleEndian<qint32>(head.constData() + at)); };
-    const QString cutShort = QStringLiteral("the file is cut short: it has %1 bytes, ").arg(file.size());
+    const QString cutShort = QStringLiteral("%1 is cut short: it has %2 bytes, ").arg(source.noun).arg(size);
     if (head.size() < kFileHeader + 4)
         return cutShort + QStringLiteral("not even a whole bitmap header");
 
@@ -124,21 +211,21 @@ QString bitmapProblem(QFile &file)
     if (signedHeight == 0 || signedHeight == std::numeric_limits<qint32>::min())
         return noBitmapHas(QStringLiteral("a height of %1 pixels").arg(signedHeight));
     const qint64 height = std::abs(signedHeight);
-    if (const QString large = tooLarge(width, height); !large.isEmpty())
+    if (const QString large = tooLarge(width, height, source); !large.isEmpty())
         return large;
 
     const qint64 bitCount = core ? u16(24) : u16(28);
     if (!QList<qint64>{1, 4, 8, 16, 24, 32}.contains(bitCount))
         return noBitmapHas(QStringLiteral("%1 bits a pixel").arg(bitCount));
     // The colour table of an indexed bitmap lies between its header and its pixels: a table that
-    // runs into the pixels or past the file is read from memory the file never filled.
+    // runs into the pixels or past the end is read from memory the bytes never filled.
     if (bitCount >= 1 && bitCount <= 8) {
         const qint64 used = core ? 0 : u32(46);
         const qint64 colours = used == 0 ? qint64(1) << bitCount : used;
         if (colours > qint64(1) << bitCount)
             return noBitmapHas(QStringLiteral("%1 colours for %2 bits a pixel").arg(colours).arg(bitCount));
         const qint64 tableEnd = kFileHeader + headerSize + colours * (core ? 3 : 4);
-        if (tableEnd > u32(10) || tableEnd > file.size())
+        if (tableEnd > u32(10) || tableEnd > size)
             return QStringLiteral("its colour table of %1 colours runs into its pixels or past its end").arg(colours);
     }
     const qint64 compression = core ? kUncompressed : u32(30);
@@ -148,7 +235,7 @@ QString bitmapProblem(QFile &file)
     // products stay far inside 64 bits.
     const qint64 rowBytes = (width * bitCount + 31) / 32 * 4;
     const qint64 needed = u32(10) + rowBytes * height;
-    if (file.size() < needed)
+    if (size < needed)
         return cutShort + QStringLiteral("but its header declares %1 × %2 pixels, which need %3")
                               .arg(width)
                               .arg(height)
@@ -156,24 +243,119 @@ QString bitmapProblem(QFile &file)
     return {};
 }
 
+// Bytes in memory read as a file reads: a seek past their end succeeds, and reading there gives
+// nothing. A buffer refuses such a seek, which would have a reader that seeks (a bitmap's to its
+// pixels) read pasted bytes otherwise than the same bytes in a file.
+class BytesAsFile : public QBuffer
+{
+public:
+    explicit BytesAsFile(const QByteArray &bytes)
+    {
+        setData(bytes); // shared, not copied
+        open(QIODevice::ReadOnly);
+    }
+    bool seek(qint64 pos) override { return pos >= 0 && QIODevice::seek(pos); }
+};
+
+// One byte after another of a device that can seek, read a window at a time: -1 past its end.
+class ByteWalk
+{
+public:
+    explicit ByteWalk(QIODevice &device) : m_device(device) {}
+
+    int at(qint64 i)
+    {
+        if (i < 0 || i >= m_device.size())
+            return -1;
+        if (i < m_start || i >= m_start + m_window.size()) {
+            m_window.clear();
+            if (!m_device.seek(i))
+                return -1;
+            m_start = i;
+            m_window = m_device.read(kWindow);
+            if (m_window.isEmpty())
+                return -1;
+        }
+        return uchar(m_window[i - m_start]);
+    }
+
+private:
+    static constexpr qint64 kWindow = 64 * 1024;
+    QIODevice &m_device;
+    QByteArray m_window;
+    qint64 m_start = 0;
+};
+
+// Runs of a source device and bytes of its own, one after the other, read as one device: a GIF
+// rearranged without a copy of its bytes.
+class SplicedDevice : public QIODevice
+{
+public:
+    struct Piece {
+        QByteArray bytes; // its own bytes, or when empty:
+        qint64 from = 0;  // the source's bytes from here
+        qint64 size = 0;  // and this many
+    };
+
+    SplicedDevice(QIODevice &source, QList<Piece> pieces) : m_source(source), m_pieces(std::move(pieces))
+    {
+        for (Piece &piece : m_pieces) {
+            if (!piece.bytes.isEmpty())
+                piece.size = piece.bytes.size();
+            m_size += piece.size;
+        }
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    qint64 size() const override { return m_size; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        qint64 done = 0, start = 0;
+        for (const Piece &piece : m_pieces) {
+            const qint64 at = pos() + done - start;
+            start += piece.size;
+            if (at >= piece.size || done == maxSize)
+                continue;
+            const qint64 n = std::min(piece.size - at, maxSize - done);
+            if (!piece.bytes.isEmpty()) {
+                std::memcpy(data + done, piece.bytes.constData() + at, size_t(n));
+            } else if (!m_source.seek(piece.from + at) || m_source.read(data + done, n) != n) {
+                return done ? done : -1;
+            }
+            done += n;
+        }
+        return done;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QIODevice &m_source;
+    QList<Piece> m_pieces;
+    qint64 m_size = 0;
+};
+
 // Qt's GIF reader clears the screen around a first frame smaller than the screen in a colour of
 // the frame's own colour table, and does so before it has read that table: in whatever the memory
-// held. The bytes of such a file are handed to the reader with the first frame's table made the
+// held. The bytes of such a GIF are handed to the reader with the first frame's table made the
 // file's global one, which the frame then draws with all the same, and which is read before any
-// clearing. The first frame is the only one a picture is read from. The walk to the first frame
-// takes the file's blocks as that reader does: the first sub-block of a graphic control or an
-// application extension counts even when it is empty. Nothing when the file has no global table
-// (the reader then clears in nothing it has not read) or its first frame no table of its own.
-std::optional<QByteArray> firstFrameTableMadeGlobal(const QByteArray &gif)
+// clearing: as pieces of the bytes themselves, so that a large file is not held twice. The first
+// frame is the only one a picture is read from. The walk to the first frame takes the blocks as
+// that reader does: the first sub-block of a graphic control or an application extension counts
+// even when it is empty. Nothing when there is no global table (the reader then clears in nothing
+// it has not read) or the first frame has no table of its own.
+std::optional<QList<SplicedDevice::Piece>> firstFrameTableMadeGlobal(QIODevice &gif)
 {
-    constexpr qsizetype kScreenEnd = 13; // signature, version and logical screen descriptor
-    const auto at = [&gif](qsizetype i) { return i >= 0 && i < gif.size() ? int(uchar(gif[i])) : -1; };
-    const auto tableBytes = [](int flags) { return qsizetype(3) << ((flags & 0x07) + 1); };
+    constexpr qint64 kScreenEnd = 13; // signature, version and logical screen descriptor
+    ByteWalk walk(gif);
+    const auto at = [&walk](qint64 i) { return walk.at(i); };
+    const auto tableBytes = [](int flags) { return qint64(3) << ((flags & 0x07) + 1); };
     const int screenFlags = at(10);
     if (screenFlags < 0 || !(screenFlags & 0x80))
         return {};
-    const qsizetype globalEnd = kScreenEnd + tableBytes(screenFlags);
-    qsizetype pos = globalEnd;
+    const qint64 globalEnd = kScreenEnd + tableBytes(screenFlags);
+    qint64 pos = globalEnd;
     for (;;) {
         const int introducer = at(pos++);
         if (introducer == ',')
@@ -193,87 +375,107 @@ std::optional<QByteArray> firstFrameTableMadeGlobal(const QByteArray &gif)
             if (size < 0)
                 return {};
     }
-    const qsizetype frameFlagsAt = pos + 8; // left, top, width and height come first
+    const qint64 frameFlagsAt = pos + 8; // left, top, width and height come first
     const int frameFlags = at(frameFlagsAt);
     if (frameFlags < 0 || !(frameFlags & 0x80))
         return {};
-    const qsizetype localStart = frameFlagsAt + 1, localBytes = tableBytes(frameFlags);
-    QByteArray table = gif.mid(localStart, localBytes);
-    table.resize(localBytes, '\0'); // a table cut short is black where it is missing
-    QByteArray moved = gif.left(10);
-    moved += char((screenFlags & 0x70) | 0x80 | (frameFlags & 0x07)); // colour resolution kept
-    moved += gif.mid(11, 2);                                          // background and aspect
-    moved += table;
-    moved += gif.mid(globalEnd, frameFlagsAt - globalEnd);
-    moved += char(frameFlags & ~0x87); // interlacing kept
-    moved += gif.mid(localStart + localBytes);
-    return moved;
+    const qint64 localStart = frameFlagsAt + 1, localBytes = tableBytes(frameFlags);
+
+    QByteArray screen;
+    for (qint64 i = 0; i < kScreenEnd; ++i)
+        screen += char(at(i));
+    screen[10] = char((screenFlags & 0x70) | 0x80 | (frameFlags & 0x07)); // colour resolution kept
+    for (qint64 i = localStart; i < localStart + localBytes; ++i)
+        screen += char(std::max(at(i), 0)); // a table cut short is black where it is missing
+    const qint64 restStart = std::min(localStart + localBytes, gif.size());
+    return QList<SplicedDevice::Piece>{
+        {screen},
+        {{}, globalEnd, frameFlagsAt - globalEnd},
+        {QByteArray(1, char(frameFlags & ~0x87))}, // interlacing kept
+        {{}, restStart, gif.size() - restStart},
+    };
 }
 
-} // namespace
-
-PictureRead readPicture(const QString &path)
+// Whether a bitmap's pixels are run-length coded, 4 or 8 bits a pixel: known from an information
+// header of 40 bytes or more.
+bool runLengthCoded(const QByteArray &head)
 {
-    const QString what = QStringLiteral("open the picture");
-    if (path.isEmpty())
-        return refused(QStringLiteral("Could not open a picture: no file name was given."));
-    if (const QString why = notAFile(path, QStringLiteral(", not a picture file")); !why.isEmpty())
-        return refused(failure(what, path, why));
+    constexpr quint32 kRle8 = 1, kRle4 = 2;
+    if (head.size() < 34 || qFromLittleEndian<quint32>(head.constData() + 14) < 40)
+        return false;
+    const quint32 compression = qFromLittleEndian<quint32>(head.constData() + 30);
+    return compression == kRle8 || compression == kRle4;
+}
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refused(failure(what, path, file.errorString()));
-    if (file.size() == 0)
-        return refused(failure(what, path, QStringLiteral("the file is empty")));
-    if (const QString problem = bitmapProblem(file); !problem.isEmpty())
-        return refused(failure(what, path, problem));
+// Qt's bitmap reader reads the bytes within a run (the colour of a repeat, the pixels of a stretch,
+// the steps of a delta) without checking that it got them: at the end of a file cut short within a
+// run, into a variable it never set, whose stack garbage then lands in the picture. The bitmap is
+// read followed by zeros, enough for the longest run, so that every byte it reads is one it was
+// given: a run cut short is finished in colour 0, and the zeros after it end lines, never pixels.
+QList<SplicedDevice::Piece> runsEnded(QIODevice &bitmap)
+{
+    constexpr int kLongestRun = 2 + 255 / 2 + 2; // escape, count, pixels, the word's padding
+    return {{{}, 0, bitmap.size()}, {QByteArray(kLongestRun, '\0')}};
+}
 
-    QBuffer gifBytes; // outlives the reader that may read it
-    QImageReader reader(&file);
+// Every check and the read itself, for the bytes of a file or of a paste alike, once their size is
+// known to be within the limit.
+PictureRead readBytes(QIODevice &device, const Source &source)
+{
+    const QByteArray head = device.peek(4096);
+    const PictureFormat *known = formatOf(head);
+    if (!known)
+        return refused(source.failure(notAPicture(head)));
+    const QByteArray format(known->format);
+    if (format == "bmp") {
+        if (const QString problem = bitmapProblem(device, source); !problem.isEmpty())
+            return refused(source.failure(problem));
+    }
+
+    const bool gif = format == "gif";
+    std::optional<SplicedDevice> spliced; // outlives the reader that may read it
+    QIODevice *read = &device;
+    if (gif) {
+        if (std::optional<QList<SplicedDevice::Piece>> pieces = firstFrameTableMadeGlobal(device)) {
+            read = &spliced.emplace(device, std::move(*pieces));
+        } else if (!device.seek(0)) {
+            return refused(source.failure(device.errorString()));
+        }
+    } else if (format == "bmp" && runLengthCoded(head)) {
+        read = &spliced.emplace(device, runsEnded(device));
+    }
+    // The format is the one its first bytes show: no other reader, nor a plugin for another format,
+    // is asked, whatever the name or the bytes after.
+    QImageReader reader(read, format);
+    reader.setAutoDetectImageFormat(false);
     reader.setAllocationLimit(kPictureAllocationLimitMiB);
     // Qt's bitmap reader gives the height of a top-down bitmap as negative.
     const QSize size = reader.size();
     const QSize declared(size.width(), size.height() < 0 && size.height() != INT_MIN ? -size.height() : size.height());
     if (declared.isValid()) {
-        if (const QString large = tooLarge(declared.width(), declared.height()); !large.isEmpty())
-            return refused(failure(what, path, large));
-    }
-    const bool gif = reader.format() == "gif";
-    if (gif && file.size() <= qint64(kPictureAllocationLimitMiB) << 20) {
-        file.seek(0);
-        const QByteArray bytes = file.readAll();
-        if (std::optional<QByteArray> moved = firstFrameTableMadeGlobal(bytes)) {
-            gifBytes.setData(*moved);
-            gifBytes.open(QIODevice::ReadOnly);
-            reader.setDevice(&gifBytes);
-            reader.setFormat("gif");
-        } else {
-            file.seek(0);
-        }
+        if (const QString large = tooLarge(declared.width(), declared.height(), source); !large.isEmpty())
+            return refused(source.failure(large));
     }
     // A reader leaves the pixels of a damaged or cut-short file unwritten, in whatever memory the
     // picture was given: it is given a white one (index 0 when indexed) to fill, so that what it
     // leaves is the same every time.
     QImage image;
-    const QImage::Format format = reader.imageFormat();
+    const QImage::Format pixels = reader.imageFormat();
     // The reader's own limit is on bytes: a picture of more than 4 bytes a pixel is left for it to
     // refuse, not made here. Within the pixel limit checked above the product stays small.
     const auto bytes = [&] {
-        return qint64(declared.width()) * declared.height() * QImage::toPixelFormat(format).bitsPerPixel() / 8;
+        return qint64(declared.width()) * declared.height() * QImage::toPixelFormat(pixels).bitsPerPixel() / 8;
     };
-    if (declared.isValid() && format != QImage::Format_Invalid && bytes() <= qint64(kPictureAllocationLimitMiB) << 20) {
-        image = QImage(declared, format);
+    if (declared.isValid() && pixels != QImage::Format_Invalid && bytes() <= qint64(kPictureAllocationLimitMiB) << 20) {
+        image = QImage(declared, pixels);
         if (!image.isNull())
             image.fill(image.depth() <= 8 ? 0u : 0xffffffffu);
     }
     if (!reader.read(&image))
         image = QImage();
-    if (image.isNull()) {
-        const QString why = reader.error() == QImageReader::UnsupportedFormatError
-                                ? QStringLiteral("it is not a picture in a format this program reads")
-                                : QStringLiteral("the picture is damaged or cut short (%1)").arg(reader.errorString());
-        return refused(failure(what, path, why));
-    }
+    if (image.isNull())
+        return refused(
+            source.failure(QStringLiteral("the picture is damaged or cut short (%1)").arg(reader.errorString())));
     // Without a global table the GIF reader clears around a transparent first frame in the
     // transparent colour of the frame's table before it has read the table: transparent, in
     // whatever colour the memory held. Wholly transparent is transparent black.
@@ -295,7 +497,56 @@ PictureRead readPicture(const QString &path)
         table.resize(1 << image.depth(), qRgb(0, 0, 0));
         image.setColorTable(table);
     }
-    return {std::move(image), {}, reader.format().toLower()};
+    return {std::move(image), {}, format};
+}
+
+// A name as a message shows it, with a NUL character made visible.
+QString shownName(const QString &path)
+{
+    QString shown = path;
+    return shown.replace(QChar(0), QChar(0x2400));
+}
+
+const QString kNulInName = QStringLiteral("the name contains a NUL character, which no file name can contain");
+
+} // namespace
+
+PictureRead readPicture(const QString &path)
+{
+    if (path.isEmpty())
+        return refused(QStringLiteral("Could not open a picture: no file name was given."));
+    const Source source{QStringLiteral("Could not open the picture \"%1\"").arg(shownName(path)),
+                        QStringLiteral("the file"), QStringLiteral("opens")};
+    // Encoded for the system, the name would end at the NUL: "a.png\0.bmp" would open "a.png".
+    if (path.contains(QChar(0)))
+        return refused(source.failure(kNulInName));
+    if (const QString why = notAFile(path, QStringLiteral(", not a picture file")); !why.isEmpty())
+        return refused(source.failure(why));
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refused(source.failure(file.errorString()));
+    if (const QString problem = sizeProblem(file.size(), source); !problem.isEmpty())
+        return refused(source.failure(problem));
+    return readBytes(file, source);
+}
+
+PictureRead readPictureData(const QByteArray &bytes, const QString &origin)
+{
+    const Source source{QStringLiteral("Could not paste the picture from %1").arg(origin),
+                        QStringLiteral("the picture"), QStringLiteral("pastes")};
+    if (const QString problem = sizeProblem(bytes.size(), source); !problem.isEmpty())
+        return refused(source.failure(problem));
+    BytesAsFile file(bytes);
+    return readBytes(file, source);
+}
+
+QString pictureNameFilter()
+{
+    QStringList patterns;
+    for (const PictureFormat &format : kPictureFormats)
+        patterns << QLatin1String(format.patterns);
+    return QStringLiteral("Pictures (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
 QByteArray savedFormat(const QString &path)
@@ -309,6 +560,9 @@ PictureWrite writePicture(const QImage &image, const QString &path)
     const QString what = QStringLiteral("save the drawing to");
     if (path.isEmpty())
         return {false, QStringLiteral("Could not save the drawing: no file name was given.")};
+    // Encoded for the system, the name would end at the NUL: "a.png\0.bmp" would replace "a.png".
+    if (path.contains(QChar(0)))
+        return {false, failure(what, shownName(path), kNulInName)};
     const QFileInfo info(path);
     // QSaveFile renames its new file over whatever the path names, so a named pipe or a device node
     // would be replaced by a file. A symbolic link to a file is kept: QSaveFile writes to its target.

@@ -8,6 +8,10 @@ velmora_packages=(
     libbenchmark-dev                              # the benchmarks
     clang-14 libclang-rt-14-dev                   # the fuzz targets (libFuzzer)
     desktop-file-utils appstream dpkg-dev file    # the install test and the Debian package
+    # Image plugins for formats the program does not read (SVG, TIFF, WebP, …): present, so that the
+    # tests and the fuzz run show the program reads BMP, PNG, JPEG and GIF alone, whatever plugins
+    # Qt finds.
+    libqt6svg6 qt6-image-formats-plugins
 )
 
 velmora_install_missing() {

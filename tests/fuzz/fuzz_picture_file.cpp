@@ -1,8 +1,10 @@
 // Writes the input to a file and opens it as the program opens a picture: readPicture, then
-// Surface::setPicture. A read either gives a picture within the size limit and no error, or no
-// picture and a reason. A picture read is safe to draw (no index past its colour table), the same
-// whatever memory the reader was given (no pixel left unwritten), and the drawing then shows it from
-// its top-left corner. Memory is watched by libFuzzer's -malloc_limit_mb and -rss_limit_mb.
+// Surface::setPicture; and reads it as pasted bytes, readPictureData, which must read it alike. A
+// read either gives a picture within the size limit, in one of the formats the program reads, and
+// no error, or no picture and a reason. A picture read is safe to draw (no index past its colour
+// table), the same whatever memory the reader was given (no pixel left unwritten), and the drawing
+// then shows it from its top-left corner. Memory is watched by libFuzzer's -malloc_limit_mb and
+// -rss_limit_mb.
 
 #include "surface/picture_file.h"
 #include "surface/surface.h"
@@ -41,7 +43,7 @@ const std::filesystem::path &folder()
     return path;
 }
 
-// The reader takes a format hint from the name's end, so the name varies with the input.
+// The name varies with the input: the format must follow from the bytes alone, never from a name.
 QString fileFor(const uint8_t *data, size_t size)
 {
     static const char *const kEnds[] = {"", ".bmp", ".png", ".gif", ".jpg", ".ico", ".ppm", ".xpm"};
@@ -119,14 +121,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fail("could not write the input file");
     }
     const PictureRead read = readFilled(path, 0x5a);
+    const PictureRead pasted = readPictureData(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)),
+                                               QStringLiteral("the fuzzer"));
+    if (pasted.ok() != read.ok() || pasted.format != read.format)
+        fail("pasted bytes read otherwise than the same bytes in a file");
     if (!read.ok()) {
         QFile::remove(path);
-        if (read.error.isEmpty())
+        if (read.error.isEmpty() || pasted.error.isEmpty())
             fail("a picture that did not load came with no reason");
+        if (!read.format.isEmpty())
+            fail("a picture that did not load came with a format");
         return 0;
     }
-    if (!read.error.isEmpty())
+    if (!read.error.isEmpty() || !pasted.error.isEmpty())
         fail("a picture that loaded came with an error");
+    if (!QList<QByteArray>{"bmp", "png", "jpeg", "gif"}.contains(read.format))
+        fail("a picture loaded in a format the program does not read");
+    if (pasted.image.convertToFormat(QImage::Format_ARGB32) != read.image.convertToFormat(QImage::Format_ARGB32))
+        fail("pasted bytes read to other pixels than the same bytes in a file");
     const QImage &picture = read.image;
     if (qint64(picture.width()) * picture.height() * 4 > qint64(kPictureAllocationLimitMiB) << 20)
         fail("a picture larger than the limit loaded");

@@ -14,6 +14,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -411,6 +412,35 @@ void pictureSeeds()
     savePicture(QStringLiteral("ppm-ascii.ppm"), "P3\n2 2\n255\n255 0 0  0 255 0\n0 0 255  9 9 9\n");
     savePicture(QStringLiteral("xbm.xbm"), written(testImage(QImage::Format_Mono), "xbm"));
     savePicture(QStringLiteral("xpm.xpm"), written(testImage(QImage::Format_Indexed8), "xpm"));
+
+    // Formats the program refuses by name, which Qt reads only where a plugin for them is: written
+    // here byte by byte, so that the seeds are the same with and without those plugins.
+    save(QStringLiteral("picture_file"), QStringLiteral("svg.svg"),
+         "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"3\">"
+         "<rect width=\"2\" height=\"3\" fill=\"#c80a0a\"/></svg>\n");
+    Bytes tiff; // one grey pixel, uncompressed, in one strip
+    tiff.data = QByteArray("II*\0", 4);
+    tiff.u32(8);
+    tiff.u16(8);
+    for (const auto [tag, type, value] : {std::array{256, 3, 1},
+                                          {257, 3, 1},
+                                          {258, 3, 8},
+                                          {259, 3, 1},
+                                          {262, 3, 1},
+                                          {273, 4, 110},
+                                          {278, 3, 1},
+                                          {279, 4, 1}}) {
+        tiff.u16(tag);
+        tiff.u16(type);
+        tiff.u32(1);
+        tiff.u32(value);
+    }
+    tiff.u32(0);
+    tiff.u8(0x80);
+    save(QStringLiteral("picture_file"), QStringLiteral("tiff.tiff"), tiff.data);
+    save(QStringLiteral("picture_file"), QStringLiteral("webp-lossless.webp"),
+         QByteArray::fromHex(
+             "5249464626000000574542505650384c190000002f014000000f300a83fc85fff90f1e28041000054d44ff630100"));
 }
 
 void numberSeeds()

@@ -1,11 +1,14 @@
+#include "foreign_pictures.h"
 #include "surface/palette.h"
 #include "surface/picture_file.h"
 #include "surface/surface.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,10 +23,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -102,7 +105,6 @@ Identity identity(const QString &path)
     return {mode_t(status.st_mode & S_IFMT), status.st_ino};
 }
 
-
 // Eight colours, one table for a GIF's screen and one for its frame: colour 1 is what the frame is
 // drawn in, colour 5 the screen's background.
 using GifColours = std::array<QRgb, 8>;
@@ -164,6 +166,29 @@ void dirtyFreeBlocks()
         std::free(block);
 }
 
+// Stack below the caller filled with byte, so that a reader's variable it never set holds it.
+[[gnu::noinline]] void dirtyStack(char byte)
+{
+    volatile char stack[256 * 1024];
+    std::memset(const_cast<char *>(stack), byte, sizeof stack);
+}
+
+// A 4-bit run-length coded bitmap of 3 × 1 pixels, a table of 16 colours (0 blue, 1 red, 2 green,
+// the rest white), and the runs given.
+QByteArray runLengthBitmap(const QByteArray &runs)
+{
+    QByteArray bitmap = bitmapHeader(3, 1, 4);
+    qToLittleEndian<quint32>(2, bitmap.data() + 30); // run-length coded, 4 bits
+    qToLittleEndian<quint32>(54 + 64, bitmap.data() + 10);
+    const QByteArray table = QByteArray::fromHex("ff000000" // blue, green, red, unused
+                                                 "0000ff00"
+                                                 "00ff0000") +
+                             QByteArray(13 * 4, char(0xff));
+    bitmap += table + runs;
+    qToLittleEndian<quint32>(quint32(bitmap.size()), bitmap.data() + 2);
+    return bitmap;
+}
+
 } // namespace
 
 class TestPictureFile : public QObject
@@ -188,6 +213,18 @@ private slots:
     void pngByExtensionBitmapOtherwise();
     void gifAroundSmallFirstFrameIsKnownColour_data();
     void gifAroundSmallFirstFrameIsKnownColour();
+    void nameWithNulIsRefused();
+    void fileBeyondByteLimitIsRefusedUnread_data();
+    void fileBeyondByteLimitIsRefusedUnread();
+    void picturesReadAlikeFromFileAndBytes_data();
+    void picturesReadAlikeFromFileAndBytes();
+    void damagedBytesRefusedAsDamagedFiles_data();
+    void damagedBytesRefusedAsDamagedFiles();
+    void otherFormatsRefusedByName_data();
+    void otherFormatsRefusedByName();
+    void nameFilterListsTheFormatsRead();
+    void runCutShortReadsTheSameEveryTime_data();
+    void runCutShortReadsTheSameEveryTime();
 
 private:
     QTemporaryDir m_dir;
@@ -613,7 +650,6 @@ void TestPictureFile::pngByExtensionBitmapOtherwise()
     QCOMPARE(read.format, format);
 }
 
-
 void TestPictureFile::gifAroundSmallFirstFrameIsKnownColour_data()
 {
     QTest::addColumn<QByteArray>("gif");
@@ -625,11 +661,13 @@ void TestPictureFile::gifAroundSmallFirstFrameIsKnownColour_data()
     const QByteArray netscape("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
     // An application extension whose first sub-block is empty: the reader reads the block after it
     // as part of the extension too.
-    const QByteArray emptyFirstBlock("\x21\xff\x00\x03" "abc\x00", 8);
+    const QByteArray emptyFirstBlock("\x21\xff\x00\x03"
+                                     "abc\x00",
+                                     8);
     QTest::newRow("both tables") << smallFrameGif(true, true, false, {1, 1}) << frameBackground << QPoint(1, 1)
                                  << frameColour;
-    QTest::newRow("both tables, looping") << smallFrameGif(true, true, false, {1, 1}, netscape) << frameBackground
-                                          << QPoint(1, 1) << frameColour;
+    QTest::newRow("both tables, looping")
+        << smallFrameGif(true, true, false, {1, 1}, netscape) << frameBackground << QPoint(1, 1) << frameColour;
     QTest::newRow("both tables, extension with an empty first block")
         << smallFrameGif(true, true, false, {1, 1}, emptyFirstBlock) << frameBackground << QPoint(1, 1) << frameColour;
     QTest::newRow("both tables, frame past the screen")
@@ -657,6 +695,7 @@ void TestPictureFile::gifAroundSmallFirstFrameIsKnownColour()
     dirtyFreeBlocks();
     const PictureRead read = readPicture(path);
     QVERIFY2(read.ok(), qPrintable(read.error));
+    QCOMPARE(read.format, QByteArray("gif"));
     QCOMPARE(read.image.size(), QSize(6, 4));
     QCOMPARE(read.image.pixel(0, 0), around);
     QCOMPARE(read.image.pixel(inside), frame);
@@ -664,6 +703,300 @@ void TestPictureFile::gifAroundSmallFirstFrameIsKnownColour()
     Surface surface;
     surface.setPicture(read.image);
     QCOMPARE(surface.image().pixel(0, 0), qAlpha(around) ? around : paletteColour(kBrightWhite));
+}
+
+// Encoded for the system a name ends at its first NUL, so "picture.png\0.bmp" would open, or be
+// saved over, "picture.png".
+void TestPictureFile::nameWithNulIsRefused()
+{
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("picture.png"));
+    QVERIFY(sample().save(picture, "PNG"));
+    QFile file(picture);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray old = file.readAll();
+    file.close();
+    const QString path = picture + QChar(0) + QStringLiteral(".bmp");
+    const QString shown = picture + QChar(0x2400) + QStringLiteral(".bmp");
+    const QString reason = QStringLiteral("the name contains a NUL character, which no file name can contain");
+
+    const PictureRead read = readPicture(path);
+    QVERIFY(!read.ok());
+    QCOMPARE(read.error, QStringLiteral("Could not open the picture \"%1\": %2.").arg(shown, reason));
+
+    Surface surface;
+    surface.Line(0, 0, 491, 370, kRed);
+    const PictureWrite written = writePicture(surface.image(), path);
+    QVERIFY(!written.ok);
+    QCOMPARE(written.error, QStringLiteral("Could not save the drawing to \"%1\": %2.").arg(shown, reason));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"picture.png"});
+}
+
+// Sparse files, made by growing a file past its bytes: they take no room on the disk, but reading
+// them would take as long as reading as many real bytes.
+void TestPictureFile::fileBeyondByteLimitIsRefusedUnread_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("reason"); // empty: refused as no picture, not for its size
+
+    constexpr qint64 kLimit = qint64(kPictureFileLimitMiB) << 20;
+    const QString tooLarge = QStringLiteral("the file has %1 bytes, more than the limit of 536870912 bytes (512 MiB) "
+                                            "for a picture this program opens");
+    const QByteArray gif = smallFrameGif(true, true, false, {1, 1});
+    QTest::newRow("a GIF of 20 GiB") << gif << (qint64(20) << 30) << tooLarge.arg(qint64(20) << 30);
+    QTest::newRow("a bitmap one byte past the limit")
+        << bitmapBytes(sample()) << kLimit + 1 << tooLarge.arg(kLimit + 1);
+    QTest::newRow("no picture, exactly the limit") << QByteArray("no picture") << kLimit << QString();
+}
+
+void TestPictureFile::fileBeyondByteLimitIsRefusedUnread()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(qint64, size);
+    QFETCH(QString, reason);
+
+    const QString path = m_dir.filePath(QStringLiteral("large"));
+    writeFile(path, head);
+    const auto remove = qScopeGuard([&path] { QFile::remove(path); });
+    QVERIFY(QFile::resize(path, size));
+    QCOMPARE(QFileInfo(path).size(), size);
+    const PictureRead read = readPicture(path);
+    QVERIFY(!read.ok());
+    QCOMPARE(read.error,
+             QStringLiteral("Could not open the picture \"%1\": %2.")
+                 .arg(path, reason.isEmpty() ? QStringLiteral("it is not a picture in a format this program reads")
+                                             : reason));
+}
+
+// Pasted bytes read as the same bytes in a file do, pixel for pixel, whatever the file's name: a
+// GIF whose first frame's table is made the global one too.
+void TestPictureFile::picturesReadAlikeFromFileAndBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QImage>("expected"); // null: not exactly known
+    QTest::addColumn<QSize>("size");
+
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(sample().save(&buffer, "PNG"));
+    }
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(sample().save(&buffer, "JPEG"));
+    }
+    QImage gif(6, 4, QImage::Format_RGB32);
+    gif.fill(qRgb(0x12, 0x34, 0x56));
+    for (QPoint at : {QPoint(1, 1), QPoint(2, 1), QPoint(1, 2), QPoint(2, 2)})
+        gif.setPixel(at, qRgb(0x10, 0x80, 0x10));
+
+    const QSize sampleSize = sample().size();
+    QTest::newRow("BMP") << bitmapBytes(sample()) << "picture.bmp" << QByteArray("bmp") << sample() << sampleSize;
+    QTest::newRow("8-bit BMP") << bitmapBytes(sample(Depth::Bits8)) << "picture.bmp" << QByteArray("bmp") << sample()
+                               << sampleSize;
+    // A header of a size no bitmap has, left to the reader, which seeks past the end for pixels.
+    QTest::newRow("BMP of an odd header, pixels past its end")
+        << QByteArray::fromHex("424d3c000000000000001ff80000130000000700000c01000100ff0000ee3561332d2000cccc"
+                               "c00033332000cccc"
+                               "c00033332000cccc"
+                               "c00033332000")
+        << "picture.bmp" << QByteArray("bmp") << QImage() << QSize(7, 3072);
+    QTest::newRow("PNG") << png << "picture.png" << QByteArray("png") << sample() << sampleSize;
+    QTest::newRow("PNG named .gif") << png << "picture.gif" << QByteArray("png") << sample() << sampleSize;
+    QTest::newRow("JPEG") << jpeg << "picture.jpg" << QByteArray("jpeg") << QImage() << sampleSize;
+    QTest::newRow("GIF, both tables") << smallFrameGif(true, true, false, {1, 1}) << "picture.gif" << QByteArray("gif")
+                                      << gif << gif.size();
+    QTest::newRow("GIF87a, both tables") << QByteArray("GIF87a") + smallFrameGif(true, true, false, {1, 1}).mid(6)
+                                         << "picture" << QByteArray("gif") << gif << gif.size();
+}
+
+void TestPictureFile::picturesReadAlikeFromFileAndBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, format);
+    QFETCH(QImage, expected);
+    QFETCH(QSize, size);
+
+    const QString path = m_dir.filePath(name);
+    writeFile(path, bytes);
+    const PictureRead file = readPicture(path);
+    QVERIFY2(file.ok(), qPrintable(file.error));
+    dirtyFreeBlocks();
+    const PictureRead pasted = readPictureData(bytes, QStringLiteral("the clipboard"));
+    QVERIFY2(pasted.ok(), qPrintable(pasted.error));
+    QCOMPARE(pasted.error, QString());
+    QCOMPARE(file.format, format);
+    QCOMPARE(pasted.format, format);
+    QCOMPARE(pasted.image.devicePixelRatio(), 1.0);
+    QCOMPARE(pasted.image.convertToFormat(QImage::Format_RGB32), file.image.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(pasted.image.size(), size);
+    if (!expected.isNull())
+        QCOMPARE(pasted.image.convertToFormat(QImage::Format_RGB32), expected);
+}
+
+// Every check on a file's bytes is made on pasted ones too, and says why in words for bytes.
+void TestPictureFile::damagedBytesRefusedAsDamagedFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("fileReason");
+    QTest::addColumn<QString>("pasteReason"); // empty: as the file's
+
+    const QByteArray whole = bitmapBytes(sample());
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(sample().save(&buffer, "PNG"));
+    }
+    // The sides of the screen and of the first frame, behind the screen's colour table.
+    QByteArray largeGif = smallFrameGif(true, true, false, {0, 0});
+    for (int at : {6, 42}) {
+        qToLittleEndian<quint16>(9000, largeGif.data() + at);
+        qToLittleEndian<quint16>(8000, largeGif.data() + at + 2);
+    }
+    const QString tooLarge = QStringLiteral("the picture declares %1 pixels, more than the limit of 256 MiB "
+                                            "(4 bytes a pixel) for a picture this program %2");
+    const QString noPicture = QStringLiteral("it is not a picture in a format this program reads");
+
+    QTest::newRow("empty") << QByteArray() << "the file is empty"
+                           << "the picture is empty";
+    QTest::newRow("no picture") << QByteArray(1000, 'x') << noPicture << "";
+    QTest::newRow("a JPEG's first marker, then no marker") << QByteArray("\xff\xd8\x00\x10JFIF", 8) << noPicture << "";
+    QTest::newRow("GIF of a version that is none")
+        << QByteArray("GIF88a") + smallFrameGif(true, true, false, {1, 1}).mid(6) << noPicture << "";
+    QTest::newRow("bitmap one byte short")
+        << whole.chopped(1)
+        << "the file is cut short: it has 101 bytes, but its header declares 5 × 3 pixels, which need 102"
+        << "the picture is cut short: it has 101 bytes, but its header declares 5 × 3 pixels, which need 102";
+    QTest::newRow("bitmap header cut short")
+        << whole.left(20) << "the file is cut short: it has 20 bytes, not even a whole bitmap header"
+        << "the picture is cut short: it has 20 bytes, not even a whole bitmap "
+           "header";
+    QTest::newRow("bitmap beyond the limit")
+        << bitmapHeader(8192, -8193) << tooLarge.arg("8192 × 8193", "opens") << tooLarge.arg("8192 × 8193", "pastes");
+    QTest::newRow("bitmap of zero width")
+        << bitmapHeader(0, 3) << "the bitmap declares a width of 0 pixels, which no bitmap has"
+        << "";
+    QTest::newRow("bitmap colour table running into the pixels")
+        << bitmapHeader(4, 2, 8) + QByteArray(8, '\0')
+        << "its colour table of 256 colours runs into its pixels or past its end"
+        << "";
+    QTest::newRow("GIF beyond the limit")
+        << largeGif << tooLarge.arg("9000 × 8000", "opens") << tooLarge.arg("9000 × 8000", "pastes");
+    QTest::newRow("PNG cut short") << png.left(png.size() / 2)
+                                   << "the picture is damaged or cut short (Unable to read image data)"
+                                   << "";
+}
+
+void TestPictureFile::damagedBytesRefusedAsDamagedFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, fileReason);
+    QFETCH(QString, pasteReason);
+
+    const QString path = m_dir.filePath(QStringLiteral("damaged.bmp"));
+    writeFile(path, bytes);
+    const PictureRead file = readPicture(path);
+    QVERIFY(!file.ok());
+    QCOMPARE(file.error, QStringLiteral("Could not open the picture \"%1\": %2.").arg(path, fileReason));
+    QCOMPARE(file.format, QByteArray());
+    const PictureRead pasted = readPictureData(bytes, QStringLiteral("the clipboard"));
+    QVERIFY(!pasted.ok());
+    QCOMPARE(pasted.error, QStringLiteral("Could not paste the picture from the clipboard: %1.")
+                               .arg(pasteReason.isEmpty() ? fileReason : pasteReason));
+    QCOMPARE(pasted.format, QByteArray());
+}
+
+// Whatever image plugins this machine has, a picture in another format is refused, from a file of
+// its own name or from bytes, and named where its first bytes tell what it is.
+void TestPictureFile::otherFormatsRefusedByName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+
+    for (const ForeignPicture &picture : foreignPictures())
+        QTest::newRow(picture.row) << picture.fileName << picture.format << picture.bytes << picture.reason;
+}
+
+void TestPictureFile::otherFormatsRefusedByName()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, format);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+
+    // Where a reader of the format is here, it reads the file: the refusal is this program's own.
+    if (QImageReader::supportedImageFormats().contains(format))
+        QVERIFY(!QImage::fromData(bytes, format.constData()).isNull());
+
+    const QString path = m_dir.filePath(name);
+    writeFile(path, bytes);
+    const PictureRead file = readPicture(path);
+    QVERIFY(!file.ok());
+    QCOMPARE(file.error, QStringLiteral("Could not open the picture \"%1\": %2.").arg(path, reason));
+    const QString misnamed = m_dir.filePath(QStringLiteral("picture.png"));
+    writeFile(misnamed, bytes);
+    QCOMPARE(readPicture(misnamed).error,
+             QStringLiteral("Could not open the picture \"%1\": %2.").arg(misnamed, reason));
+    const PictureRead pasted = readPictureData(bytes, QStringLiteral("the clipboard"));
+    QVERIFY(!pasted.ok());
+    QCOMPARE(pasted.error, QStringLiteral("Could not paste the picture from the clipboard: %1.").arg(reason));
+}
+
+void TestPictureFile::nameFilterListsTheFormatsRead()
+{
+    QCOMPARE(pictureNameFilter(), QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg *.gif)"));
+}
+
+// Qt's bitmap reader takes the bytes within a run without checking it got them; at the end of the
+// bytes, what it did not get must not be whatever its stack held, but colour 0, the same every time.
+// Pixels no run reaches are colour 0 too: the reader is given a picture of index 0 to fill.
+void TestPictureFile::runCutShortReadsTheSameEveryTime_data()
+{
+    QTest::addColumn<QByteArray>("runs");
+    QTest::addColumn<QList<QRgb>>("pixels");
+
+    const QRgb blue = qRgb(0, 0, 255), red = qRgb(255, 0, 0), green = qRgb(0, 255, 0);
+    QTest::newRow("whole") << QByteArray::fromHex("0003121000000001") << QList<QRgb>{red, green, red};
+    QTest::newRow("stretch of 3, the last pixel's byte missing")
+        << QByteArray::fromHex("000312") << QList<QRgb>{red, green, blue};
+    QTest::newRow("repeat, its colour missing") << QByteArray::fromHex("03") << QList<QRgb>{blue, blue, blue};
+}
+
+void TestPictureFile::runCutShortReadsTheSameEveryTime()
+{
+    QFETCH(QByteArray, runs);
+    QFETCH(QList<QRgb>, pixels);
+
+    const QByteArray bitmap = runLengthBitmap(runs);
+    const QString path = m_dir.filePath(QStringLiteral("runs.bmp"));
+    writeFile(path, bitmap);
+    for (char byte : {char(0x11), char(0xee)}) {
+        dirtyStack(byte);
+        const PictureRead file = readPicture(path);
+        dirtyStack(byte);
+        const PictureRead pasted = readPictureData(bitmap, QStringLiteral("the clipboard"));
+        for (const PictureRead &read : {file, pasted}) {
+            QVERIFY2(read.ok(), qPrintable(read.error));
+            QCOMPARE(read.image.size(), QSize(3, 1));
+            QList<QRgb> read3;
+            for (int x = 0; x < 3; ++x)
+                read3 << read.image.pixel(x, 0);
+            QCOMPARE(read3, pixels);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPictureFile)

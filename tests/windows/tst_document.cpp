@@ -1,6 +1,7 @@
 #include "core/changes.h"
 #include "core/draw_settings.h"
 #include "files_under.h"
+#include "foreign_pictures.h"
 #include "image_difference.h"
 #include "modal_answer.h"
 #include "sample_picture.h"
@@ -1088,6 +1089,9 @@ void TestDocument::droppedFiles_data()
     QTest::newRow("a file that is gone") << QStringList{"file:gone.bmp"} << true << "No such file or directory"
                                          << false;
     QTest::newRow("a folder") << QStringList{"file:folder"} << true << "it is a folder, not a picture file" << false;
+    // Whatever image plugins the machine has, whatever the file's name.
+    for (const ForeignPicture &picture : foreignPictures())
+        QTest::newRow(picture.row) << QStringList{"file:" + picture.fileName} << true << picture.reason << false;
     QTest::newRow("two pictures") << QStringList{"file:picture.bmp", "file:picture"} << false << "" << false;
     QTest::newRow("a web address") << QStringList{"https://example.com/picture.bmp"} << false << "" << false;
     QTest::newRow("text, no address") << QStringList{} << false << "" << false;
@@ -1102,6 +1106,8 @@ void TestDocument::droppedFiles()
 
     QVERIFY(samplePicture().save(m_dir->filePath(QStringLiteral("picture")), "PNG"));
     writeFile(m_dir->filePath(QStringLiteral("noise.bmp")), QByteArray(1000, 'x'));
+    for (const ForeignPicture &picture : foreignPictures())
+        writeFile(m_dir->filePath(picture.fileName), picture.bytes);
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
     QList<QUrl> addresses;
     for (const QString &url : urls)

@@ -534,7 +534,7 @@ void TestFileDialog::openReplacesTheDrawing_data()
     for (int x = 0; x < 30; ++x)
         picture.setPixel(x, x % 20, paletteColour(kRed));
     picture.setPixel(29, 19, paletteColour(kBlue));
-    for (const char *format : {"PNG", "BMP", "PPM"}) {
+    for (const char *format : {"PNG", "BMP"}) {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         QVERIFY(picture.save(&buffer, format));
