@@ -31,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QHash>
 #include <QLineEdit>
 #include <QMenu>
@@ -1088,7 +1089,9 @@ void TestRandomUse::expectOpened(const QString &path, const Snapshot &before)
         fail(QStringLiteral("after the open of %1 %2").arg(pathText(path), problem));
     else if (!history().isSaved())
         fail(QStringLiteral("after the open of %1 the history is not at a saved state").arg(pathText(path)));
-    m_lastPath = path;
+    // Save writes back only a picture it keeps whole. Every file of the run is a bitmap or a PNG as
+    // its name says, so that is one of the drawing's size: the ones the run saved, not the sample.
+    m_lastPath = QImageReader(path).size() == QSize(kSurfaceWidth, kSurfaceHeight) ? path : QString();
 }
 
 // After a change that makes the drawing a picture: one step more when that changed the drawing, and
