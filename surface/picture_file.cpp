@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QtEndian>
 
 #include <sys/stat.h>
@@ -197,7 +198,7 @@ std::optional<QByteArray> firstFrameTableMadeGlobal(const QByteArray &gif)
     table.resize(localBytes, '\0'); // a table cut short is black where it is missing
     QByteArray moved = gif.left(10);
     moved += char((screenFlags & 0x70) | 0x80 | (frameFlags & 0x07)); // colour resolution kept
-    moved += gif.mid(11, 2);                                           // background and aspect
+    moved += gif.mid(11, 2);                                          // background and aspect
     moved += table;
     moved += gif.mid(globalEnd, frameFlagsAt - globalEnd);
     moved += char(frameFlags & ~0x87); // interlacing kept
@@ -291,6 +292,21 @@ PictureRead readPicture(const QString &path)
         image.setColorTable(table);
     }
     return {std::move(image), {}};
+}
+
+// A stand-in until the reader takes bytes itself: the bytes go through readPicture by way of a
+// temporary file, so that they meet the same checks a file does.
+PictureRead readPictureData(const QByteArray &bytes, const QString &origin)
+{
+    QTemporaryFile file;
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
+        return {{}, QStringLiteral("Could not read the picture from %1: %2.").arg(origin, file.errorString())};
+    PictureRead read = readPicture(file.fileName());
+    const QString prefix = QStringLiteral("Could not open the picture \"%1\": ").arg(file.fileName());
+    if (!read.ok())
+        read.error = QStringLiteral("Could not read the picture from %1: %2")
+                         .arg(origin, read.error.startsWith(prefix) ? read.error.mid(prefix.size()) : read.error);
+    return read;
 }
 
 PictureWrite writePicture(const QImage &image, const QString &path)

@@ -21,6 +21,10 @@ struct PictureRead {
 // limit, or a bitmap whose header no bitmap has or whose file is shorter than its header says.
 PictureRead readPicture(const QString &path);
 
+// Reads a picture from bytes held in memory (a paste), as readPicture reads a file; origin names
+// where the bytes came from, for the message.
+PictureRead readPictureData(const QByteArray &bytes, const QString &origin);
+
 struct PictureWrite {
     bool ok = false;
     QString error;
