@@ -5,6 +5,7 @@
 #include "core/pointer_tools.h"
 #include "surface/surface.h"
 
+#include <QByteArray>
 #include <QRect>
 #include <QString>
 
@@ -52,8 +53,10 @@ Change stepPenStyle(Surface &surface, DrawSettings &settings);
 Change saveDrawing(Surface &surface, const QString &path);
 // Makes the picture at path the drawing.
 Change openPicture(Surface &surface, const QString &path);
-// Makes an image the drawing as open makes a picture file: a paste from the clipboard.
-Change pastePicture(Surface &surface, const QImage &picture);
+// Makes the picture in bytes the drawing as open makes a picture file: a paste from the clipboard.
+// The bytes are read as carefully as a file; origin names the clipboard (and the form the bytes
+// came in) for the message. No bytes: the clipboard holds no picture.
+Change pastePicture(Surface &surface, const QByteArray &bytes, const QString &origin);
 
 // The drawing as a save would write it at this moment (the swatch blanked), for the clipboard. The
 // drawing itself stays as it is.
