@@ -598,12 +598,13 @@ void TestDocument::pasteReadsTheClipboardAsAFile_data()
                                                                           "3b")}}
                          << red << QString();
 
-    // A bitmap whose header declares 150 × 150 pixels, and no pixels: a reader that took it would
-    // show whatever memory held, such as the picture pasted before.
+    // A bitmap whose header declares 150 × 150 pixels, cut after its lower 75 rows of 452 bytes: a
+    // reader that took it would show whatever memory held where rows are missing, such as the
+    // picture pasted before.
     QImage square(150, 150, QImage::Format_RGB32);
     square.fill(paletteColour(kCyan));
-    QTest::newRow("a bitmap cut short") << QVariantMap{{"image/bmp", encoded(square, "BMP").left(54)}} << QImage()
-                                        << "cut short";
+    QTest::newRow("a bitmap cut short") << QVariantMap{{"image/bmp", encoded(square, "BMP").left(54 + 75 * 452)}}
+                                        << QImage() << "cut short";
     QByteArray huge = encoded(square, "BMP");
     qToLittleEndian<qint32>(30000, huge.data() + 18);
     qToLittleEndian<qint32>(30000, huge.data() + 22);

@@ -932,19 +932,21 @@ void TestX11Program::copyPutsThePictureOnTheClipboard()
     }
     QVERIFY2(png.startsWith("\x89PNG"), "no image/png on the clipboard");
 
-    // Offered only in the forms that hold it exactly: not as JPEG (lossy), a 1-bit PBM, nor an
-    // icon, whose header cannot hold the drawing's size.
+    // Offered only in the forms that hold it exactly, beside the requests every owner answers:
+    // not as JPEG (lossy), a 1-bit PBM or BITMAP, nor an icon, whose header cannot hold the
+    // drawing's size.
     const QString targets = QString::fromLatin1(
         runTool(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
                                           QStringLiteral("-t"), QStringLiteral("TARGETS"), QStringLiteral("-o")}));
-    const QStringList offered = targets.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const char *form : {"image/png", "image/bmp"})
-        QVERIFY2(offered.contains(QLatin1String(form)),
-                 qPrintable(QStringLiteral("%1 is not offered: %2").arg(QLatin1String(form), offered.join(' '))));
+    QStringList offered = targets.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const char *form :
          {"image/jpeg", "image/x-portable-bitmap", "image/pbm", "image/x-icon", "image/vnd.microsoft.icon", "BITMAP"})
         QVERIFY2(!offered.contains(QLatin1String(form)),
                  qPrintable(QStringLiteral("%1 is offered: %2").arg(QLatin1String(form), offered.join(' '))));
+    for (const char *request : {"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS"})
+        offered.removeAll(QLatin1String(request));
+    offered.sort();
+    QCOMPARE(offered, (QStringList{"image/bmp", "image/png"}));
     const QByteArray bmp =
         runTool(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
                                           QStringLiteral("-t"), QStringLiteral("image/bmp"), QStringLiteral("-o")});
@@ -1049,9 +1051,9 @@ void TestX11Program::silentClipboardOwnerHoldsNothingUp()
     QVERIFY2(kept.isEmpty(), qPrintable(QStringLiteral("after the paste: ") + kept));
 }
 
-// A bitmap on the clipboard whose header declares 150 × 150 pixels and which holds none is refused,
-// after a good paste of the same size whose pixels a careless reader would show again: neither
-// the screen nor a save holds anything of it.
+// A bitmap on the clipboard whose header declares 150 × 150 pixels and which holds only half its
+// rows is refused, after a good paste of the same size whose pixels a careless reader would show
+// where rows are missing: neither the screen nor a save holds anything of it.
 void TestX11Program::cutShortBitmapIsNotPasted()
 {
     QImage black(150, 150, QImage::Format_RGB32);
@@ -1072,7 +1074,11 @@ void TestX11Program::cutShortBitmapIsNotPasted()
     pasted.line({250, 80}, {250, 200});
     QVERIFY2(waitForPicture(pasted).isEmpty(), "the stroke is not there");
 
-    const ClipboardOwner cutShort(m_display, "image/bmp", bitmap.left(54));
+    // White, and cut after its lower 75 rows (a bitmap holds its rows from the bottom up), each
+    // of 450 bytes and 2 of padding: the upper rows are missing.
+    QImage white(150, 150, QImage::Format_RGB32);
+    white.fill(qRgb(255, 255, 255));
+    const ClipboardOwner cutShort(m_display, "image/bmp", encoded(white, "BMP").left(54 + 75 * 452));
     QVERIFY2(cutShort.owns(), "the other program did not get the clipboard");
     QVERIFY(focus(m_main.id));
     key(QStringLiteral("ctrl+v"));
