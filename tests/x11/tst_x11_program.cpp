@@ -175,17 +175,21 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
 // Another program holding the X clipboard, on the test's display: from its construction it owns
 // the CLIPBOARD selection with a window of its own, and a thread of its own answers the requests
 // for it, for as long as it lives. Given a type, it offers that type with the bytes (and TARGETS);
-// given none, it never answers at all, as a program that hangs.
+// given none, it never answers at all, as a program that hangs. Given a part size, it hands the
+// bytes over in parts of that size (INCR), announcing announced bytes, or their own size.
 class ClipboardOwner
 {
 public:
-    explicit ClipboardOwner(const QString &display, const QByteArray &type = {}, const QByteArray &bytes = {})
-        : m_connection(xcb_connect(display.toLatin1().constData(), nullptr)), m_bytes(bytes)
+    explicit ClipboardOwner(const QString &display, const QByteArray &type = {}, const QByteArray &bytes = {},
+                            int partSize = 0, quint32 announced = 0)
+        : m_connection(xcb_connect(display.toLatin1().constData(), nullptr)), m_bytes(bytes), m_partSize(partSize),
+          m_announced(announced ? announced : quint32(bytes.size()))
     {
         if (xcb_connection_has_error(m_connection))
             return;
         m_clipboard = internAtom(m_connection, "CLIPBOARD");
         m_targets = internAtom(m_connection, "TARGETS");
+        m_incr = internAtom(m_connection, "INCR");
         m_type = type.isEmpty() ? xcb_atom_t(XCB_ATOM_NONE) : internAtom(m_connection, type.constData());
         const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
         m_window = xcb_generate_id(m_connection);
@@ -219,10 +223,13 @@ private:
             pollfd wait = {xcb_get_file_descriptor(m_connection), POLLIN, 0};
             ::poll(&wait, 1, 50);
             while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
-                if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
+                const int type = event->response_type & 0x7f;
+                if (type == XCB_SELECTION_REQUEST) {
                     ++m_requests;
                     if (m_type != XCB_ATOM_NONE)
                         answer(*reinterpret_cast<const xcb_selection_request_event_t *>(event));
+                } else if (type == XCB_PROPERTY_NOTIFY) {
+                    nextPart(*reinterpret_cast<const xcb_property_notify_event_t *>(event));
                 }
                 std::free(event);
             }
@@ -243,6 +250,15 @@ private:
             const xcb_atom_t offered[] = {m_targets, m_type};
             xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32, 2,
                                 offered);
+        } else if (request.target == m_type && m_partSize > 0) {
+            // The requestor deletes the property to ask for each next part.
+            const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_change_window_attributes(m_connection, request.requestor, XCB_CW_EVENT_MASK, &events);
+            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request.requestor, property, m_incr, 32, 1,
+                                &m_announced);
+            m_partTo = request.requestor;
+            m_partProperty = property;
+            m_sent = 0;
         } else if (request.target == m_type) {
             xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request.requestor, property, m_type, 8,
                                 uint32_t(m_bytes.size()), m_bytes.constData());
@@ -254,9 +270,28 @@ private:
         xcb_flush(m_connection);
     }
 
+    // The next part, or the empty one that ends the transfer, once the last was taken.
+    void nextPart(const xcb_property_notify_event_t &event)
+    {
+        if (event.window != m_partTo || event.atom != m_partProperty || event.state != XCB_PROPERTY_DELETE)
+            return;
+        const qsizetype size = qMin<qsizetype>(m_partSize, m_bytes.size() - m_sent);
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_partTo, m_partProperty, m_type, 8, uint32_t(size),
+                            m_bytes.constData() + m_sent);
+        m_sent += size;
+        if (size == 0)
+            m_partTo = XCB_NONE;
+        xcb_flush(m_connection);
+    }
+
     xcb_connection_t *m_connection;
     QByteArray m_bytes;
-    xcb_atom_t m_clipboard = XCB_NONE, m_targets = XCB_NONE, m_type = XCB_NONE;
+    int m_partSize = 0;
+    quint32 m_announced = 0;
+    xcb_window_t m_partTo = XCB_NONE; // the requestor of the transfer in parts under way
+    xcb_atom_t m_partProperty = XCB_NONE;
+    qsizetype m_sent = 0;
+    xcb_atom_t m_clipboard = XCB_NONE, m_targets = XCB_NONE, m_incr = XCB_NONE, m_type = XCB_NONE;
     xcb_window_t m_window = XCB_NONE;
     bool m_owns = false;
     std::atomic<bool> m_stop = false;
@@ -298,6 +333,7 @@ private slots:
     void heldDragShowsTheComingLine();
     void silentClipboardOwnerHoldsNothingUp();
     void cutShortBitmapIsNotPasted();
+    void pictureInParts();
     void saveAtTheFileSizeLimit();
 
 private:
@@ -1047,8 +1083,56 @@ void TestX11Program::silentClipboardOwnerHoldsNothingUp()
     QVERIFY2(waited < 4000, qPrintable(QStringLiteral("the message came %1 ms after Ctrl+V").arg(waited)));
     QVERIFY2(silent->requests() >= 1, "the program holding the clipboard was never asked");
     QVERIFY2(answerMessage(message), "the message stayed after OK");
+
+    // The Edit menu asks only briefly, and without an answer leaves Paste on, to try and report.
+    QVERIFY(focus(m_main.id));
+    const QList<quint64> shown = visibleWindows(QStringLiteral(".*"));
+    timer.start();
+    key(QStringLiteral("alt+e"));
+    // A menu's window carries its title only as _NET_WM_NAME, where xdotool's search does not look.
+    const quint64 menu = waitForNewWindow(QStringLiteral(".*"), shown);
+    QVERIFY2(menu, qPrintable(QStringLiteral("Alt+E showed no Edit menu: ") + programLog()));
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QStringLiteral("the Edit menu took %1 ms").arg(timer.elapsed())));
+    key(QStringLiteral("p"));
+    const quint64 again = waitForNewWindow(QStringLiteral("^VELMORA$"), {m_main.id, menu});
+    QVERIFY2(again, qPrintable(QStringLiteral("Edit ▸ Paste showed no message: ") + programLog()));
+    QVERIFY2(answerMessage(again), "the message stayed after OK");
+
     const QString kept = waitForPicture(Expected(around).line({100, 200}, {300, 200}));
-    QVERIFY2(kept.isEmpty(), qPrintable(QStringLiteral("after the paste: ") + kept));
+    QVERIFY2(kept.isEmpty(), qPrintable(QStringLiteral("after the pastes: ") + kept));
+}
+
+// A large picture comes from another program in parts (INCR); one announced as larger than the
+// limit of a picture this program reads is refused before any of it is taken.
+void TestX11Program::pictureInParts()
+{
+    QImage picture(kDrawingWidth, kDrawingHeight, QImage::Format_RGB32);
+    picture.fill(qRgb(255, 255, 255));
+    const QRect block(20, 80, 200, 120);
+    picture.fill(qRgb(255, 255, 255));
+    for (int y = block.top(); y <= block.bottom(); ++y)
+        for (int x = block.left(); x <= block.right(); ++x)
+            picture.setPixel(x, y, qRgb(0, 0, 0));
+    const QByteArray bitmap = encoded(picture, "BMP");
+    const QRect patch(0, 70, kDrawingWidth, 200);
+    {
+        const ClipboardOwner tooLarge(m_display, "image/bmp", bitmap, 4096, 300u << 20);
+        QVERIFY2(tooLarge.owns(), "the other program did not get the clipboard");
+        QVERIFY(focus(m_main.id));
+        key(QStringLiteral("ctrl+v"));
+        const quint64 message = waitForNewWindow(QStringLiteral("^VELMORA$"), {m_main.id});
+        QVERIFY2(message, qPrintable(QStringLiteral("300 MiB were pasted without a word: ") + programLog()));
+        QVERIFY2(answerMessage(message), "the message stayed after OK");
+        const QString kept = waitForPicture(Expected(patch));
+        QVERIFY2(kept.isEmpty(), qPrintable(QStringLiteral("after the refused paste: ") + kept));
+    }
+    // The bitmap, of 547,650 bytes, in parts of 64 KiB.
+    const ClipboardOwner inParts(m_display, "image/bmp", bitmap, 65536);
+    QVERIFY2(inParts.owns(), "the other program did not get the clipboard");
+    QVERIFY(focus(m_main.id));
+    key(QStringLiteral("ctrl+v"));
+    const QString found = waitForPicture(Expected(patch).block(block, qRgb(0, 0, 0)));
+    QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("the picture in parts: ") + found));
 }
 
 // A bitmap on the clipboard whose header declares 150 × 150 pixels and which holds only half its
