@@ -996,6 +996,18 @@ void TestX11Program::copyPutsThePictureOnTheClipboard()
         const QString found = whole.differences(copied, {0, 0});
         QVERIFY2(found.isEmpty(), qPrintable(QLatin1String(format) + QStringLiteral(": ") + found));
     }
+
+    // Pasted back, from the program's own clipboard, without a question over X to itself that
+    // nothing would answer while it waits: the stroke drawn since is gone.
+    drag({400, 300}, {400, 100});
+    const QRect around(90, 90, 320, 221);
+    QVERIFY2(waitForPicture(Expected(around).line({100, 300}, {300, 100}).line({400, 300}, {400, 100})).isEmpty(),
+             "the second stroke is not there");
+    QVERIFY(focus(m_main.id));
+    key(QStringLiteral("ctrl+v"));
+    const QString pasted = waitForPicture(Expected(around).line({100, 300}, {300, 100}));
+    QVERIFY2(pasted.isEmpty(), qPrintable(QStringLiteral("pasted back: ") + pasted));
+    QCOMPARE(visibleWindows(QStringLiteral("^VELMORA$")), QList<quint64>{m_main.id}); // no message
 }
 
 void TestX11Program::saveAgainWithCtrlS()
