@@ -117,14 +117,15 @@ Change openPicture(Surface &surface, const QString &path)
     return {area.rect(), 0, {}, savedWhole(read, path) ? path : QString()};
 }
 
-Change pastePicture(Surface &surface, const QImage &picture)
+Change pastePicture(Surface &surface, const QByteArray &bytes, const QString &origin)
 {
-    if (picture.isNull())
+    if (bytes.isEmpty())
         return {{}, 0, QStringLiteral("Could not paste: the clipboard holds no picture.")};
-    QImage image = picture;
-    image.setDevicePixelRatio(1); // pixel for pixel, as open draws a picture
+    const PictureRead read = readPictureData(bytes, origin);
+    if (!read.ok())
+        return {{}, 0, read.error};
     const ChangedArea area(surface);
-    surface.setPicture(image);
+    surface.setPicture(read.image);
     return {area.rect(), 0, {}};
 }
 

@@ -5,6 +5,7 @@
 #include "core/pointer_tools.h"
 #include "surface/surface.h"
 
+#include <QByteArray>
 #include <QRect>
 #include <QString>
 
@@ -58,8 +59,10 @@ Change saveDrawing(Surface &surface, const QString &path);
 // writes the whole picture back: a file of the format a save gives that name, of the drawing's
 // size, opaque, at most 8 bits a channel.
 Change openPicture(Surface &surface, const QString &path);
-// Makes an image the drawing as open makes a picture file: a paste from the clipboard.
-Change pastePicture(Surface &surface, const QImage &picture);
+// Makes the picture in bytes the drawing as open makes a picture file: a paste from the clipboard.
+// The bytes are read as carefully as a file; origin names the clipboard (and the form the bytes
+// came in) for the message. No bytes: the clipboard holds no picture.
+Change pastePicture(Surface &surface, const QByteArray &bytes, const QString &origin);
 
 // The drawing as a save would write it at this moment (the swatch blanked), for the clipboard. The
 // drawing itself stays as it is.

@@ -2,6 +2,7 @@
 
 #include "core/preview.h"
 #include "core/swatch.h"
+#include "windows/clipboard_picture.h"
 #include "windows/command_writer.h"
 #include "windows/copy_point_dialog.h"
 #include "windows/drawing_area.h"
@@ -23,7 +24,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPainter>
 #include <QPointer>
 #include <QToolButton>
@@ -286,7 +286,10 @@ void MainWindow::buildMenu()
     update();
 
     // The clipboard: the whole drawing as a save would write it, and a picture pasted as open
-    // makes it the drawing.
+    // makes it the drawing. Nothing asks the clipboard until the Edit menu shows or a paste: a
+    // program holding it that never answers would keep the window waiting. Whether Paste has
+    // something to take is decided as the menu shows; outside the menu it is on, so that Ctrl+V
+    // always tries, and says why when there is nothing to paste.
     edit->addSeparator();
     QAction *copy = edit->addAction(QStringLiteral("&Copy"), this, &MainWindow::copyToClipboard);
     copy->setObjectName(QStringLiteral("Copy"));
@@ -294,12 +297,9 @@ void MainWindow::buildMenu()
     QAction *paste = edit->addAction(QStringLiteral("&Paste"), this, &MainWindow::pasteFromClipboard);
     paste->setObjectName(QStringLiteral("Paste"));
     paste->setShortcut(QKeySequence::Paste);
-    const auto updatePaste = [paste] {
-        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-        paste->setEnabled(data && data->hasImage());
-    };
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, paste, updatePaste);
-    updatePaste();
+    connect(edit, &QMenu::aboutToShow, paste,
+            [paste] { paste->setEnabled(clipboardHolds() != ClipboardHolds::NoPicture); });
+    connect(edit, &QMenu::aboutToHide, paste, [paste] { paste->setEnabled(true); });
 
     QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("View"));
@@ -340,13 +340,16 @@ void MainWindow::checkCurrentTool()
 
 void MainWindow::copyToClipboard()
 {
-    QGuiApplication::clipboard()->setImage(pictureAsSaved(m_surface));
+    QGuiApplication::clipboard()->setMimeData(new ClipboardDrawing(pictureAsSaved(m_surface)));
 }
 
 void MainWindow::pasteFromClipboard()
 {
-    const QImage picture = QGuiApplication::clipboard()->image();
-    const Change change = perform(QStringLiteral("paste"), [&] { return pastePicture(m_surface, picture); });
+    const ClipboardPicture picture = takeClipboardPicture();
+    const Change change =
+        picture.error.isEmpty()
+            ? perform(QStringLiteral("paste"), [&] { return pastePicture(m_surface, picture.bytes, picture.origin); })
+            : Change{{}, 0, picture.error};
     if (!change.error.isEmpty())
         showWarning(this, windowTitle(), change.error, QStringLiteral("PasteMessage"));
 }

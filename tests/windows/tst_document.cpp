@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
@@ -35,6 +36,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <QtEndian>
 
 #include <memory>
 #include <optional>
@@ -138,6 +140,25 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QByteArray encoded(const QImage &picture, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes;
+}
+
+// Whether Paste is on while the Edit menu of window shows.
+bool pasteOnInEditMenu(MainWindow &window)
+{
+    auto *edit = window.findChild<QMenu *>(QStringLiteral("Edit"));
+    edit->popup(QPoint(0, 0));
+    const bool on = window.findChild<QAction *>(QStringLiteral("Paste"))->isEnabled();
+    edit->hide();
+    return on;
+}
+
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -236,6 +257,8 @@ private slots:
     void pasteMakesThePictureTheDrawing();
     void pasteNeedsAnImage_data();
     void pasteNeedsAnImage();
+    void pasteReadsTheClipboardAsAFile_data();
+    void pasteReadsTheClipboardAsAFile();
     void saveWritesToTheLastPath_data();
     void saveWritesToTheLastPath();
     void saveWritesBackOnlyAWholePicture_data();
@@ -444,6 +467,12 @@ void TestDocument::copyPutsTheDrawingAsSaved()
     const QImage copied = QGuiApplication::clipboard()->image();
     QCOMPARE(copied.size(), QSize(492, 371));
     VERIFY_SAME_IMAGE("the clipboard", copied, withBandWhite(before));
+    // In the forms that hold it exactly, and no other: Qt would add JPEG, a 1-bit PBM and an icon.
+    const QMimeData *offered = QGuiApplication::clipboard()->mimeData();
+    QCOMPARE(offered->formats(), (QStringList{"image/png", "image/bmp"}));
+    QVERIFY(offered->hasImage());
+    for (const char *form : {"image/png", "image/bmp"})
+        VERIFY_SAME_IMAGE(form, QImage::fromData(offered->data(QLatin1String(form))), withBandWhite(before));
     // The drawing on screen is no different for it, and no step or save happened.
     VERIFY_SAME_IMAGE("the drawing", image(), before);
     QCOMPARE(m_window->surface().pen().DrawWidth, pen.DrawWidth);
@@ -554,23 +583,106 @@ void TestDocument::pasteNeedsAnImage()
         else
             QGuiApplication::clipboard()->setImage(samplePicture());
     }
-    // In the window open meanwhile, and in one opened now.
-    QCOMPARE(action("Paste")->isEnabled(), enabled);
+    // As the Edit menu shows, Paste is on only with a picture to take, in the window open meanwhile
+    // and in one opened now. Outside the menu it is on, so that Ctrl+V always tries.
+    QCOMPARE(pasteOnInEditMenu(*m_window), enabled);
+    QVERIFY(action("Paste")->isEnabled());
     {
         DrawSettings settings;
         MainWindow another(settings);
-        QCOMPARE(another.findChild<QAction *>(QStringLiteral("Paste"))->isEnabled(), enabled);
+        QVERIFY(another.findChild<QAction *>(QStringLiteral("Paste"))->isEnabled());
+        QCOMPARE(pasteOnInEditMenu(another), enabled);
     }
 
-    // Ctrl+V pastes only an image; without one it changes nothing and says nothing.
+    // Ctrl+V pastes an image; without one it changes nothing and says why.
     const QImage before = image();
     const int steps = history().count();
     activate();
     const ModalWatch watch;
     keys(QKeySequence(Qt::CTRL | Qt::Key_V));
-    QCOMPARE(watch.seen, QStringList());
+    QCOMPARE(watch.seen,
+             enabled ? QStringList()
+                     : QStringList{"PasteMessage | VELMORA | Could not paste: the clipboard holds no picture."});
     VERIFY_SAME_IMAGE("after Ctrl+V", image(), enabled ? drawingOf(samplePicture()) : before);
     QCOMPARE(history().count(), steps + (enabled ? 1 : 0));
+}
+
+void TestDocument::pasteReadsTheClipboardAsAFile_data()
+{
+    QTest::addColumn<QVariantMap>("forms"); // what the clipboard holds, by form
+    QTest::addColumn<QImage>("picture");    // what the drawing becomes; null: the paste is refused
+    QTest::addColumn<QString>("reason");    // part of the refusal's message
+
+    const QImage picture = samplePicture().mirrored(true, false);
+    const QByteArray garbage("a picture only in name");
+    QTest::newRow("PNG before bitmap") << QVariantMap{{"image/png", encoded(picture, "PNG")}, {"image/bmp", garbage}}
+                                       << picture << QString();
+    QTest::newRow("bitmap before JPEG") << QVariantMap{{"image/bmp", encoded(picture, "BMP")}, {"image/jpeg", garbage}}
+                                        << picture << QString();
+    const QByteArray jpeg = encoded(picture, "JPEG");
+    QTest::newRow("JPEG before GIF") << QVariantMap{{"image/jpeg", jpeg}, {"image/gif", garbage}}
+                                     << QImage::fromData(jpeg, "JPEG") << QString();
+    // This Qt reads GIF but does not write it: a 1 × 1 GIF of one red pixel, made by hand.
+    QImage red(1, 1, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    QTest::newRow("GIF") << QVariantMap{{"image/gif", QByteArray::fromHex("474946383961010001008000"
+                                                                          "00ff000000000021f90400000000002c00000000"
+                                                                          "0100010000"
+                                                                          "0202440100"
+                                                                          "3b")}}
+                         << red << QString();
+
+    // A bitmap whose header declares 150 × 150 pixels, cut after its lower 75 rows of 452 bytes: a
+    // reader that took it would show whatever memory held where rows are missing, such as the
+    // picture pasted before.
+    QImage square(150, 150, QImage::Format_RGB32);
+    square.fill(paletteColour(kCyan));
+    QTest::newRow("a bitmap cut short") << QVariantMap{{"image/bmp", encoded(square, "BMP").left(54 + 75 * 452)}}
+                                        << QImage() << "cut short";
+    QByteArray huge = encoded(square, "BMP");
+    qToLittleEndian<qint32>(30000, huge.data() + 18);
+    qToLittleEndian<qint32>(30000, huge.data() + 22);
+    QTest::newRow("a bitmap beyond the size limit")
+        << QVariantMap{{"image/bmp", huge}} << QImage() << "more than the limit";
+    QTest::newRow("not a picture") << QVariantMap{{"image/png", garbage}} << QImage() << "not a picture";
+}
+
+// A paste reads the clipboard's bytes as open reads a file, in the best form it holds: PNG, then
+// bitmap, JPEG and GIF. A picture open would refuse is refused, with the reason, and leaves the
+// drawing as it was.
+void TestDocument::pasteReadsTheClipboardAsAFile()
+{
+    QFETCH(QVariantMap, forms);
+    QFETCH(QImage, picture);
+    QFETCH(QString, reason);
+
+    // An earlier paste, whose pixels a careless reader could show again.
+    QGuiApplication::clipboard()->setImage(samplePicture());
+    action("Paste")->trigger();
+    drag({300, 200}, {450, 200});
+    const QImage before = image();
+    const int steps = stack().count();
+
+    auto *data = new QMimeData;
+    for (auto form = forms.cbegin(); form != forms.cend(); ++form)
+        data->setData(form.key(), form.value().toByteArray());
+    QGuiApplication::clipboard()->setMimeData(data);
+    const ModalWatch watch;
+    action("Paste")->trigger();
+
+    if (!picture.isNull()) {
+        QCOMPARE(watch.seen, QStringList());
+        VERIFY_SAME_IMAGE("pasted", image(), drawingOf(picture));
+        QCOMPARE(stack().count(), steps + 1);
+        return;
+    }
+    QCOMPARE(watch.seen.size(), 1);
+    const QString message = watch.seen.first();
+    QVERIFY2(message.startsWith(QLatin1String("PasteMessage | VELMORA | ")) &&
+                 message.contains(QLatin1String("clipboard")) && message.contains(reason),
+             qPrintable(message));
+    VERIFY_SAME_IMAGE("after the refusal", image(), before);
+    QCOMPARE(stack().count(), steps);
 }
 
 void TestDocument::saveWritesToTheLastPath_data()

@@ -9,6 +9,7 @@
 #include "windows/numeric_entry_dialog.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
@@ -516,7 +517,12 @@ void TestPreview::screenFollowsTheDrawingUnderGridAndPreview()
     check("the rings redone");
     QImage picture(300, 320, QImage::Format_RGB32);
     picture.fill(paletteColour(kBlue));
-    QVERIFY(m_window->perform(QStringLiteral("open"), [&] { return pastePicture(m_window->surface(), picture); })
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+    QVERIFY(m_window
+                ->perform(QStringLiteral("open"),
+                          [&] { return pastePicture(m_window->surface(), png, QStringLiteral("the clipboard")); })
                 .error.isEmpty());
     check("a picture pasted");
     action("Grid")->trigger();

@@ -323,8 +323,11 @@ private:
     QPoint randomPoint(bool press = false);
     Qt::MouseButton randomButton();
     Qt::KeyboardModifiers randomModifiers();
-    void useMenu(const char *menuName, QAction *item);
-    void run(QAction *item, const char *menuName, const QKeySequence &sequence, const QString &what);
+    // How run() reached an item: its key, its menu, straight, or not at all (off in its menu).
+    enum class Route { Key, Menu, Straight, OffInMenu };
+    Route useMenu(const char *menuName, QAction *item);
+    Route run(QAction *item, const char *menuName, const QKeySequence &sequence, const QString &what);
+    bool pasteOnInEditMenu();
     QImage foreignImage();
 
     // The actions.
@@ -1231,38 +1234,60 @@ Qt::KeyboardModifiers TestRandomUse::randomModifiers()
 }
 
 // Opens the menu from the menu bar and clicks its item; whatever the item shows is answered before
-// the click returns.
-void TestRandomUse::useMenu(const char *menuName, QAction *item)
+// the click returns. An item off in the open menu is not clicked, and the menu is closed.
+TestRandomUse::Route TestRandomUse::useMenu(const char *menuName, QAction *item)
 {
     QMenuBar *bar = m_window->menuBar();
     auto *menu = m_window->findChild<QMenu *>(QLatin1String(menuName));
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
     if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000)) {
         fail(QStringLiteral("the %1 menu did not open").arg(QLatin1String(menuName)));
-        return;
+        return Route::Menu;
+    }
+    if (!item->isEnabled()) {
+        note(QStringLiteral("%1 is off in the %2 menu").arg(item->text(), QLatin1String(menuName)));
+        menu->hide();
+        return Route::OffInMenu;
     }
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     if (menu->isVisible()) {
         fail(QStringLiteral("the %1 menu stayed open after its item %2").arg(QLatin1String(menuName), item->text()));
         menu->hide();
     }
+    return Route::Menu;
 }
 
 // An item of the menus in one of the ways a user reaches it: its key, the menu, or (as a toolbar
 // or another program would) triggered straight.
-void TestRandomUse::run(QAction *item, const char *menuName, const QKeySequence &sequence, const QString &what)
+TestRandomUse::Route TestRandomUse::run(QAction *item, const char *menuName, const QKeySequence &sequence,
+                                        const QString &what)
 {
     const int r = m_dice.below(100);
     if (!sequence.isEmpty() && r < 50) {
         begin(what + QStringLiteral(" (") + sequence.toString() + QLatin1Char(')'));
         keys(sequence);
-    } else if (item->isEnabled() && r < 75) {
-        begin(what + QStringLiteral(" (menu)"));
-        useMenu(menuName, item);
-    } else {
-        begin(what);
-        item->trigger();
+        return Route::Key;
     }
+    if (item->isEnabled() && r < 75) {
+        begin(what + QStringLiteral(" (menu)"));
+        return useMenu(menuName, item);
+    }
+    begin(what);
+    item->trigger();
+    return Route::Straight;
+}
+
+// Whether Paste is on while the Edit menu shows; outside the menu it is always on, so that Ctrl+V
+// always tries.
+bool TestRandomUse::pasteOnInEditMenu()
+{
+    auto *edit = m_window->findChild<QMenu *>(QStringLiteral("Edit"));
+    edit->popup(m_window->mapToGlobal(QPoint(0, 0)));
+    const bool on = action("Paste")->isEnabled();
+    edit->hide();
+    if (!action("Paste")->isEnabled())
+        fail(QStringLiteral("Paste stayed off after the Edit menu closed"));
+    return on;
 }
 
 // A picture from another program: any size, now and then partly transparent or at a device
@@ -1514,24 +1539,31 @@ void TestRandomUse::copy()
     expectUnchanged(before, QStringLiteral("the copy"));
     expectNoModal(QStringLiteral("the copy"));
     m_clip = copied;
-    if (!action("Paste")->isEnabled())
-        fail(QStringLiteral("Paste is off with the drawing on the clipboard"));
+    if (!pasteOnInEditMenu())
+        fail(QStringLiteral("Paste is off in the Edit menu with the drawing on the clipboard"));
 }
 
 // Ctrl+V or Edit ▸ Paste: an image on the clipboard becomes the drawing, as an open makes it; with
-// none, nothing happens.
+// none, Paste is off in the menu, and Ctrl+V says so and changes nothing.
 void TestRandomUse::paste()
 {
     const Snapshot before = snapshot();
     m_noPush = m_clip.isNull();
-    run(action("Paste"), "Edit", QKeySequence(Qt::CTRL | Qt::Key_V),
-        m_clip.isNull() ? QStringLiteral("paste without an image")
-                        : QStringLiteral("paste of %1 × %2").arg(m_clip.width()).arg(m_clip.height()));
-    expectNoModal(QStringLiteral("the paste"));
+    const Route route =
+        run(action("Paste"), "Edit", QKeySequence(Qt::CTRL | Qt::Key_V),
+            m_clip.isNull() ? QStringLiteral("paste without an image")
+                            : QStringLiteral("paste of %1 × %2").arg(m_clip.width()).arg(m_clip.height()));
     if (m_clip.isNull()) {
+        const QStringList expected =
+            route == Route::OffInMenu ? QStringList() : QStringList{QStringLiteral("PasteMessage")};
+        if (m_shown != expected)
+            fail(QStringLiteral("a paste without an image showed [%1]").arg(m_shown.join(QStringLiteral(", "))));
         expectUnchanged(before, QStringLiteral("a paste without an image"));
         return;
     }
+    if (route == Route::OffInMenu)
+        fail(QStringLiteral("Paste is off in the Edit menu with an image on the clipboard"));
+    expectNoModal(QStringLiteral("the paste"));
     const QImage expected = drawingOf(m_clip);
     if (const QString problem = difference(image(), expected); !problem.isEmpty())
         fail(QStringLiteral("the pasted drawing is not the clipboard's image: %1").arg(problem));
@@ -1564,9 +1596,8 @@ void TestRandomUse::foreignClipboard()
                        m_clip.devicePixelRatio() != 1 ? QStringLiteral(" at ratio 2") : QString()));
         clipboard->setImage(m_clip);
     }
-    if (action("Paste")->isEnabled() != !m_clip.isNull())
-        fail(QStringLiteral("Paste is %1")
-                 .arg(action("Paste")->isEnabled() ? QStringLiteral("on") : QStringLiteral("off")));
+    if (const bool on = pasteOnInEditMenu(); on != !m_clip.isNull())
+        fail(QStringLiteral("Paste is %1 in the Edit menu").arg(on ? QStringLiteral("on") : QStringLiteral("off")));
 }
 
 // Ctrl+S or File ▸ Save: to the path of the last open or save without a dialog, or through the FILE

@@ -5,6 +5,7 @@
 // Each case starts the program afresh and presses OK in the start window, so that a case left
 // half done (a dialog that never closes) cannot spoil the next one. Every wait is bounded.
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,10 +17,15 @@
 #include <QTest>
 #include <QThread>
 
+#include <poll.h>
+#include <sys/resource.h>
+
 #include <xcb/xcb.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sys/prctl.h>
 
@@ -101,6 +107,16 @@ public:
         return *this;
     }
 
+    // A solid rectangle, as a pasted picture of one colour lies on the drawing.
+    Expected &block(const QRect &rect, QRgb colour)
+    {
+        const QRect inside = rect.intersected(m_area);
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                m_image.setPixel(x - m_area.x(), y - m_area.y(), colour);
+        return *this;
+    }
+
     // Empty when the patch of actual, whose drawing origin lies at origin, matches pixel for pixel;
     // otherwise how many pixels differ and the first few of them.
     QString differences(const QImage &actual, QPoint origin) const
@@ -147,6 +163,151 @@ struct WindowGeometry {
     QRect rect; // on the screen
 };
 
+xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return value;
+}
+
+// Another program holding the X clipboard, on the test's display: from its construction it owns
+// the CLIPBOARD selection with a window of its own, and a thread of its own answers the requests
+// for it, for as long as it lives. Given a type, it offers that type with the bytes (and TARGETS);
+// given none, it never answers at all, as a program that hangs. Given a part size, it hands the
+// bytes over in parts of that size (INCR), announcing announced bytes, or their own size.
+class ClipboardOwner
+{
+public:
+    explicit ClipboardOwner(const QString &display, const QByteArray &type = {}, const QByteArray &bytes = {},
+                            int partSize = 0, quint32 announced = 0)
+        : m_connection(xcb_connect(display.toLatin1().constData(), nullptr)), m_bytes(bytes), m_partSize(partSize),
+          m_announced(announced ? announced : quint32(bytes.size()))
+    {
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_clipboard = internAtom(m_connection, "CLIPBOARD");
+        m_targets = internAtom(m_connection, "TARGETS");
+        m_incr = internAtom(m_connection, "INCR");
+        m_type = type.isEmpty() ? xcb_atom_t(XCB_ATOM_NONE) : internAtom(m_connection, type.constData());
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_set_selection_owner(m_connection, m_window, m_clipboard, XCB_CURRENT_TIME);
+        xcb_get_selection_owner_reply_t *owner =
+            xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, m_clipboard), nullptr);
+        m_owns = owner && owner->owner == m_window;
+        std::free(owner);
+        m_thread.reset(QThread::create([this] { serve(); }));
+        m_thread->start();
+    }
+    ~ClipboardOwner()
+    {
+        m_stop = true;
+        if (m_thread)
+            m_thread->wait();
+        xcb_disconnect(m_connection);
+    }
+    ClipboardOwner(const ClipboardOwner &) = delete;
+    ClipboardOwner &operator=(const ClipboardOwner &) = delete;
+
+    bool owns() const { return m_owns; }
+    int requests() const { return m_requests; } // how many requests reached it
+
+private:
+    void serve()
+    {
+        while (!m_stop && !xcb_connection_has_error(m_connection)) {
+            pollfd wait = {xcb_get_file_descriptor(m_connection), POLLIN, 0};
+            ::poll(&wait, 1, 50);
+            while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+                const int type = event->response_type & 0x7f;
+                if (type == XCB_SELECTION_REQUEST) {
+                    ++m_requests;
+                    if (m_type != XCB_ATOM_NONE)
+                        answer(*reinterpret_cast<const xcb_selection_request_event_t *>(event));
+                } else if (type == XCB_PROPERTY_NOTIFY) {
+                    nextPart(*reinterpret_cast<const xcb_property_notify_event_t *>(event));
+                }
+                std::free(event);
+            }
+        }
+    }
+
+    void answer(const xcb_selection_request_event_t &request)
+    {
+        const xcb_atom_t property = request.property == XCB_NONE ? request.target : request.property;
+        xcb_selection_notify_event_t notify{};
+        notify.response_type = XCB_SELECTION_NOTIFY;
+        notify.time = request.time;
+        notify.requestor = request.requestor;
+        notify.selection = request.selection;
+        notify.target = request.target;
+        notify.property = property;
+        if (request.target == m_targets) {
+            const xcb_atom_t offered[] = {m_targets, m_type};
+            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32, 2,
+                                offered);
+        } else if (request.target == m_type && m_partSize > 0) {
+            // The requestor deletes the property to ask for each next part.
+            const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_change_window_attributes(m_connection, request.requestor, XCB_CW_EVENT_MASK, &events);
+            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request.requestor, property, m_incr, 32, 1,
+                                &m_announced);
+            m_partTo = request.requestor;
+            m_partProperty = property;
+            m_sent = 0;
+        } else if (request.target == m_type) {
+            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request.requestor, property, m_type, 8,
+                                uint32_t(m_bytes.size()), m_bytes.constData());
+        } else {
+            notify.property = XCB_NONE;
+        }
+        xcb_send_event(m_connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&notify));
+        xcb_flush(m_connection);
+    }
+
+    // The next part, or the empty one that ends the transfer, once the last was taken.
+    void nextPart(const xcb_property_notify_event_t &event)
+    {
+        if (event.window != m_partTo || event.atom != m_partProperty || event.state != XCB_PROPERTY_DELETE)
+            return;
+        const qsizetype size = qMin<qsizetype>(m_partSize, m_bytes.size() - m_sent);
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_partTo, m_partProperty, m_type, 8, uint32_t(size),
+                            m_bytes.constData() + m_sent);
+        m_sent += size;
+        if (size == 0)
+            m_partTo = XCB_NONE;
+        xcb_flush(m_connection);
+    }
+
+    xcb_connection_t *m_connection;
+    QByteArray m_bytes;
+    int m_partSize = 0;
+    quint32 m_announced = 0;
+    xcb_window_t m_partTo = XCB_NONE; // the requestor of the transfer in parts under way
+    xcb_atom_t m_partProperty = XCB_NONE;
+    qsizetype m_sent = 0;
+    xcb_atom_t m_clipboard = XCB_NONE, m_targets = XCB_NONE, m_incr = XCB_NONE, m_type = XCB_NONE;
+    xcb_window_t m_window = XCB_NONE;
+    bool m_owns = false;
+    std::atomic<bool> m_stop = false;
+    std::atomic<int> m_requests = 0;
+    std::unique_ptr<QThread> m_thread;
+};
+
+QByteArray encoded(const QImage &picture, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes;
+}
+
 } // namespace
 
 class TestX11Program : public QObject
@@ -171,6 +332,10 @@ private slots:
     void copyPutsThePictureOnTheClipboard();
     void saveAgainWithCtrlS();
     void heldDragShowsTheComingLine();
+    void silentClipboardOwnerHoldsNothingUp();
+    void cutShortBitmapIsNotPasted();
+    void pictureInParts();
+    void saveAtTheFileSizeLimit();
 
 private:
     // Runs xdotool or import on the test's display; the output, or a null array on failure.
@@ -195,6 +360,17 @@ private:
     bool closeBox(quint64 window);
     quint64 closeQuestion();
 
+    // Starts the program, with childSetup run in it before it starts, and presses OK in its
+    // start window; m_main is then its main window, and m_okToMainMs how long after OK it showed.
+    void startProgram(const std::function<void()> &childSetup = {});
+    void restartProgram(const std::function<void()> &childSetup = {});
+    // A window titled as titlePattern that is none of known, once it shows; 0 when none does.
+    quint64 waitForNewWindow(const QString &titlePattern, const QList<quint64> &known);
+    // Answers the message window with its OK button; false when it stays.
+    bool answerMessage(quint64 message);
+    // Shows the FILE dialog through File ▸ save As, types path and presses save; the dialog.
+    quint64 saveAs(const QString &path);
+
     QImage screenshot(quint64 window);
     QPoint drawingOriginInWindow() const;
     QString waitForPicture(const Expected &expected);
@@ -205,6 +381,7 @@ private:
     QString m_display;
     QProcessEnvironment m_toolEnvironment;
     WindowGeometry m_main;
+    qint64 m_okToMainMs = 0;
     int m_shots = 0;
 };
 
@@ -249,6 +426,11 @@ void TestX11Program::init()
     QFile::setPermissions(m_temp.filePath(QStringLiteral("runtime")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
+    startProgram();
+}
+
+void TestX11Program::startProgram(const std::function<void()> &childSetup)
+{
     // The program gets the X display and nothing that would send it elsewhere or scale it.
     QProcessEnvironment environment = m_toolEnvironment;
     for (const char *name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
@@ -257,6 +439,11 @@ void TestX11Program::init()
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_temp.filePath(QStringLiteral("runtime")));
 
     m_program = childProcess();
+    if (childSetup)
+        m_program->setChildProcessModifier([childSetup] {
+            dieWithParent();
+            childSetup();
+        });
     m_program->setProcessEnvironment(environment);
     m_program->setProcessChannelMode(QProcess::MergedChannels);
     m_program->setStandardOutputFile(m_temp.filePath(QStringLiteral("velmora.log")));
@@ -266,6 +453,8 @@ void TestX11Program::init()
     const WindowGeometry start = waitForWindow(QStringLiteral("^start for VELMORA$"));
     QVERIFY2(start.id, qPrintable(QStringLiteral("no start window: ") + programLog()));
     click(start.rect.topLeft() + centre(kStartOk));
+    QElapsedTimer sinceOk;
+    sinceOk.start();
 
     // The program's hidden leader window and its menus carry the same title; the main window is
     // the one as wide as the drawing.
@@ -282,9 +471,17 @@ void TestX11Program::init()
             QThread::msleep(100);
     }
     QVERIFY2(m_main.id, qPrintable(QStringLiteral("OK opened no main window: ") + programLog()));
+    m_okToMainMs = sinceOk.elapsed();
     // The first paint: the swatch line (170..235, 50) shows once the window is drawn.
     const QString firstPaint = waitForPicture(Expected(QRect(176, 50, 50, 1)).line({176, 50}, {225, 50}));
     QVERIFY2(firstPaint.isEmpty(), qPrintable(QStringLiteral("the main window was not painted: ") + firstPaint));
+}
+
+void TestX11Program::restartProgram(const std::function<void()> &childSetup)
+{
+    stop(m_program.get());
+    m_program.reset();
+    startProgram(childSetup);
 }
 
 void TestX11Program::cleanup()
@@ -445,13 +642,7 @@ bool TestX11Program::closeBox(quint64 window)
         xcb_disconnect(connection);
         return false;
     }
-    const auto atom = [connection](const char *name) {
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return value;
-    };
+    const auto atom = [connection](const char *name) { return internAtom(connection, name); };
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -500,6 +691,47 @@ void TestX11Program::typeInto(const QString &text)
 void TestX11Program::key(const QString &name)
 {
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50"), name}));
+}
+
+quint64 TestX11Program::waitForNewWindow(const QString &titlePattern, const QList<quint64> &known)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < kStepTimeoutMs && m_program->state() == QProcess::Running) {
+        for (quint64 id : visibleWindows(titlePattern))
+            if (!known.contains(id))
+                return id;
+        QThread::msleep(50);
+    }
+    return 0;
+}
+
+bool TestX11Program::answerMessage(quint64 message)
+{
+    if (!focus(message) || !xdotool({QStringLiteral("key"), QStringLiteral("Return")}))
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < kStepTimeoutMs) {
+        if (!visibleWindows(QStringLiteral(".*")).contains(message))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+quint64 TestX11Program::saveAs(const QString &path)
+{
+    // File, then "save &As" by its mnemonic in the open menu.
+    click(m_main.rect.topLeft() + QPoint(14, drawingOriginInWindow().y() / 2));
+    key(QStringLiteral("a"));
+    const WindowGeometry dialog = waitForWindow(QStringLiteral("^FILE$"));
+    if (!dialog.id || !focus(dialog.id))
+        return 0;
+    typeInto(path);
+    key(QStringLiteral("Tab")); // save
+    key(QStringLiteral("space"));
+    return dialog.id;
 }
 
 QImage TestX11Program::screenshot(quint64 window)
@@ -778,12 +1010,47 @@ void TestX11Program::copyPutsThePictureOnTheClipboard()
         QThread::msleep(100);
     }
     QVERIFY2(png.startsWith("\x89PNG"), "no image/png on the clipboard");
-    const QImage copied = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
-    // The whole drawing as a save writes it: the stroke, and the swatch blanked.
+
+    // Offered only in the forms that hold it exactly, beside the requests every owner answers:
+    // not as JPEG (lossy), a 1-bit PBM or BITMAP, nor an icon, whose header cannot hold the
+    // drawing's size.
+    const QString targets = QString::fromLatin1(
+        runTool(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                          QStringLiteral("-t"), QStringLiteral("TARGETS"), QStringLiteral("-o")}));
+    QStringList offered = targets.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const char *form :
+         {"image/jpeg", "image/x-portable-bitmap", "image/pbm", "image/x-icon", "image/vnd.microsoft.icon", "BITMAP"})
+        QVERIFY2(!offered.contains(QLatin1String(form)),
+                 qPrintable(QStringLiteral("%1 is offered: %2").arg(QLatin1String(form), offered.join(' '))));
+    for (const char *request : {"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS"})
+        offered.removeAll(QLatin1String(request));
+    offered.sort();
+    QCOMPARE(offered, (QStringList{"image/bmp", "image/png"}));
+    const QByteArray bmp =
+        runTool(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                          QStringLiteral("-t"), QStringLiteral("image/bmp"), QStringLiteral("-o")});
+    QVERIFY2(bmp.startsWith("BM"), "no image/bmp on the clipboard");
+
+    // The whole drawing as a save writes it, in both: the stroke, and the swatch blanked.
     Expected whole(QRect(0, 0, kDrawingWidth, kDrawingHeight));
     whole.line({100, 300}, {300, 100});
-    const QString found = whole.differences(copied, {0, 0});
-    QVERIFY2(found.isEmpty(), qPrintable(found));
+    for (const auto &[bytes, format] : {std::pair{png, "PNG"}, std::pair{bmp, "BMP"}}) {
+        const QImage copied = QImage::fromData(bytes, format).convertToFormat(QImage::Format_RGB32);
+        const QString found = whole.differences(copied, {0, 0});
+        QVERIFY2(found.isEmpty(), qPrintable(QLatin1String(format) + QStringLiteral(": ") + found));
+    }
+
+    // Pasted back, from the program's own clipboard, without a question over X to itself that
+    // nothing would answer while it waits: the stroke drawn since is gone.
+    drag({400, 300}, {400, 100});
+    const QRect around(90, 90, 320, 221);
+    QVERIFY2(waitForPicture(Expected(around).line({100, 300}, {300, 100}).line({400, 300}, {400, 100})).isEmpty(),
+             "the second stroke is not there");
+    QVERIFY(focus(m_main.id));
+    key(QStringLiteral("ctrl+v"));
+    const QString pasted = waitForPicture(Expected(around).line({100, 300}, {300, 100}));
+    QVERIFY2(pasted.isEmpty(), qPrintable(QStringLiteral("pasted back: ") + pasted));
+    QCOMPARE(visibleWindows(QStringLiteral("^VELMORA$")), QList<quint64>{m_main.id}); // no message
 }
 
 void TestX11Program::saveAgainWithCtrlS()
@@ -836,6 +1103,169 @@ void TestX11Program::heldDragShowsTheComingLine()
     QVERIFY2(held.isEmpty(), qPrintable(QStringLiteral("while held: ") + held));
     const QString released = waitForPicture(Expected(around).line({100, 250}, {300, 250}));
     QVERIFY2(released.isEmpty(), qPrintable(QStringLiteral("after the release: ") + released));
+}
+
+// Another program holding the clipboard that never answers holds nothing of this one up: Qt's own
+// clipboard would wait 5 seconds for each question, and ask once for every image form it reads.
+void TestX11Program::silentClipboardOwnerHoldsNothingUp()
+{
+    std::unique_ptr<ClipboardOwner> silent = std::make_unique<ClipboardOwner>(m_display);
+    QVERIFY2(silent->owns(), "the silent program did not get the clipboard");
+    restartProgram();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(m_okToMainMs < 4000,
+             qPrintable(QStringLiteral("the main window showed %1 ms after OK").arg(m_okToMainMs)));
+
+    // Another that takes the clipboard while the window is open does not stop it either.
+    silent = std::make_unique<ClipboardOwner>(m_display);
+    QVERIFY2(silent->owns(), "the second silent program did not get the clipboard");
+    const QRect around(90, 190, 221, 21);
+    QElapsedTimer timer;
+    timer.start();
+    drag({100, 200}, {300, 200});
+    const QString drawn = waitForPicture(Expected(around).line({100, 200}, {300, 200}));
+    QVERIFY2(drawn.isEmpty(), qPrintable(QStringLiteral("the stroke is not there: ") + drawn));
+    QVERIFY2(timer.elapsed() < 4000, qPrintable(QStringLiteral("the stroke took %1 ms").arg(timer.elapsed())));
+
+    // A paste asks once, and gives up with a message within 2 seconds.
+    QVERIFY(focus(m_main.id));
+    timer.start();
+    key(QStringLiteral("ctrl+v"));
+    const quint64 message = waitForNewWindow(QStringLiteral("^VELMORA$"), {m_main.id});
+    const qint64 waited = timer.elapsed();
+    QVERIFY2(message, qPrintable(QStringLiteral("Ctrl+V showed no message: ") + programLog()));
+    QVERIFY2(waited < 4000, qPrintable(QStringLiteral("the message came %1 ms after Ctrl+V").arg(waited)));
+    QVERIFY2(silent->requests() >= 1, "the program holding the clipboard was never asked");
+    QVERIFY2(answerMessage(message), "the message stayed after OK");
+
+    // The Edit menu asks only briefly, and without an answer leaves Paste on, to try and report.
+    QVERIFY(focus(m_main.id));
+    const QList<quint64> shown = visibleWindows(QStringLiteral(".*"));
+    timer.start();
+    key(QStringLiteral("alt+e"));
+    // A menu's window carries its title only as _NET_WM_NAME, where xdotool's search does not look.
+    const quint64 menu = waitForNewWindow(QStringLiteral(".*"), shown);
+    QVERIFY2(menu, qPrintable(QStringLiteral("Alt+E showed no Edit menu: ") + programLog()));
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QStringLiteral("the Edit menu took %1 ms").arg(timer.elapsed())));
+    key(QStringLiteral("p"));
+    const quint64 again = waitForNewWindow(QStringLiteral("^VELMORA$"), {m_main.id, menu});
+    QVERIFY2(again, qPrintable(QStringLiteral("Edit ▸ Paste showed no message: ") + programLog()));
+    QVERIFY2(answerMessage(again), "the message stayed after OK");
+
+    const QString kept = waitForPicture(Expected(around).line({100, 200}, {300, 200}));
+    QVERIFY2(kept.isEmpty(), qPrintable(QStringLiteral("after the pastes: ") + kept));
+}
+
+// A large picture comes from another program in parts (INCR); one announced as larger than the
+// limit of a picture this program reads is refused before any of it is taken.
+void TestX11Program::pictureInParts()
+{
+    QImage picture(kDrawingWidth, kDrawingHeight, QImage::Format_RGB32);
+    picture.fill(qRgb(255, 255, 255));
+    const QRect block(20, 80, 200, 120);
+    picture.fill(qRgb(255, 255, 255));
+    for (int y = block.top(); y <= block.bottom(); ++y)
+        for (int x = block.left(); x <= block.right(); ++x)
+            picture.setPixel(x, y, qRgb(0, 0, 0));
+    const QByteArray bitmap = encoded(picture, "BMP");
+    const QRect patch(0, 70, kDrawingWidth, 200);
+    {
+        const ClipboardOwner tooLarge(m_display, "image/bmp", bitmap, 4096, 300u << 20);
+        QVERIFY2(tooLarge.owns(), "the other program did not get the clipboard");
+        QVERIFY(focus(m_main.id));
+        key(QStringLiteral("ctrl+v"));
+        const quint64 message = waitForNewWindow(QStringLiteral("^VELMORA$"), {m_main.id});
+        QVERIFY2(message, qPrintable(QStringLiteral("300 MiB were pasted without a word: ") + programLog()));
+        QVERIFY2(answerMessage(message), "the message stayed after OK");
+        const QString kept = waitForPicture(Expected(patch));
+        QVERIFY2(kept.isEmpty(), qPrintable(QStringLiteral("after the refused paste: ") + kept));
+    }
+    // The bitmap, of 547,650 bytes, in parts of 64 KiB.
+    const ClipboardOwner inParts(m_display, "image/bmp", bitmap, 65536);
+    QVERIFY2(inParts.owns(), "the other program did not get the clipboard");
+    QVERIFY(focus(m_main.id));
+    key(QStringLiteral("ctrl+v"));
+    const QString found = waitForPicture(Expected(patch).block(block, qRgb(0, 0, 0)));
+    QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("the picture in parts: ") + found));
+}
+
+// A bitmap on the clipboard whose header declares 150 × 150 pixels and which holds only half its
+// rows is refused, after a good paste of the same size whose pixels a careless reader would show
+// where rows are missing: neither the screen nor a save holds anything of it.
+void TestX11Program::cutShortBitmapIsNotPasted()
+{
+    QImage black(150, 150, QImage::Format_RGB32);
+    black.fill(qRgb(0, 0, 0));
+    const QByteArray bitmap = encoded(black, "BMP");
+    const QRect patch(0, 70, 300, 150); // below the controls
+    Expected pasted(patch);
+    pasted.block(QRect(0, 0, 150, 150), qRgb(0, 0, 0));
+    {
+        const ClipboardOwner good(m_display, "image/bmp", bitmap);
+        QVERIFY2(good.owns(), "the other program did not get the clipboard");
+        QVERIFY(focus(m_main.id));
+        key(QStringLiteral("ctrl+v"));
+        const QString found = waitForPicture(pasted);
+        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("the good bitmap was not pasted: ") + found));
+    }
+    drag({250, 80}, {250, 200});
+    pasted.line({250, 80}, {250, 200});
+    QVERIFY2(waitForPicture(pasted).isEmpty(), "the stroke is not there");
+
+    // White, and cut after its lower 75 rows (a bitmap holds its rows from the bottom up), each
+    // of 450 bytes and 2 of padding: the upper rows are missing.
+    QImage white(150, 150, QImage::Format_RGB32);
+    white.fill(qRgb(255, 255, 255));
+    const ClipboardOwner cutShort(m_display, "image/bmp", encoded(white, "BMP").left(54 + 75 * 452));
+    QVERIFY2(cutShort.owns(), "the other program did not get the clipboard");
+    QVERIFY(focus(m_main.id));
+    key(QStringLiteral("ctrl+v"));
+    const quint64 message = waitForNewWindow(QStringLiteral("^VELMORA$"), {m_main.id});
+    QVERIFY2(message, qPrintable(QStringLiteral("the cut-short bitmap was pasted without a word: ") + programLog()));
+    QVERIFY2(answerMessage(message), "the message stayed after OK");
+    const QString kept = waitForPicture(pasted);
+    QVERIFY2(kept.isEmpty(), qPrintable(QStringLiteral("after the refused paste: ") + kept));
+
+    const QString path = m_temp.filePath(QStringLiteral("after-paste.bmp"));
+    QVERIFY2(saveAs(path), qPrintable(QStringLiteral("no FILE dialog: ") + programLog()));
+    QVERIFY2(waitUntilGone(QStringLiteral("^FILE$")), "FILE stayed open after save");
+    Expected whole(QRect(0, 0, kDrawingWidth, kDrawingHeight));
+    whole.block(QRect(0, 0, 150, 150), qRgb(0, 0, 0)).line({250, 80}, {250, 200});
+    const QString saved = whole.differences(QImage(path).convertToFormat(QImage::Format_RGB32), {0, 0});
+    QVERIFY2(saved.isEmpty(), qPrintable(QStringLiteral("the save: ") + saved));
+}
+
+// Under a file size limit smaller than the bitmap a save writes, the save fails with the system's
+// reason and the program keeps running with the drawing, leaving no part of a file behind. The
+// signal the system sends at the limit would otherwise end it.
+void TestX11Program::saveAtTheFileSizeLimit()
+{
+    constexpr rlim_t kLimit = 400000; // the drawing's bitmap has 547,650 bytes
+    restartProgram([] {
+        const rlimit limit{kLimit, kLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    if (QTest::currentTestFailed())
+        return;
+    drag({100, 300}, {300, 100});
+    const Expected drawn = Expected(QRect(90, 90, 221, 221)).line({100, 300}, {300, 100});
+    QVERIFY2(waitForPicture(drawn).isEmpty(), "the stroke is not there");
+
+    const QString folder = m_temp.filePath(QStringLiteral("limited"));
+    QVERIFY(QDir().mkpath(folder));
+    const quint64 dialog = saveAs(QDir(folder).filePath(QStringLiteral("drawing.bmp")));
+    QVERIFY2(dialog, qPrintable(QStringLiteral("no FILE dialog: ") + programLog()));
+    const quint64 message = waitForNewWindow(QStringLiteral("^FILE$"), {dialog});
+    QVERIFY2(message, qPrintable(QStringLiteral("no message of the failed save: ") + programLog()));
+    QVERIFY2(answerMessage(message), "the message stayed after OK");
+    QVERIFY2(m_program->state() == QProcess::Running, qPrintable(programLog()));
+    // The dialog stays for another path; closed, it shows the drawing under it again.
+    QVERIFY(closeBox(dialog));
+    QVERIFY2(waitUntilGone(QStringLiteral("^FILE$")), "FILE stayed open after its close box");
+    const QString kept = waitForPicture(drawn);
+    QVERIFY2(kept.isEmpty(), qPrintable(QStringLiteral("after the failed save: ") + kept));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestX11Program)
