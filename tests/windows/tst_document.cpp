@@ -661,7 +661,7 @@ void TestDocument::pasteReadsTheClipboardAsAFile()
     action("Paste")->trigger();
     drag({300, 200}, {450, 200});
     const QImage before = image();
-    const int steps = stack().count();
+    const int steps = history().count();
 
     auto *data = new QMimeData;
     for (auto form = forms.cbegin(); form != forms.cend(); ++form)
@@ -673,7 +673,7 @@ void TestDocument::pasteReadsTheClipboardAsAFile()
     if (!picture.isNull()) {
         QCOMPARE(watch.seen, QStringList());
         VERIFY_SAME_IMAGE("pasted", image(), drawingOf(picture));
-        QCOMPARE(stack().count(), steps + 1);
+        QCOMPARE(history().count(), steps + 1);
         return;
     }
     QCOMPARE(watch.seen.size(), 1);
@@ -682,7 +682,7 @@ void TestDocument::pasteReadsTheClipboardAsAFile()
                  message.contains(QLatin1String("clipboard")) && message.contains(reason),
              qPrintable(message));
     VERIFY_SAME_IMAGE("after the refusal", image(), before);
-    QCOMPARE(stack().count(), steps);
+    QCOMPARE(history().count(), steps);
 }
 
 void TestDocument::saveWritesToTheLastPath_data()
