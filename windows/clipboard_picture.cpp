@@ -55,8 +55,17 @@ ClipboardPicture fromMimeData(const QMimeData *data)
         if (const QByteArray bytes = data->data(type); !bytes.isEmpty())
             return {bytes, origin(type), {}};
     }
-    if (!data->hasImage())
+    if (!data->hasImage()) {
+        // A picture in a form not taken (SVG, TIFF, WebP, …) is named, not passed over in silence.
+        for (const QString &type : offered)
+            if (type.startsWith(QLatin1String("image/")))
+                return {{},
+                        {},
+                        QStringLiteral("Could not paste: the clipboard holds the picture as %1, a form this program "
+                                       "does not read (it reads PNG, BMP, JPEG and GIF).")
+                            .arg(type)};
         return {};
+    }
     const QImage image = qvariant_cast<QImage>(data->imageData());
     if (image.isNull())
         return {};

@@ -645,6 +645,20 @@ void TestDocument::pasteReadsTheClipboardAsAFile_data()
     QTest::newRow("a bitmap beyond the size limit")
         << QVariantMap{{"image/bmp", huge}} << QImage() << "more than the limit";
     QTest::newRow("not a picture") << QVariantMap{{"image/png", garbage}} << QImage() << "not a picture";
+
+    // Pictures of other formats are read by no plugin this machine may have: named as a PNG they
+    // are refused for what they are, and in a form of their own the form is named.
+    const QMap<QByteArray, QString> ownForm{
+        {"svg", "image/svg+xml"}, {"tiff", "image/tiff"}, {"webp", "image/webp"}, {"ico", "image/vnd.microsoft.icon"}};
+    for (const ForeignPicture &foreign : foreignPictures()) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, offered as PNG").arg(QLatin1String(foreign.row))))
+            << QVariantMap{{"image/png", foreign.bytes}} << QImage() << foreign.reason;
+        if (ownForm.contains(foreign.format))
+            QTest::newRow(qPrintable(QStringLiteral("%1, in its own form").arg(QLatin1String(foreign.row))))
+                << QVariantMap{{ownForm[foreign.format], foreign.bytes}} << QImage()
+                << QStringLiteral("holds the picture as %1, a form this program does not read")
+                       .arg(ownForm[foreign.format]);
+    }
 }
 
 // A paste reads the clipboard's bytes as open reads a file, in the best form it holds: PNG, then
