@@ -1,5 +1,7 @@
 #include "windows/file_dialog.h"
 
+#include "surface/picture_file.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -55,8 +57,8 @@ void FileDialog::choosePath()
                           : !lastPathUsed().isEmpty() ? QFileInfo(lastPathUsed()).absolutePath()
                                                       : QString();
     const QPointer<FileDialog> alive(this);
-    const QPointer<QFileDialog> chooser = new QFileDialog(
-        this, tr("Choose a picture file"), start, tr("Pictures (*.bmp *.png *.jpg *.jpeg *.gif);;All files (*)"));
+    const QPointer<QFileDialog> chooser =
+        new QFileDialog(this, tr("Choose a picture file"), start, pictureNameFilter() + tr(";;All files (*)"));
     chooser->setAcceptMode(QFileDialog::AcceptSave);
     chooser->setOption(QFileDialog::DontConfirmOverwrite);
     // It only fills the path: neither open nor save happens yet.

@@ -263,6 +263,7 @@ void TestFileDialog::chooserStartsInTheLastFolderUsed()
     // and the caption of its accept button. It chooses chosen, or nothing when that is empty.
     struct Start {
         QString folder, accept, acceptButton, path; // path: the FILE dialog's once the chooser is gone
+        QStringList filters;
     };
     const auto browse = [&](const QString &chosen = {}) {
         Start start;
@@ -273,6 +274,7 @@ void TestFileDialog::chooserStartsInTheLastFolderUsed()
         answerModal<QFileDialog>([&](QFileDialog *chooser) {
             start.folder = QFileInfo(chooser->directory().absolutePath()).canonicalFilePath();
             start.accept = chooser->labelText(QFileDialog::Accept);
+            start.filters = chooser->nameFilters();
             if (auto *buttons = chooser->findChild<QDialogButtonBox *>())
                 for (QAbstractButton *button : buttons->buttons())
                     if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
@@ -306,6 +308,8 @@ void TestFileDialog::chooserStartsInTheLastFolderUsed()
     // It chooses a path; nothing is opened or saved yet.
     QCOMPARE(start.accept, QStringLiteral("Choose"));
     QCOMPARE(start.acceptButton, QStringLiteral("Choose"));
+    // The pictures it lists are those open reads, and any file can still be named for a save.
+    QCOMPARE(start.filters, (QStringList{pictureNameFilter(), QStringLiteral("All files (*)")}));
 
     useDialog(dir.filePath(QStringLiteral("opened/picture.bmp")), "Command3");
     QCOMPARE(browse().folder, folder("opened"));
