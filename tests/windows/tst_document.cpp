@@ -4,6 +4,7 @@
 #include "foreign_pictures.h"
 #include "image_difference.h"
 #include "modal_answer.h"
+#include "picture_bytes.h"
 #include "sample_picture.h"
 #include "surface/palette.h"
 #include "surface/picture_file.h"
@@ -138,15 +139,6 @@ QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QByteArray encoded(const QImage &picture, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, format);
-    return bytes;
 }
 
 // Whether Paste is on while the Edit menu of window shows.

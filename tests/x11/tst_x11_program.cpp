@@ -5,6 +5,8 @@
 // Each case starts the program afresh and presses OK in the start window, so that a case left
 // half done (a dialog that never closes) cannot spoil the next one. Every wait is bounded.
 
+#include "picture_bytes.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -298,15 +300,6 @@ private:
     std::atomic<int> m_requests = 0;
     std::unique_ptr<QThread> m_thread;
 };
-
-QByteArray encoded(const QImage &picture, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, format);
-    return bytes;
-}
 
 } // namespace
 
