@@ -2,6 +2,7 @@
 #include "surface/palette.h"
 #include "surface/picture_file.h"
 #include "surface/surface.h"
+#include "written_bitmap.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -230,6 +231,7 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Every header field of the bitmap a save writes, and its pixels as drawn, the corners included.
 void TestPictureFile::savedBitmapReadsBackAs24Bit()
 {
     Surface surface;
@@ -242,10 +244,7 @@ void TestPictureFile::savedBitmapReadsBackAs24Bit()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    QCOMPARE(bytes.left(2), QByteArray("BM"));
-    QCOMPARE(qFromLittleEndian<qint32>(bytes.constData() + 18), 492);
-    QCOMPARE(qFromLittleEndian<qint32>(bytes.constData() + 22), 371);
-    QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + 28), quint16(24));
+    VERIFY_WRITTEN_BITMAP(bytes, QSize(492, 371));
 
     const PictureRead read = readPicture(path);
     QVERIFY2(read.ok(), qPrintable(read.error));
@@ -633,11 +632,7 @@ void TestPictureFile::pngByExtensionBitmapOtherwise()
         QCOMPARE(qFromBigEndian<quint32>(bytes.constData() + 16), 492u);
         QCOMPARE(qFromBigEndian<quint32>(bytes.constData() + 20), 371u);
     } else {
-        QCOMPARE(bytes.left(2), QByteArray("BM"));
-        QCOMPARE(qFromLittleEndian<qint32>(bytes.constData() + 18), 492);
-        QCOMPARE(qFromLittleEndian<qint32>(bytes.constData() + 22), 371);
-        QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + 28), quint16(24));
-        QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 30), 0u); // uncompressed
+        QCOMPARE(bytes.left(2), QByteArray("BM")); // its headers: savedBitmapReadsBackAs24Bit
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList{name});

@@ -11,6 +11,7 @@
 #include "windows/file_dialog.h"
 #include "windows/main_window.h"
 #include "windows/spin_button.h"
+#include "written_bitmap.h"
 
 #include <QAction>
 #include <QApplication>
@@ -165,26 +166,6 @@ void drag(MainWindow &window, QPoint from, QPoint to)
 bool runningAsRoot()
 {
     return geteuid() == 0;
-}
-
-// The first 54 bytes of a 24-bit bitmap file.
-struct BitmapHeader {
-    QByteArray magic;
-    qint32 fileSize, dataOffset, width, height;
-    quint16 bitCount;
-    quint32 compression;
-};
-
-BitmapHeader bitmapHeader(const QByteArray &bytes)
-{
-    const char *b = bytes.constData();
-    return {bytes.left(2),
-            qFromLittleEndian<qint32>(b + 2),
-            qFromLittleEndian<qint32>(b + 10),
-            qFromLittleEndian<qint32>(b + 18),
-            qFromLittleEndian<qint32>(b + 22),
-            qFromLittleEndian<quint16>(b + 28),
-            qFromLittleEndian<quint32>(b + 30)};
 }
 
 } // namespace
@@ -454,19 +435,8 @@ void TestFileDialog::saveThroughTheFileMenu()
     const DrawSettings pen = settings;
     const int drawStyle = window.surface().pen().DrawStyle;
 
-    const QByteArray bytes = saveThroughMenu(window, path);
-    QVERIFY(bytes.size() >= 54);
-    const BitmapHeader header = bitmapHeader(bytes);
-    QCOMPARE(header.magic, QByteArray("BM"));
-    QCOMPARE(header.width, 492);
-    QCOMPARE(header.height, 371); // positive: rows stored bottom-up
-    QCOMPARE(header.bitCount, quint16(24));
-    QCOMPARE(header.compression, 0u);
-    QCOMPARE(header.dataOffset, 54);
-    QCOMPARE(header.fileSize, 54 + 492 * 3 * 371); // 1476-byte rows need no padding
-    QCOMPARE(qsizetype(header.fileSize), bytes.size());
-
-    const QImage saved = QImage::fromData(bytes, "BMP").convertToFormat(QImage::Format_RGB32);
+    // A bitmap at the path as typed, holding the drawing as it is with the swatch blanked.
+    const QImage saved = bitmapPixels(saveThroughMenu(window, path));
     QCOMPARE(saved, expected.image());
     QCOMPARE(saved.pixel(5, 10), kBlackPixel);
     QCOMPARE(saved.pixel(480, 10), kBlackPixel);

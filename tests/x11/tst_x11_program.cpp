@@ -6,6 +6,7 @@
 // half done (a dialog that never closes) cannot spoil the next one. Every wait is bounded.
 
 #include "picture_bytes.h"
+#include "written_bitmap.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -918,23 +919,9 @@ void TestX11Program::saveAsWritesBitmap()
 
     QFile file(path);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
-    const QByteArray bytes = file.readAll();
-    QVERIFY2(bytes.size() > 54, "no bitmap header");
-    auto field = [&bytes](int offset, int size) {
-        qint64 value = 0;
-        for (int i = size - 1; i >= 0; --i)
-            value = (value << 8) | quint8(bytes[offset + i]);
-        return size == 4 ? qint64(qint32(value)) : value;
-    };
-    QCOMPARE(bytes.left(2), QByteArray("BM"));
-    QCOMPARE(field(18, 4), qint64(kDrawingWidth));
-    QCOMPARE(qAbs(field(22, 4)), qint64(kDrawingHeight));
-    QCOMPARE(field(28, 2), qint64(24)); // bits a pixel
-    QCOMPARE(field(30, 4), qint64(0));  // not compressed
-
-    // The whole drawing: the two lines on white, the swatch blanked by the save.
-    const QImage saved = QImage::fromData(bytes, "BMP").convertToFormat(QImage::Format_RGB32);
-    QVERIFY(!saved.isNull());
+    // A bitmap of the whole drawing: the two lines on white, the swatch blanked by the save.
+    const QImage saved = bitmapPixels(file.readAll());
+    QVERIFY2(!saved.isNull(), "the file is no bitmap");
     Expected whole(QRect(0, 0, kDrawingWidth, kDrawingHeight));
     whole.line({100, 300}, {300, 100}).line({460, 300}, {460, 5});
     const QString found = whole.differences(saved, {0, 0});
