@@ -38,7 +38,9 @@ private slots:
     void firstLine();
     void blankOrder_data();
     void blankOrder();
+    void stepStrokes_data();
     void stepStrokes();
+    void stepStyle_data();
     void stepStyle();
     void stepsKeepTheOtherSetting();
 };
@@ -90,42 +92,69 @@ void TestSwatch::blankOrder()
     QCOMPARE(canvas.pen().DrawWidth, 1);
 }
 
+void TestSwatch::stepStrokes_data()
+{
+    QTest::addColumn<int>("steps"); // from the pen the window starts with
+    QTest::addColumn<int>("strokes");
+    QTest::addColumn<QList<int>>("rows"); // of the swatch at x 200
+    QTest::newRow("1 step: 6 strokes") << 1 << 6 << QList<int>{50, 51};
+    QTest::newRow("2 steps: 11 strokes") << 2 << 11 << QList<int>{50, 51};
+    QTest::newRow("3 steps: 16 strokes") << 3 << 16 << QList<int>{50, 51, 52};
+    QTest::newRow("4 steps: 21 strokes") << 4 << 21 << QList<int>{50, 51, 52};
+    QTest::newRow("5 steps: back to 1 stroke") << 5 << 1 << QList<int>{50};
+}
+
 void TestSwatch::stepStrokes()
 {
+    QFETCH(int, steps);
+    QFETCH(int, strokes);
+    QFETCH(QList<int>, rows);
     Surface surface;
     DrawSettings settings = startPen();
     FirstSwatchLine(surface, settings);
-    const QList<int> counts = {6, 11, 16, 21, 1};
-    const QList<QList<int>> rows = {{50, 51}, {50, 51}, {50, 51, 52}, {50, 51, 52}, {50}};
-    for (int step = 0; step < counts.size(); ++step) {
+    for (int step = 0; step < steps; ++step)
         StepStrokes(surface, settings);
-        QCOMPARE(int(settings.PenStrokes), counts[step]);
-        QCOMPARE(swatchRows(surface.image()), rows[step]);
-        QCOMPARE(surface.pen().DrawWidth, 1);
-    }
+    QCOMPARE(int(settings.PenStrokes), strokes);
+    QCOMPARE(swatchRows(surface.image()), rows);
+    QCOMPARE(surface.pen().DrawWidth, 1);
     // The white lines cover the frame's inside and a little around it, not more.
     QCOMPARE(surface.image().pixel(200, 46), paletteColour(kBrightWhite));
     QCOMPARE(surface.image().pixel(170, 50), paletteColour(kBlack));
 }
 
+void TestSwatch::stepStyle_data()
+{
+    QTest::addColumn<int>("steps"); // from the pen the window starts with
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<int>("colour");
+    // The swatch starts with a dash (or dot) in the preset's colour; a gap follows at firstGap in
+    // the dashed presets, none in solid.
+    QTest::addColumn<int>("firstGap");
+    QTest::addColumn<bool>("gapped");
+    QTest::newRow("1 step: dashed blue") << 1 << int(kDash) << int(kBlue) << 188 << true;
+    QTest::newRow("2 steps: dotted green") << 2 << int(kDot) << int(kGreen) << 173 << true;
+    QTest::newRow("3 steps: dash-dot cyan") << 3 << int(kDashDot) << int(kCyan) << 179 << true;
+    QTest::newRow("4 steps: dash-dot-dot red") << 4 << int(kDashDotDot) << int(kRed) << 179 << true;
+    QTest::newRow("5 steps: back to solid black") << 5 << int(kSolid) << int(kBlack) << 179 << false;
+}
+
 void TestSwatch::stepStyle()
 {
+    QFETCH(int, steps);
+    QFETCH(int, preset);
+    QFETCH(int, colour);
+    QFETCH(int, firstGap);
+    QFETCH(bool, gapped);
     Surface surface;
     DrawSettings settings = startPen();
-    const QList<int> colours = {kBlue, kGreen, kCyan, kRed, kBlack};
-    for (int step = 0; step < colours.size(); ++step) {
+    for (int step = 0; step < steps; ++step)
         StepStyle(surface, settings);
-        const int preset = (step + 1) % 5;
-        QCOMPARE(int(settings.PenStyle), preset);
-        QCOMPARE(int(settings.PenColorNo), preset);
-        QCOMPARE(surface.pen().DrawStyle, preset);
-        QCOMPARE(surface.pen().DrawWidth, 1);
-        // The swatch starts with a dash (or dot) in the preset's colour; a gap follows in the
-        // dashed presets, none in solid.
-        QCOMPARE(surface.image().pixel(170, 50), paletteColour(colours[step]));
-        const int firstGap = preset == kDash ? 188 : preset == kDot ? 173 : 179;
-        QCOMPARE(surface.image().pixel(firstGap, 50) == paletteColour(kBrightWhite), preset != kSolid);
-    }
+    QCOMPARE(int(settings.PenStyle), preset);
+    QCOMPARE(int(settings.PenColorNo), preset);
+    QCOMPARE(surface.pen().DrawStyle, preset);
+    QCOMPARE(surface.pen().DrawWidth, 1);
+    QCOMPARE(surface.image().pixel(170, 50), paletteColour(colour));
+    QCOMPARE(surface.image().pixel(firstGap, 50) == paletteColour(kBrightWhite), gapped);
 }
 
 void TestSwatch::stepsKeepTheOtherSetting()
