@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QCursor>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -386,16 +387,30 @@ void TestPreview::typedValuesShowWhileTyped()
         QCOMPARE(firstDifference(m_window->surface().image(), before), QString());
 }
 
+// The grid is only shown: the drawing, a save and the clipboard hold exactly what they held before
+// it was switched on, also where strokes run along its lines.
 void TestPreview::gridIsNeverInTheDrawing()
 {
     QAction *grid = m_window->findChild<QAction *>(QStringLiteral("Grid"));
     QVERIFY(grid && grid->isCheckable() && !grid->isChecked());
     QCOMPARE(grid->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
-    auto screen = [this] {
-        QImage shown(492, 371, QImage::Format_RGB32);
-        area()->render(&shown);
-        return shown;
+    const auto drawing = [this] { return m_window->surface().image().convertToFormat(QImage::Format_RGB32); };
+    QTemporaryDir dir;
+    const auto save = [&](const char *name) {
+        const QString path = dir.filePath(QLatin1String(name));
+        const Change saved =
+            m_window->perform(QStringLiteral("save"), [&] { return saveDrawing(m_window->surface(), path); });
+        QFile file(path);
+        return saved.error.isEmpty() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
+
+    drag({30, 200}, {460, 200});                              // along a strong row
+    drag({120, 70}, {120, 360});                              // along a light column
+    drag({30, 70}, {330, 370});                               // across the lines' crossings
+    const QByteArray savedWithout = save("without-grid.png"); // blanks the swatch, as any save does
+    QVERIFY(!savedWithout.isEmpty());
+    const QImage before = drawing().copy(); // its own pixels, whatever later writes to the drawing's
+
     const QImage without = screen();
     grid->trigger();
     const QImage with = screen();
@@ -404,17 +419,17 @@ void TestPreview::gridIsNeverInTheDrawing()
     QVERIFY(with.pixel(50, 305) != with.pixel(10, 305));
     QVERIFY(with.pixel(15, 300) != without.pixel(15, 300));
     QCOMPARE(with.pixel(15, 305), without.pixel(15, 305));
-    QCOMPARE(firstDifference(m_window->surface().image(), Surface().image()).isEmpty(), false); // the swatch
+    QCOMPARE(firstDifference(drawing(), before), QString());
     // Neither a save nor the clipboard holds it.
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("with-grid.png"));
-    QVERIFY(m_window->perform(QStringLiteral("save"), [&] { return saveDrawing(m_window->surface(), path); })
-                .error.isEmpty());
-    QImage saved(path);
+    const QByteArray savedWith = save("with-grid.png");
+    QVERIFY(savedWith == savedWithout);
+    const QImage saved = QImage::fromData(savedWith, "PNG").convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(firstDifference(saved, before), QString());
     QCOMPARE(saved.pixel(10, 300), paletteColour(kBrightWhite));
     QCOMPARE(saved.pixel(50, 300), paletteColour(kBrightWhite));
     m_window->findChild<QAction *>(QStringLiteral("Copy"))->trigger();
     const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(firstDifference(copied, before), QString());
     QCOMPARE(copied.pixel(10, 300), paletteColour(kBrightWhite));
 }
 
