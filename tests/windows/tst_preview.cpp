@@ -410,6 +410,8 @@ void TestPreview::gridIsNeverInTheDrawing()
     const QByteArray savedWithout = save("without-grid.png"); // blanks the swatch, as any save does
     QVERIFY(!savedWithout.isEmpty());
     const QImage before = drawing().copy(); // its own pixels, whatever later writes to the drawing's
+    QCOMPARE(before.pixel(200, 200), paletteColour(kBlack));
+    QCOMPARE(before.pixel(120, 250), paletteColour(kBlack));
 
     const QImage without = screen();
     grid->trigger();
