@@ -5,7 +5,7 @@
 # Google Benchmark (e.g. --benchmark_filter=CIRCLE).
 set -euo pipefail
 cd "$(dirname "$0")"
-source tools/setup.sh
+source tools/setup.sh build bench
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-release --target velmora_bench
 build-release/bench/velmora_bench --benchmark_enable_random_interleaving=true "$@"

@@ -3,7 +3,7 @@
 # same folder that ./bench.sh measures.
 set -euo pipefail
 cd "$(dirname "$0")"
-source tools/setup.sh
+source tools/setup.sh build
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-release --target velmora
 exec build-release/app/velmora "$@"

@@ -4,7 +4,7 @@
 # treat warnings as errors. Last, each fuzz target runs for a few seconds from a fixed seed.
 set -euo pipefail
 cd "$(dirname "$0")"
-source tools/setup.sh
+source tools/setup.sh build test bench fuzz
 jobs=$(nproc)
 
 echo "== plain build"

@@ -5,7 +5,7 @@
 # bare program given the start window's labels too, which tells what their text costs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source tools/setup.sh
+source tools/setup.sh build test
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-release --target velmora bare_qt_program >/dev/null
 runs=${RUNS:-10}

@@ -1,23 +1,42 @@
-# Sourced by run.sh, test.sh and bench.sh: installs what the build and the tests need and is not
-# there yet, with apt-get (through sudo when not root).
-velmora_packages=(
-    cmake g++ ninja-build pkg-config qt6-base-dev # the build
-    fonts-ipafont-gothic                          # the Japanese captions and full-width letters
-    xvfb xdotool imagemagick x11-utils xclip      # the tests of the program in a real X window
-    libxcb1-dev                                   # ... which closes it as a window manager would
-    libbenchmark-dev                              # the benchmarks
-    clang-14 libclang-rt-14-dev                   # the fuzz targets (libFuzzer)
-    desktop-file-utils appstream dpkg-dev file    # the install test and the Debian package
-    # Image plugins for formats the program does not read (SVG, TIFF, WebP, …): present, so that the
-    # tests and the fuzz run show the program reads BMP, PNG, JPEG and GIF alone, whatever plugins
-    # Qt finds.
-    libqt6svg6 qt6-image-formats-plugins
+# Sourced by the scripts that build: installs the packages of the groups named, those not there yet,
+# with apt-get (through sudo when not root).
+#
+#     source tools/setup.sh build [test] [bench] [fuzz]
+#
+# build: what the program needs to build and run; test: the tests' tools; bench: the benchmarks;
+# fuzz: the fuzz targets.
+declare -A velmora_groups=(
+    [build]="cmake g++ ninja-build pkg-config qt6-base-dev
+             librsvg2-bin
+             libxcb1-dev
+             fonts-ipafont-gothic"
+    [test]="xvfb xdotool imagemagick x11-utils xclip
+            desktop-file-utils appstream dpkg-dev file
+            libqt6svg6 qt6-image-formats-plugins"
+    [bench]="libbenchmark-dev"
+    [fuzz]="clang-14 libclang-rt-14-dev"
 )
+# Why each is there:
+#   librsvg2-bin (rsvg-convert): renders the icon's pictures from its SVG.
+#   libxcb1-dev: the clipboard read on X11 with deadlines; the real-window test closes the program
+#     with it as a window manager would.
+#   fonts-ipafont-gothic: the Japanese captions and full-width letters.
+#   xvfb xdotool imagemagick x11-utils xclip: the tests of the program in a real X window.
+#   desktop-file-utils appstream dpkg-dev file: the install test and the Debian package.
+#   libqt6svg6 qt6-image-formats-plugins: image plugins for formats the program does not read (SVG,
+#     TIFF, WebP, …), present so that the tests and the fuzz run show the program reads BMP, PNG,
+#     JPEG and GIF alone, whatever plugins Qt finds.
 
 velmora_install_missing() {
-    local missing=() p
-    for p in "${velmora_packages[@]}"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    local missing=() group p
+    for group in "$@"; do
+        [ -n "${velmora_groups[$group]:-}" ] || {
+            echo "tools/setup.sh: no group '$group' (build, test, bench, fuzz)" >&2
+            return 1
+        }
+        for p in ${velmora_groups[$group]}; do
+            dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+        done
     done
     ((${#missing[@]} == 0)) && return 0
     echo "Installing: ${missing[*]}"
@@ -26,8 +45,10 @@ velmora_install_missing() {
         command -v sudo >/dev/null || { echo "Need root or sudo to install: ${missing[*]}" >&2; return 1; }
         sudo=(sudo)
     fi
-    "${sudo[@]}" apt-get update -qq
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    # Waits for a package manager already at work (another install, an unattended upgrade) to finish.
+    local apt=(apt-get -o DPkg::Lock::Timeout=300)
+    "${sudo[@]}" "${apt[@]}" update -qq
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-velmora_install_missing
+velmora_install_missing "$@"

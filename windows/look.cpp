@@ -2,36 +2,25 @@
 
 #include "windows/twips.h"
 
+#include <QDirIterator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 
 namespace velmora {
 
 QIcon programIcon()
 {
-    // A drawing sheet with a thick line and a ring, drawn here rather than shipped as a file.
-    QIcon icon;
-    for (int size : {16, 32, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        const qreal u = size / 16.0;
-        painter.setPen(QPen(QColor(0, 0, 128), u));
-        painter.setBrush(Qt::white);
-        painter.drawRect(QRectF(0.5 * u, 0.5 * u, 15 * u, 15 * u));
-        painter.setPen(QPen(QColor(128, 0, 0), 2 * u));
-        painter.drawLine(QPointF(3 * u, 12 * u), QPointF(13 * u, 3 * u));
-        painter.setPen(QPen(Qt::black, u));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(QPointF(6 * u, 6 * u), 3 * u, 3 * u);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    // The desktop's icon theme first, where the installed icon or a theme's own drawing of it is;
+    // else the pictures of every size built into the program, rendered from the same drawing.
+    static const QString id = QStringLiteral("org.velmora.velmora");
+    QIcon builtIn;
+    QDirIterator pictures(QStringLiteral(":/icons"), {id + QStringLiteral(".png")}, QDir::Files,
+                          QDirIterator::Subdirectories);
+    while (pictures.hasNext())
+        builtIn.addFile(pictures.next());
+    return QIcon::fromTheme(id, builtIn);
 }
 
 void fitCaption(QLabel *label)

@@ -9,7 +9,8 @@ class QLabel;
 
 namespace velmora {
 
-// The program's icon, used by the start window and the main window.
+// The program's icon, used by the start window and the main window: the desktop icon theme's
+// org.velmora.velmora, else the one built into the program.
 QIcon programIcon();
 
 // The 12-point Japanese label font the dialogs ask for. Where that face is missing, as on Linux,

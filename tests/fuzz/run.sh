@@ -22,7 +22,7 @@ declare -A options=(
     [drawing]="-timeout=5"
 )
 
-source "$top/tools/setup.sh"
+source "$top/tools/setup.sh" build fuzz
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DVELMORA_SOURCE_DIR="$sources" >/dev/null
 cmake --build "$build" --target "${targets[@]/#/fuzz_}"
 

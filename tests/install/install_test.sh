@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the built program into a temporary prefix and checks what a desktop gets from it: the
 # desktop entry, metainfo and icons, valid and in place; the installed program, started on an Xvfb
-# of its own, shows its start window and on OK opens the picture named on its command line; and
-# cpack makes a Debian package that depends on Qt and on the font of the Japanese captions.
+# of its own, shows its start window with its icon, the icon theme's where the theme has one, and on
+# OK opens the picture named on its command line; and cpack makes a Debian package that depends on
+# Qt and on the font of the Japanese captions.
 # Usage: install_test.sh <build folder>
 set -euo pipefail
 build=$1
@@ -48,7 +49,7 @@ wait_for() {
     done
 }
 
-for tool in desktop-file-validate appstreamcli Xvfb xdotool import convert file cpack dpkg-deb dpkg-shlibdeps; do
+for tool in desktop-file-validate appstreamcli Xvfb xdotool xprop import convert file cpack dpkg-deb dpkg-shlibdeps; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (tools/setup.sh installs it)"
 done
 
@@ -56,12 +57,16 @@ echo "== cmake --install"
 quietly cmake --install "$build" --prefix "$prefix"
 id=org.velmora.velmora
 for path in bin/velmora share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
-    share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png share/doc/velmora/copyright; do
+    share/icons/hicolor/scalable/apps/$id.svg share/doc/velmora/copyright; do
     [ -f "$prefix/$path" ] || fail "$path is not installed"
 done
 [ -x "$prefix/bin/velmora" ] || fail "bin/velmora is not executable"
-[[ $(file -b "$prefix/share/icons/hicolor/48x48/apps/$id.png") == "PNG image data, 48 x 48"* ]] ||
-    fail "the icon is no 48 px PNG"
+icon_sizes=(16 22 32 48 64 128 256)
+for size in "${icon_sizes[@]}"; do
+    png=share/icons/hicolor/${size}x${size}/apps/$id.png
+    [ -f "$prefix/$png" ] || fail "$png is not installed"
+    [[ $(file -b "$prefix/$png") == "PNG image data, $size x $size"* ]] || fail "$png is no $size px PNG"
+done
 [[ $(file -b "$prefix/share/icons/hicolor/scalable/apps/$id.svg") == SVG* ]] || fail "the scalable icon is no SVG"
 grep -q 'MIT License' "$prefix/share/doc/velmora/copyright" || fail "the copyright file holds no MIT licence"
 
@@ -114,6 +119,13 @@ stop_program() {
     ! grep -E 'ERROR: AddressSanitizer|runtime error:' "$tmp/velmora.log" || fail "a sanitizer spoke up"
 }
 
+# The sizes of the start window's icon, as the window system has them: "16 22 32".
+window_icon_sizes() {
+    local start
+    start=$(xdotool search --onlyvisible --name '^start for VELMORA$')
+    xprop -id "${start%%$'\n'*}" _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x \1).*/\1/p' | tr '\n' ' ' | sed 's/ $//'
+}
+
 blue_pixels() {
     import -window root png:- | convert png:- -format %c histogram:info:- |
         sed -n 's/^ *\([0-9]*\):.*#0000FF.*/\1/p'
@@ -128,6 +140,10 @@ picture_shown() {
 
 convert -size 492x371 xc:'#0000ff' "BMP3:$tmp/blue.bmp"
 start_program "$tmp/blue.bmp"
+# No icon theme here has the program's icon: the one built into it, in the sizes the window
+# system takes (up to 128 px).
+sizes=$(window_icon_sizes)
+[ "$sizes" = "16 22 32 48 64 128" ] || fail "the start window's icon has the sizes '$sizes', not those built in"
 press_ok
 wait_for "OK did not open the picture named on the command line" picture_shown
 stop_program
@@ -137,6 +153,14 @@ start_program "$tmp/missing.bmp"
 press_ok
 wait_for "no message that the picture named on the command line cannot be opened" \
     xdotool search --onlyvisible --name '^FILE$'
+stop_program
+
+# Where the user's icon theme has the program's icon, the window shows that one.
+mkdir -p "$tmp/home/data/icons/hicolor/16x16/apps"
+convert -size 16x16 xc:'#ff0000' "$tmp/home/data/icons/hicolor/16x16/apps/$id.png"
+start_program
+sizes=$(window_icon_sizes)
+[ "$sizes" = 16 ] || fail "the start window's icon has the sizes '$sizes', not the icon theme's one of 16 px"
 stop_program
 
 echo "== cpack -G DEB"
@@ -153,7 +177,8 @@ done
 grep -q '^ Section: graphics$' <<<"$info" || fail "the package is not in the graphics section"
 dpkg-deb --contents "${debs[0]}" >"$tmp/contents"
 for path in usr/bin/velmora usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
-    usr/share/doc/velmora/copyright; do
+    usr/share/icons/hicolor/scalable/apps/$id.svg usr/share/icons/hicolor/256x256/apps/$id.png \
+    usr/share/icons/hicolor/16x16/apps/$id.png usr/share/doc/velmora/copyright; do
     grep -q " \./$path\$" "$tmp/contents" || fail "the package holds no /$path"
 done
 echo "PASS"
