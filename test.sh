@@ -21,4 +21,4 @@ LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
     ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
 echo "== fuzz targets"
-tests/fuzz/run.sh 5
+tests/fuzz/run.sh

@@ -40,7 +40,7 @@ bool DrawingHistory::recordStep(const QString &name)
     return true;
 }
 
-void DrawingHistory::absorb()
+void DrawingHistory::takeChangeAsNoStep()
 {
     const TouchedRows &touched = m_surface.touchedRows();
     if (!touched.isEmpty())

@@ -44,9 +44,9 @@ public:
     // ("LINE", "COPY", …), in place of every step there was to redo. A change that altered no
     // pixel is no step, and leaves the steps to redo; returns whether it was one.
     bool recordStep(const QString &name);
-    // After a change that is no step: takes the drawing as it now is, and takes every pixel the
-    // change touched out of every step.
-    void absorb();
+    // After a change that is no step: takes the drawing as it now is as the baseline the steps
+    // start from, and takes every pixel the change touched out of every step.
+    void takeChangeAsNoStep();
 
     bool canUndo() const { return m_index > 0; }
     bool canRedo() const { return m_index < m_steps.size(); }

@@ -3,7 +3,6 @@
 #include "core/preview.h"
 #include "core/swatch.h"
 #include "windows/clipboard_picture.h"
-#include "windows/command_writer.h"
 #include "windows/copy_point_dialog.h"
 #include "windows/drawing_area.h"
 #include "windows/file_dialog.h"
@@ -150,6 +149,9 @@ W *control(W *widget, const char *name, const QRect &geometry)
     widget->setAttribute(Qt::WA_NoMousePropagation);
     return widget;
 }
+
+// Written into the command box for each typed value beyond its limits; the value is used all the same.
+const QString kOverValue = QStringLiteral("OVER VALUE!!");
 
 } // namespace
 
@@ -378,7 +380,7 @@ void MainWindow::load()
     // Drawn straight, not performed: the window is not shown yet, and this is no change of the
     // user's, nor a step to undo.
     FirstSwatchLine(m_surface, m_settings);
-    m_history.absorb();
+    m_history.takeChangeAsNoStep();
 }
 
 Change MainWindow::perform(const QString &name, const std::function<Change()> &operation, Recording recording)
@@ -390,7 +392,7 @@ Change MainWindow::perform(const QString &name, const std::function<Change()> &o
     if (recording == Recording::Step && change.error.isEmpty())
         m_history.recordStep(name);
     else
-        m_history.absorb();
+        m_history.takeChangeAsNoStep();
     for (int i = 0; i < change.warnings; ++i)
         writeCommand(kOverValue);
     if (!change.rect.isEmpty()) {

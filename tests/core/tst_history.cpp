@@ -24,13 +24,13 @@ namespace {
 const QRect kSwatchBand(QPoint(167, 47), QPoint(237, 57));
 
 // A drawing with its history, changed as the main window changes it: each change done, then
-// recorded as a step or, when it is none, absorbed.
+// recorded as a step or, when it is none, taken as the new baseline.
 struct Drawing {
     explicit Drawing(std::size_t budget = kHistoryBudgetBytes) : history(surface, budget)
     {
         ResetPen(settings);
         FirstSwatchLine(surface, settings);
-        history.absorb();
+        history.takeChangeAsNoStep();
     }
     bool line(QPoint from, QPoint to, int colour = kBlack, const QString &name = QStringLiteral("LINE"))
     {
@@ -51,13 +51,13 @@ struct Drawing {
     {
         StepStrokes(surface, settings);
         StepStyle(surface, settings);
-        history.absorb();
+        history.takeChangeAsNoStep();
     }
     // A save, as the window performs it: no step, and the drawing counts as saved when it went through.
     bool save(const QString &path)
     {
         const Change change = saveDrawing(surface, path);
-        history.absorb();
+        history.takeChangeAsNoStep();
         if (change.error.isEmpty())
             history.setSaved();
         return change.error.isEmpty();
@@ -281,12 +281,12 @@ void TestHistory::swatchBandThroughUndoAndRedo()
             break;
         case 'p':
             StepStrokes(d.surface, d.settings);
-            d.history.absorb();
+            d.history.takeChangeAsNoStep();
             rewriteBand();
             break;
         case 'q':
             StepStyle(d.surface, d.settings);
-            d.history.absorb();
+            d.history.takeChangeAsNoStep();
             rewriteBand();
             break;
         case 's':

@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets in build-fuzz/ at the top of the repository, runs each once on every file
-# of crashers/<target>/ (inputs that once failed), then fuzzes each for the given number of seconds
-# (default 5) with a fixed seed, from a copy of its seed corpus in a temporary folder. Fails if any
-# input crashes, leaks, runs out of time or memory, or breaks a check. What failed is kept in
-# build-fuzz/artifacts/. See README.md.
+# of crashers/<target>/ (inputs that once failed), then fuzzes each from a copy of its seed corpus in
+# a temporary folder, with a fixed seed:
+#   run.sh            a fixed number of inputs for each target (a few seconds each), so that every
+#                     run tests the same inputs; what ./test.sh runs
+#   run.sh <seconds>  for that many seconds each instead, for a longer run by hand
+# Fails if any input crashes, leaks, runs out of time or memory, or breaks a check. What failed is
+# kept in build-fuzz/artifacts/. See README.md.
 set -euo pipefail
-seconds=${1:-5}
+seconds=${1:-}
+if [[ -n $seconds && ! $seconds =~ ^[1-9][0-9]*$ ]]; then
+    echo "usage: $0 [seconds]  (seconds: a whole number above 0; none for the fixed number of inputs)" >&2
+    exit 2
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
 # Another copy of the sources (one with a fix being tried) and another build folder may be named.
@@ -20,6 +27,13 @@ declare -A options=(
     [number_text]="-timeout=5 -dict=$here/number_text.dict"
     [picture_file]="-timeout=30 -malloc_limit_mb=272 -rss_limit_mb=1280"
     [drawing]="-timeout=5"
+)
+# How many inputs each target runs without a time given, the seed corpus included: a few seconds
+# each on the sanitizer build.
+declare -A runs=(
+    [number_text]=150000
+    [picture_file]=4000
+    [drawing]=800
 )
 
 source "$top/tools/setup.sh" build fuzz
@@ -46,9 +60,15 @@ for name in "${targets[@]}"; do
             tail -n 30 "$log.crashers"
         fi
     fi
-    echo "== $name: fuzzing for $seconds s"
+    if [[ -n $seconds ]]; then
+        echo "== $name: fuzzing for $seconds s"
+        bound=(-max_total_time="$seconds")
+    else
+        echo "== $name: fuzzing ${runs[$name]} inputs"
+        bound=(-runs="${runs[$name]}")
+    fi
     cp -r "$here/corpus/$name" "$work/$name"
-    if "$target" "${opts[@]}" -seed=1 -max_total_time="$seconds" -print_final_stats=1 \
+    if "$target" "${opts[@]}" -seed=1 "${bound[@]}" -print_final_stats=1 \
         -artifact_prefix="$build/artifacts/$name-" "$work/$name" >"$log" 2>&1; then
         grep -hE '^stat::(number_of_executed_units|slowest_unit_time_sec|peak_rss_mb)' "$log" | tr -s ' \n' ' '
         echo

@@ -4,7 +4,6 @@
 #include "retype.h"
 
 #include "surface/palette.h"
-#include "windows/command_writer.h"
 #include "windows/copy_point_dialog.h"
 #include "windows/drawing_area.h"
 #include "windows/look.h"
@@ -22,6 +21,9 @@
 using namespace velmora;
 
 namespace {
+
+// What the main window writes into the command box for a value beyond its limits.
+const QString kOverValue = QStringLiteral("OVER VALUE!!");
 
 QList<int> fields(const DrawSettings &s)
 {

@@ -7,7 +7,6 @@
 #include "core/number_text.h"
 #include "core/strokes.h"
 #include "surface/palette.h"
-#include "windows/command_writer.h"
 #include "windows/drawing_area.h"
 #include "windows/look.h"
 #include "windows/main_window.h"
@@ -25,6 +24,9 @@
 using namespace velmora;
 
 namespace {
+
+// What the main window writes into the command box for a value beyond its limits.
+const QString kOverValue = QStringLiteral("OVER VALUE!!");
 
 const QStringList kBoxNames = {"Text1", "Text2", "Text3", "Text4", "Text5"};
 

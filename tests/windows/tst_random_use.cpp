@@ -3,8 +3,10 @@
 // block copies, saves and opens that work and that fail, the clipboard, undo and redo — with the
 // window's state checked after every action and the undo history every hundred.
 //
-// The seed is printed; VELMORA_SEED=<n> plays the same actions again, and VELMORA_ACTIONS=<n> sets
-// how many (20000 by default). Every dialog is answered from a timer inside its own event loop, and
+// The seed is fixed, so that every run tests the same actions; VELMORA_SEED=<n> plays the run of
+// another seed, VELMORA_SEED=random one of a seed taken from the clock (for a run by hand), and
+// VELMORA_ACTIONS=<n> sets how many (20000 by default). The seed is printed, and a failure says
+// how to play its run again. Every dialog is answered from a timer inside its own event loop, and
 // each has a deadline: one that stays open through too many answers fails the run.
 
 #include "core/draw_settings.h"
@@ -31,8 +33,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QHash>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -63,6 +65,7 @@ using namespace velmora;
 
 namespace {
 
+constexpr quint64 kDefaultSeed = 1;
 constexpr int kDefaultActions = 20000;
 constexpr int kCheckEvery = 100;      // actions between two checks of the undo history
 constexpr int kRecentKept = 30;       // actions a failure lists
@@ -381,10 +384,17 @@ private:
 void TestRandomUse::initTestCase()
 {
     bool ok = false;
-    const quint64 seed = qEnvironmentVariable("VELMORA_SEED").toULongLong(&ok);
-    m_seed = ok ? seed
-                : quint64(std::chrono::system_clock::now().time_since_epoch().count()) ^
-                      (quint64(std::random_device()()) << 32);
+    const QString seedText = qEnvironmentVariable("VELMORA_SEED");
+    if (seedText.isEmpty())
+        m_seed = kDefaultSeed;
+    else if (seedText == QLatin1String("random"))
+        m_seed = quint64(std::chrono::system_clock::now().time_since_epoch().count()) ^
+                 (quint64(std::random_device()()) << 32);
+    else {
+        m_seed = seedText.toULongLong(&ok);
+        if (!ok)
+            QFAIL(qPrintable(QStringLiteral("VELMORA_SEED is \"%1\": a whole number, or random").arg(seedText)));
+    }
     const int actions = qEnvironmentVariableIntValue("VELMORA_ACTIONS", &ok);
     m_actions = ok && actions > 0 ? actions : kDefaultActions;
     m_dice.seed(m_seed);
