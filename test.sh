@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test twice: a plain build first, then one
-# with AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails the run. Both builds
-# treat warnings as errors. Last, each fuzz target runs for a few seconds from a fixed seed.
+# Installs what is missing, checks that every source file is laid out as .clang-format says, then
+# builds and runs every test twice: a plain build first, then one with AddressSanitizer and
+# UndefinedBehaviorSanitizer, where any report fails the run. Both builds treat warnings as errors.
+# Last, each fuzz target runs a fixed number of inputs from a fixed seed.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh build test bench fuzz
 jobs=$(nproc)
+
+echo "== format"
+find app bench core surface tests windows \( -name '*.cpp' -o -name '*.h' \) -print0 |
+    xargs -0 clang-format --dry-run --Werror
 
 echo "== plain build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON >/dev/null

@@ -69,7 +69,8 @@ void Surface::drawCircle(float x, float y, float radius, int colour)
 
 void Surface::drawPasses(raster::Passes &passes)
 {
-    report(drawWith(m_image, passes.colour(), m_touched, [&](ImagePlot<1> &plot) { passes.draw(m_image.rect(), plot); }));
+    report(
+        drawWith(m_image, passes.colour(), m_touched, [&](ImagePlot<1> &plot) { passes.draw(m_image.rect(), plot); }));
 }
 
 Surface::BlockPart Surface::captureBlock(int16_t x, int16_t y, int32_t width, int32_t height) const

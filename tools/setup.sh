@@ -12,7 +12,8 @@ declare -A velmora_groups=(
              fonts-ipafont-gothic"
     [test]="xvfb xdotool imagemagick x11-utils xclip
             desktop-file-utils appstream dpkg-dev file
-            libqt6svg6 qt6-image-formats-plugins"
+            libqt6svg6 qt6-image-formats-plugins
+            clang-format"
     [bench]="libbenchmark-dev"
     [fuzz]="clang-14 libclang-rt-14-dev"
 )
@@ -23,6 +24,7 @@ declare -A velmora_groups=(
 #   fonts-ipafont-gothic: the Japanese captions and full-width letters.
 #   xvfb xdotool imagemagick x11-utils xclip: the tests of the program in a real X window.
 #   desktop-file-utils appstream dpkg-dev file: the install test and the Debian package.
+#   clang-format: ./test.sh fails on a source file that differs from .clang-format.
 #   libqt6svg6 qt6-image-formats-plugins: image plugins for formats the program does not read (SVG,
 #     TIFF, WebP, …), present so that the tests and the fuzz run show the program reads BMP, PNG,
 #     JPEG and GIF alone, whatever plugins Qt finds.

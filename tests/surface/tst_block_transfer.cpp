@@ -118,12 +118,12 @@ void TestBlockTransfer::surfaceCaptureKeepsThePartInside_data()
     QTest::addColumn<QPoint>("offset");
 
     QTest::newRow("inside") << QPoint(10, 20) << QSize(30, 5) << QRect(10, 20, 30, 5) << QPoint(0, 0);
-    QTest::newRow("over the bottom-right corner") << QPoint(480, 369) << QSize(20, 5) << QRect(480, 369, 12, 2)
-                                                  << QPoint(0, 0);
+    QTest::newRow("over the bottom-right corner")
+        << QPoint(480, 369) << QSize(20, 5) << QRect(480, 369, 12, 2) << QPoint(0, 0);
     QTest::newRow("from above and left") << QPoint(-5, -3) << QSize(10, 10) << QRect(0, 0, 5, 7) << QPoint(5, 3);
     // A drag to the corner of a large screen: only the drawing's part is held, not 2 GiB.
-    QTest::newRow("reaching far past") << QPoint(100, 200) << QSize(2147483647, 2147483647)
-                                       << QRect(100, 200, 392, 171) << QPoint(0, 0);
+    QTest::newRow("reaching far past") << QPoint(100, 200) << QSize(2147483647, 2147483647) << QRect(100, 200, 392, 171)
+                                       << QPoint(0, 0);
     QTest::newRow("wholly outside") << QPoint(492, 0) << QSize(5, 5) << QRect() << QPoint(0, 0);
     QTest::newRow("no width") << QPoint(10, 10) << QSize(0, 5) << QRect() << QPoint(0, 0);
     QTest::newRow("negative height") << QPoint(10, 10) << QSize(5, -1) << QRect() << QPoint(0, 0);
@@ -144,8 +144,8 @@ void TestBlockTransfer::surfaceCaptureKeepsThePartInside()
             pattern.setPixel(x, y, qRgb(x & 0xff, y & 0xff, (x >> 8) * 16 + (y >> 8)));
     surface.transferBlock(pattern, 0, 0, RasterOp::SrcCopy);
 
-    const Surface::BlockPart captured = surface.captureBlock(int16_t(at.x()), int16_t(at.y()), size.width(),
-                                                             size.height());
+    const Surface::BlockPart captured =
+        surface.captureBlock(int16_t(at.x()), int16_t(at.y()), size.width(), size.height());
     if (part.isEmpty()) {
         QVERIFY(captured.pixels.isNull());
         return;
