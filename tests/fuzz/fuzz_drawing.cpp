@@ -161,11 +161,11 @@ int beyondEntryLimits(int16_t x, int16_t y)
     return x > kEntryLimitX || y > kEntryLimitY;
 }
 
-const QString &toolWord(uint8_t b)
+// A tool's word, or a text that names no tool.
+QString wordOfByte(uint8_t b)
 {
-    static const QString kNoTool[] = {QStringLiteral("line"), QStringLiteral(""), QStringLiteral("COPY "),
-                                      QStringLiteral("4")};
-    return b % 10 < 6 ? toolWords()[b % 10] : kNoTool[b % 10 - 6];
+    static const char *const kNoTool[] = {"line", "", "COPY ", "4"};
+    return QLatin1String(b % 10 < 6 ? kTools[b % 10].word : kNoTool[b % 10 - 6]);
 }
 
 } // namespace
@@ -177,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     DrawSettings settings;
     ResetPen(settings);
     PointerTools tools;
-    SelectTool(tools, toolWords()[kLineTool]);
+    SelectTool(tools, toolWord(Tool::Line));
     FuzzedDestination destination(in, surface);
     BlockCopy copy(surface, settings, destination);
 
@@ -201,12 +201,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             break;
         }
         case kSelectTool: {
-            const QString &word = toolWord(in.byte());
-            const QString before = tools.ToolMode;
-            const bool known = toolWords().contains(word);
+            const uint8_t b = in.byte();
+            const QString word = wordOfByte(b);
+            const Tool before = tools.ToolMode;
+            const bool known = b % 10 < 6;
             if (SelectTool(tools, word) != known)
                 fail("SelectTool took a word that names no tool, or refused a tool word");
-            if (known ? tools.ToolMode != QString::number(toolWords().indexOf(word)) : tools.ToolMode != before)
+            if (tools.ToolMode != (known ? kTools[b % 10].tool : before))
                 fail("SelectTool set the wrong tool");
             break;
         }
@@ -219,7 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case kReleasePointer: {
             const float x = in.coordinate(), y = in.coordinate();
             surface.ordinaryInput = ordinary({x, y});
-            if (tools.ToolMode == QString::number(kCopyTool)) {
+            if (tools.ToolMode == Tool::Copy) {
                 const float dx = float(tools.PressX) - x, dy = float(tools.PressY) - y;
                 destination.expectedBlock = BlockInside(tools.PressX, tools.PressY, dx, dy);
             }
