@@ -12,7 +12,7 @@
 
 namespace velmora {
 
-// The tools, in the tool bar's order.
+// The tools, in the tool bar's order; kTools below has a row for each, in the same order.
 enum class Tool { Line, HvLine, Circle, Erase, Copy, Input };
 
 // What a release in COPY mode hands on: the press point, which is always the block's top-left,
@@ -56,23 +56,22 @@ struct ToolRow {
 };
 
 // One row per tool, in the tool bar's order.
-inline constexpr std::array<ToolRow, 6> kTools = {{
+inline constexpr auto kTools = std::to_array<ToolRow>({
     {Tool::Line, "LINE", "LINE", Qt::Key_1, releaseLine},
     {Tool::HvLine, "HV-LINE", "HOLIZONTAL,VERTICAL-LINE", Qt::Key_2, releaseHvLine},
     {Tool::Circle, "CIRCLE", "CIRCLE", Qt::Key_3, releaseCircle},
     {Tool::Erase, "ERASE", "ERASE", Qt::Key_4, releaseErase},
     {Tool::Copy, "COPY", "COPY", Qt::Key_5, releaseCopy},
     {Tool::Input, "INPUT", "INPUT", Qt::Key_6, releaseInput},
-}};
-
-constexpr bool rowsInEnumOrder()
-{
-    for (std::size_t i = 0; i < kTools.size(); ++i)
-        if (kTools[i].tool != Tool(i))
-            return false;
-    return true;
-}
-static_assert(rowsInEnumOrder(), "kTools holds one row per tool, in the order of the enum");
+});
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kTools.size(); ++i)
+            if (kTools[i].tool != Tool(i))
+                return false;
+        return true;
+    }(),
+    "kTools holds the tools' rows in the order of the enum, so that a tool's row is kTools[tool]");
 
 constexpr const ToolRow &toolRow(Tool tool)
 {

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <iterator>
 
 using namespace velmora;
 using namespace drawing_input;
@@ -161,11 +162,13 @@ int beyondEntryLimits(int16_t x, int16_t y)
     return x > kEntryLimitX || y > kEntryLimitY;
 }
 
-// A tool's word, or a text that names no tool.
-QString wordOfByte(uint8_t b)
+// The words a word byte picks: the tools' words, then texts that name no tool.
+constexpr const char *kNoTool[] = {"line", "", "COPY ", "4"};
+constexpr std::size_t kWordChoices = kTools.size() + std::size(kNoTool);
+
+QString wordOfChoice(std::size_t k)
 {
-    static const char *const kNoTool[] = {"line", "", "COPY ", "4"};
-    return QLatin1String(b % 10 < 6 ? kTools[b % 10].word : kNoTool[b % 10 - 6]);
+    return QLatin1String(k < kTools.size() ? kTools[k].word : kNoTool[k - kTools.size()]);
 }
 
 } // namespace
@@ -201,13 +204,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             break;
         }
         case kSelectTool: {
-            const uint8_t b = in.byte();
-            const QString word = wordOfByte(b);
+            const std::size_t k = in.byte() % kWordChoices;
+            const QString word = wordOfChoice(k);
             const Tool before = tools.ToolMode;
-            const bool known = b % 10 < 6;
+            const bool known = k < kTools.size();
             if (SelectTool(tools, word) != known)
                 fail("SelectTool took a word that names no tool, or refused a tool word");
-            if (tools.ToolMode != (known ? kTools[b % 10].tool : before))
+            if (tools.ToolMode != (known ? kTools[k].tool : before))
                 fail("SelectTool set the wrong tool");
             break;
         }
