@@ -86,10 +86,10 @@ struct Window {
     DrawSettings settings;
     std::unique_ptr<MainWindow> window;
 
-    explicit Window(const char *tool)
+    explicit Window(Tool tool)
     {
         window = std::make_unique<MainWindow>(settings);
-        window->findChild<QToolButton *>(QLatin1String(tool))->click();
+        window->findChild<QToolButton *>(toolWord(tool))->click();
         for (int i = 0; i < 4; ++i)
             window->findChild<QToolButton *>(QStringLiteral("SpinUp"))->click();
     }
@@ -114,7 +114,7 @@ DrawSettings pen21()
     return settings;
 }
 
-void dragCase(benchmark::State &state, const char *tool, QPoint from, QPoint to)
+void dragCase(benchmark::State &state, Tool tool, QPoint from, QPoint to)
 {
     Window w(tool);
     for (auto _ : state)
@@ -220,7 +220,7 @@ QImage &repaintTarget(int ratio)
 void repaintCases(int ratio)
 {
     struct Setup {
-        Window window{"LINE"};
+        Window window{Tool::Line};
         QImage &target;
         BareImageWidget bare{window.window->surface().image()};
         explicit Setup(int ratio) : target(repaintTarget(ratio)) {}
@@ -260,14 +260,14 @@ void repaintCases(int ratio)
 void historyCases()
 {
     const QPoint corner(491, 370), origin(0, 0);
-    const auto lineRow = [=](benchmark::State &s) { dragCase(s, "LINE", origin, corner); };
+    const auto lineRow = [=](benchmark::State &s) { dragCase(s, Tool::Line, origin, corner); };
     const auto stepAction = [](Window &w, const char *name) {
         return w.window->findChild<QAction *>(QLatin1String(name));
     };
     pair(
         "undo of that LINE",
         [=](benchmark::State &s) {
-            Window w("LINE");
+            Window w(Tool::Line);
             w.drag(origin, corner);
             for (auto _ : s) {
                 stepAction(w, "Undo")->trigger();
@@ -280,7 +280,7 @@ void historyCases()
     pair(
         "redo of that LINE",
         [=](benchmark::State &s) {
-            Window w("LINE");
+            Window w(Tool::Line);
             w.drag(origin, corner);
             for (auto _ : s) {
                 s.PauseTiming();
@@ -293,7 +293,7 @@ void historyCases()
     pair(
         "recording the undo step of that LINE",
         [=](benchmark::State &s) {
-            Window w("LINE");
+            Window w(Tool::Line);
             Surface &surface = w.window->surface();
             int colour = kBlack;
             for (auto _ : s) {
@@ -302,7 +302,7 @@ void historyCases()
                 ThickStroke(surface, w.settings, 0, 0, 491, 370, colour);
                 colour = colour == kBlack ? kBrightWhite : kBlack;
                 s.ResumeTiming();
-                w.window->history().recordStep(QStringLiteral("LINE"));
+                w.window->history().recordStep(toolWord(Tool::Line));
             }
         },
         "  floor: the LINE drag itself", lineRow);
@@ -312,9 +312,9 @@ void historyCases()
 // drawn and erased in pairs, so that every drag is a step.
 std::size_t thousandStepsBytes()
 {
-    Window w("LINE");
+    Window w(Tool::Line);
     for (int i = 0; i < 1000; ++i) {
-        w.window->findChild<QToolButton *>(QLatin1String(i % 4 < 2 ? "LINE" : "ERASE"))->click();
+        w.window->findChild<QToolButton *>(toolWord(i % 4 < 2 ? Tool::Line : Tool::Erase))->click();
         if (i % 2 == 0)
             w.drag({0, 0}, {491, 370});
         else
@@ -331,11 +331,12 @@ void previewCases(int ratio)
 {
     struct Preview {
         const char *name;
-        const char *tool;
+        Tool tool;
         QPoint from, to, other; // the move goes to to and other in turn
     };
-    for (const Preview &p : {Preview{"LINE 21 strokes, full diagonal", "LINE", {0, 0}, {491, 370}, {490, 370}},
-                             Preview{"CIRCLE 21 strokes, radius 600", "CIRCLE", {246, 185}, {846, 185}, {845, 185}}}) {
+    for (const Preview &p :
+         {Preview{"LINE 21 strokes, full diagonal", Tool::Line, {0, 0}, {491, 370}, {490, 370}},
+          Preview{"CIRCLE 21 strokes, radius 600", Tool::Circle, {246, 185}, {846, 185}, {845, 185}}}) {
         const std::string name =
             std::string("preview frame, ") + p.name + ", device pixel ratio " + std::to_string(ratio);
         pair(
@@ -363,7 +364,7 @@ void previewCases(int ratio)
                 QWidget *area = w.window->drawingArea();
                 bool other = false;
                 PointerTools tools;
-                SelectTool(tools, QLatin1String(p.tool));
+                tools.ToolMode = p.tool;
                 Press(tools, Qt::LeftButton, {}, p.from.x(), p.from.y());
                 Surface surface;
                 ChangedArea touched(surface);
@@ -391,7 +392,7 @@ void gridCases(int ratio)
     // A LINE window with the grid on or off and a target at the ratio, for each repetition of step.
     const auto withGrid = [ratio](bool grid, std::function<void(Window &, QImage &)> step) {
         return [=](benchmark::State &s) {
-            Window w("LINE");
+            Window w(Tool::Line);
             w.window->findChild<QAction *>(QStringLiteral("Grid"))->setChecked(grid);
             for (auto _ : s)
                 step(w, repaintTarget(ratio));
@@ -404,7 +405,7 @@ void gridCases(int ratio)
          withGrid(false, repaint));
     // Drawn and erased in turn, so that every drag changes the drawing.
     const auto stroke = [erase = false](Window &w, QImage &target) mutable {
-        w.window->findChild<QToolButton *>(QLatin1String((erase = !erase) ? "ERASE" : "LINE"))->click();
+        w.window->findChild<QToolButton *>(toolWord((erase = !erase) ? Tool::Erase : Tool::Line))->click();
         w.drag({0, 0}, {491, 370});
         w.window->drawingArea()->render(&target, QPoint(), QRegion(), QWidget::RenderFlags());
     };
@@ -429,33 +430,33 @@ void registerCases(const QString &folder)
 {
     const QPoint corner(491, 370), origin(0, 0);
     pair(
-        "LINE 21 strokes, full diagonal", [=](benchmark::State &s) { dragCase(s, "LINE", origin, corner); },
+        "LINE 21 strokes, full diagonal", [=](benchmark::State &s) { dragCase(s, Tool::Line, origin, corner); },
         "  floor: QPainter, the same 42 lines",
         [=](benchmark::State &s) {
             floorCase(s, [&](Canvas &c) { ThickStroke(c, pen21(), 0, 0, 491, 370, kBlack); });
         });
     pair(
-        "ERASE 21 strokes, full diagonal", [=](benchmark::State &s) { dragCase(s, "ERASE", origin, corner); },
+        "ERASE 21 strokes, full diagonal", [=](benchmark::State &s) { dragCase(s, Tool::Erase, origin, corner); },
         "  floor: QPainter, the same 42 white lines",
         [=](benchmark::State &s) {
             floorCase(s, [&](Canvas &c) { ThickStroke(c, pen21(), 0, 0, 491, 370, kBrightWhite); });
         });
     pair(
         "HV-LINE 21 strokes, full width",
-        [=](benchmark::State &s) { dragCase(s, "HV-LINE", QPoint(0, 185), QPoint(491, 180)); },
+        [=](benchmark::State &s) { dragCase(s, Tool::HvLine, QPoint(0, 185), QPoint(491, 180)); },
         "  floor: QPainter, the same 42 lines",
         [=](benchmark::State &s) {
             floorCase(s, [&](Canvas &c) { AxisStroke(c, pen21(), 0, 185, 491, 180, kBlack); });
         });
     pair(
         "CIRCLE 21 strokes, radius 600 about the centre",
-        [=](benchmark::State &s) { dragCase(s, "CIRCLE", kCentre, kCentre + QPoint(600, 0)); },
+        [=](benchmark::State &s) { dragCase(s, Tool::Circle, kCentre, kCentre + QPoint(600, 0)); },
         "  floor: QPainter, the same 42 circles",
         [=](benchmark::State &s) { floorCase(s, [&](Canvas &c) { Rings(c, pen21(), 246, 185, 600, kBlack); }); });
     pair(
         "typed rings 21 strokes, radius 32767 (CIRCLE click)",
         [=](benchmark::State &s) {
-            Window w("LINE");
+            Window w(Tool::Line);
             for (auto _ : s) {
                 // The dialog is made for each showing; only the click on CIRCLE is timed.
                 s.PauseTiming();
@@ -496,7 +497,7 @@ void registerCases(const QString &folder)
     pair(
         "pen step (swatch redrawn at 21 strokes)",
         [=](benchmark::State &s) {
-            Window w("LINE");
+            Window w(Tool::Line);
             QToolButton *up = w.window->findChild<QToolButton *>(QStringLiteral("SpinUp"));
             for (auto _ : s) {
                 w.settings.PenStrokes = 16; // the step goes to 21

@@ -10,20 +10,56 @@ namespace velmora {
 
 BlockCopier::~BlockCopier() = default;
 
-const QStringList &toolWords()
+void releaseLine(const ToolDrag &d)
 {
-    static const QStringList words = {QStringLiteral("LINE"),  QStringLiteral("HV-LINE"), QStringLiteral("CIRCLE"),
-                                      QStringLiteral("ERASE"), QStringLiteral("COPY"),    QStringLiteral("INPUT")};
-    return words;
+    ThickStroke(d.canvas, d.settings, d.pressX, d.pressY, d.x, d.y, d.settings.PenColorNo);
+}
+
+void releaseHvLine(const ToolDrag &d)
+{
+    AxisStroke(d.canvas, d.settings, d.pressX, d.pressY, d.x, d.y, d.settings.PenColorNo);
+}
+
+void releaseCircle(const ToolDrag &d)
+{
+    // The circle tool always draws solid black; only the stroke count follows the pen.
+    PenState &pen = d.canvas.pen();
+    pen.DrawStyle = kSolid;
+    Rings(d.canvas, d.settings, d.pressX, d.pressY, std::fabs(d.len), kBlack);
+    pen.DrawStyle = d.settings.PenStyle;
+}
+
+void releaseErase(const ToolDrag &d)
+{
+    // The eraser is a solid white stroke as thick as the pen.
+    PenState &pen = d.canvas.pen();
+    pen.DrawStyle = kSolid;
+    pen.DrawMode = kCopyPen;
+    ThickStroke(d.canvas, d.settings, d.pressX, d.pressY, d.x, d.y, kBrightWhite);
+    pen.DrawStyle = d.settings.PenStyle;
+    pen.DrawMode = kCopyPen;
+}
+
+void releaseCopy(const ToolDrag &d)
+{
+    if (d.copier)
+        d.copier->copyBlock(d.pressX, d.pressY, d.dx, d.dy);
+}
+
+void releaseInput(const ToolDrag &)
+{
+    // INPUT draws from typed values, in DETA INPUT; a release draws nothing.
 }
 
 bool SelectTool(PointerTools &tools, const QString &word)
 {
-    const qsizetype k = toolWords().indexOf(word);
-    if (k < 0)
-        return false;
-    tools.ToolMode = numberText(int(k));
-    return true;
+    for (const ToolRow &row : kTools) {
+        if (word == QLatin1String(row.word)) {
+            tools.ToolMode = row.tool;
+            return true;
+        }
+    }
+    return false;
 }
 
 void Press(PointerTools &tools, Qt::MouseButtons, Qt::KeyboardModifiers, float x, float y)
@@ -40,34 +76,11 @@ QString Move(Qt::MouseButtons, Qt::KeyboardModifiers, float x, float y)
 void Release(const PointerTools &tools, const DrawSettings &settings, Canvas &canvas, BlockCopier *copier,
              Qt::MouseButtons, Qt::KeyboardModifiers, float x, float y)
 {
-    PenState &pen = canvas.pen();
-    pen.DrawStyle = settings.PenStyle;
-    const float px = tools.PressX, py = tools.PressY;
-    const float dx = px - x;
-    const float dy = py - y;
+    canvas.pen().DrawStyle = settings.PenStyle;
+    const float dx = float(tools.PressX) - x;
+    const float dy = float(tools.PressY) - y;
     const float len = static_cast<float>(std::pow(double(dx) * double(dx) + double(dy) * double(dy), 0.5));
-
-    const QString &mode = tools.ToolMode;
-    if (mode == QLatin1String("0")) {
-        ThickStroke(canvas, settings, px, py, x, y, settings.PenColorNo);
-    } else if (mode == QLatin1String("1")) {
-        AxisStroke(canvas, settings, px, py, x, y, settings.PenColorNo);
-    } else if (mode == QLatin1String("2")) {
-        // The circle tool always draws solid black; only the stroke count follows the pen.
-        pen.DrawStyle = kSolid;
-        Rings(canvas, settings, px, py, std::fabs(len), kBlack);
-        pen.DrawStyle = settings.PenStyle;
-    } else if (mode == QLatin1String("3")) {
-        // The eraser is a solid white stroke as thick as the pen.
-        pen.DrawStyle = kSolid;
-        pen.DrawMode = kCopyPen;
-        ThickStroke(canvas, settings, px, py, x, y, kBrightWhite);
-        pen.DrawStyle = settings.PenStyle;
-        pen.DrawMode = kCopyPen;
-    } else if (mode == QLatin1String("4")) {
-        if (copier)
-            copier->copyBlock(tools.PressX, tools.PressY, dx, dy);
-    }
+    toolRow(tools.ToolMode).release({canvas, settings, copier, tools.PressX, tools.PressY, x, y, dx, dy, len});
 }
 
 } // namespace velmora

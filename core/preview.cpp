@@ -5,14 +5,28 @@
 
 namespace velmora {
 
+namespace {
+
+// A COPY preview only shows the block the copy would take.
+class BlockOutliner : public BlockCopier
+{
+public:
+    explicit BlockOutliner(Overlay &overlay) : m_overlay(overlay) {}
+    void copyBlock(int16_t pressX, int16_t pressY, float dx, float dy) override
+    {
+        m_overlay.outline(BlockInside(pressX, pressY, dx, dy));
+    }
+
+private:
+    Overlay &m_overlay;
+};
+
+} // namespace
+
 void PreviewRelease(const PointerTools &tools, const DrawSettings &settings, Overlay &overlay, float x, float y)
 {
-    if (tools.ToolMode == QLatin1String("4")) {
-        overlay.outline(BlockInside(tools.PressX, tools.PressY, tools.PressX - x, tools.PressY - y));
-        return;
-    }
-    // Without a block copier, a release draws its stroke and nothing else.
-    Release(tools, settings, overlay, nullptr, Qt::NoButton, Qt::NoModifier, x, y);
+    BlockOutliner outliner(overlay);
+    Release(tools, settings, overlay, &outliner, Qt::NoButton, Qt::NoModifier, x, y);
 }
 
 void PreviewTyped(const DrawSettings &settings, Overlay &overlay, const std::optional<TypedLine> &line,

@@ -31,17 +31,6 @@ namespace velmora {
 
 namespace {
 
-struct ToolButtonRow {
-    const char *word; // key and caption
-    const char *toolTip;
-    Qt::Key shortcut; // chooses the tool from the keyboard, shown beside its item in the Tools menu
-};
-
-constexpr ToolButtonRow kToolButtons[] = {
-    {"LINE", "LINE", Qt::Key_1},     {"HV-LINE", "HOLIZONTAL,VERTICAL-LINE", Qt::Key_2},
-    {"CIRCLE", "CIRCLE", Qt::Key_3}, {"ERASE", "ERASE", Qt::Key_4},
-    {"COPY", "COPY", Qt::Key_5},     {"INPUT", "INPUT", Qt::Key_6},
-};
 constexpr QSize kToolButtonSize(53, 35);
 
 struct LabelRow {
@@ -199,7 +188,7 @@ void MainWindow::buildToolBar()
 {
     auto *toolBar = control(new ToolBar(m_area), "Toolbar1", twipsRect(0, 0, 5904, 468));
     int left = 0;
-    for (const ToolButtonRow &row : kToolButtons) {
+    for (const ToolRow &row : kTools) {
         auto *button = new QToolButton(toolBar);
         const QString word = QLatin1String(row.word);
         button->setObjectName(word);
@@ -320,12 +309,12 @@ void MainWindow::buildToolsMenu()
     tools->setObjectName(QStringLiteral("Tools"));
     m_toolItems = new QActionGroup(this);
     m_toolItems->setExclusive(true);
-    for (const ToolButtonRow &row : kToolButtons) {
+    for (const ToolRow &row : kTools) {
         const QString word = QLatin1String(row.word);
         QAction *item = tools->addAction(word);
         item->setObjectName(word);
         item->setCheckable(true);
-        item->setShortcut(QKeySequence(row.shortcut));
+        item->setShortcut(QKeySequence(row.key));
         m_toolItems->addAction(item);
         // Triggered also when already checked: INPUT opens DETA INPUT every time, as its button does.
         connect(item, &QAction::triggered, this, [this, word] { selectTool(word); });
@@ -334,10 +323,7 @@ void MainWindow::buildToolsMenu()
 
 void MainWindow::checkCurrentTool()
 {
-    const QList<QAction *> items = m_toolItems->actions();
-    const qsizetype tool = m_tools.ToolMode.toInt();
-    if (tool >= 0 && tool < items.size())
-        items[tool]->setChecked(true);
+    m_toolItems->actions().at(qsizetype(m_tools.ToolMode))->setChecked(true);
 }
 
 void MainWindow::copyToClipboard()
@@ -374,9 +360,9 @@ void MainWindow::undoOrRedo(bool undo)
 void MainWindow::load()
 {
     ResetPen(m_settings);
-    m_tools.ToolMode = QStringLiteral("0");
+    m_tools.ToolMode = Tool::Line;
     checkCurrentTool();
-    writeCommand(QStringLiteral("LINE"));
+    writeCommand(toolWord(Tool::Line));
     // Drawn straight, not performed: the window is not shown yet, and this is no change of the
     // user's, nor a step to undo.
     FirstSwatchLine(m_surface, m_settings);
@@ -413,7 +399,7 @@ void MainWindow::selectTool(const QString &word)
         writeCommand(word);
         checkCurrentTool();
     }
-    if (m_tools.ToolMode.toInt() == kInputTool)
+    if (m_tools.ToolMode == Tool::Input)
         showNumericEntry();
 }
 
@@ -444,8 +430,7 @@ void MainWindow::showPreview(const std::function<void()> &draw)
 void MainWindow::release(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at)
 {
     showPreview({}); // the real change lands instead
-    const qsizetype tool = m_tools.ToolMode.toInt();
-    perform(toolWords().value(tool), [=, this] {
+    perform(toolWord(m_tools.ToolMode), [=, this] {
         return releasePointer(m_tools, m_settings, m_surface, *this, button, shift, float(at.x()), float(at.y()));
     });
 }

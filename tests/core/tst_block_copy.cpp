@@ -54,7 +54,7 @@ void fill(QImage &image, const QRect &rect, int colour)
 // A drawing, a destination question and the COPY tool, driven as the main window drives it: a
 // press and a release in COPY mode.
 struct Copying {
-    Copying() { tools.ToolMode = QStringLiteral("4"); }
+    Copying() { tools.ToolMode = Tool::Copy; }
 
     void drag(QPoint from, QPoint to)
     {

@@ -10,6 +10,7 @@ using namespace velmora;
 using Call = RecordingCanvas::Call;
 
 Q_DECLARE_METATYPE(Qt::MouseButton)
+Q_DECLARE_METATYPE(velmora::Tool)
 
 namespace {
 
@@ -68,31 +69,24 @@ private slots:
 void TestPointerTools::selectTool_data()
 {
     QTest::addColumn<QString>("word");
-    QTest::addColumn<QString>("mode");
-    QTest::newRow("LINE") << "LINE"
-                          << "0";
-    QTest::newRow("HV-LINE") << "HV-LINE"
-                             << "1";
-    QTest::newRow("CIRCLE") << "CIRCLE"
-                            << "2";
-    QTest::newRow("ERASE") << "ERASE"
-                           << "3";
-    QTest::newRow("COPY") << "COPY"
-                          << "4";
-    QTest::newRow("INPUT") << "INPUT"
-                           << "5";
-    QTest::newRow("no such tool keeps the mode") << "line"
-                                                 << "2";
+    QTest::addColumn<bool>("names"); // whether the word names a tool
+    QTest::addColumn<Tool>("tool");  // the tool afterwards, CIRCLE before
+    for (const ToolRow &row : kTools)
+        QTest::newRow(row.word) << QString::fromLatin1(row.word) << true << row.tool;
+    QTest::newRow("a word in small letters") << "line" << false << Tool::Circle;
+    QTest::newRow("a tool's number") << "0" << false << Tool::Circle;
+    QTest::newRow("a word with a space after it") << "COPY " << false << Tool::Circle;
 }
 
 void TestPointerTools::selectTool()
 {
     QFETCH(QString, word);
-    QFETCH(QString, mode);
+    QFETCH(bool, names);
+    QFETCH(Tool, tool);
     PointerTools tools;
-    tools.ToolMode = QStringLiteral("2");
-    QCOMPARE(SelectTool(tools, word), mode != QLatin1String("2") || word == QLatin1String("CIRCLE"));
-    QCOMPARE(tools.ToolMode, mode);
+    tools.ToolMode = Tool::Circle;
+    QCOMPARE(SelectTool(tools, word), names);
+    QCOMPARE(tools.ToolMode, tool);
 }
 
 void TestPointerTools::pressAndMove()
@@ -111,7 +105,7 @@ void TestPointerTools::pressAndMove()
 
 void TestPointerTools::releaseByTool_data()
 {
-    QTest::addColumn<QString>("mode");
+    QTest::addColumn<Tool>("tool");
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<int>("lines");
     QTest::addColumn<int>("circles");
@@ -121,19 +115,21 @@ void TestPointerTools::releaseByTool_data()
     const QList<QPair<const char *, Qt::MouseButton>> buttons = {
         {"left", Qt::LeftButton}, {"right", Qt::RightButton}, {"middle", Qt::MiddleButton}};
     for (const auto &[name, button] : buttons) {
-        auto row = [&](const char *tool) -> QTestData & { return QTest::addRow("%s, %s button", tool, name); };
-        row("LINE") << "0" << button << 12 << 0 << int(kRed) << int(kDashDotDot) << false;
-        row("HV-LINE") << "1" << button << 12 << 0 << int(kRed) << int(kDashDotDot) << false;
-        row("CIRCLE") << "2" << button << 0 << 12 << int(kBlack) << int(kSolid) << false;
-        row("ERASE") << "3" << button << 12 << 0 << int(kBrightWhite) << int(kSolid) << false;
-        row("COPY") << "4" << button << 0 << 0 << 0 << 0 << true;
-        row("INPUT") << "5" << button << 0 << 0 << 0 << 0 << false;
+        auto row = [&](Tool tool) -> QTestData & {
+            return QTest::addRow("%s, %s button", toolRow(tool).word, name) << tool << button;
+        };
+        row(Tool::Line) << 12 << 0 << int(kRed) << int(kDashDotDot) << false;
+        row(Tool::HvLine) << 12 << 0 << int(kRed) << int(kDashDotDot) << false;
+        row(Tool::Circle) << 0 << 12 << int(kBlack) << int(kSolid) << false;
+        row(Tool::Erase) << 12 << 0 << int(kBrightWhite) << int(kSolid) << false;
+        row(Tool::Copy) << 0 << 0 << 0 << 0 << true;
+        row(Tool::Input) << 0 << 0 << 0 << 0 << false;
     }
 }
 
 void TestPointerTools::releaseByTool()
 {
-    QFETCH(QString, mode);
+    QFETCH(Tool, tool);
     QFETCH(Qt::MouseButton, button);
     QFETCH(int, lines);
     QFETCH(int, circles);
@@ -141,7 +137,7 @@ void TestPointerTools::releaseByTool()
     QFETCH(int, style);
     QFETCH(bool, copies);
     PointerTools tools;
-    tools.ToolMode = mode;
+    tools.ToolMode = tool;
     RecordingCanvas canvas;
     RecordingCopier copier;
     drag(tools, redDashDotDot(), canvas, &copier, {100, 100}, {130, 140}, button);
@@ -173,7 +169,7 @@ void TestPointerTools::releaseByTool()
 void TestPointerTools::circleDragIsSolidBlack()
 {
     PointerTools tools;
-    tools.ToolMode = QStringLiteral("2");
+    tools.ToolMode = Tool::Circle;
     DrawSettings settings = redDashDotDot();
     settings.PenStrokes = 1;
     Surface drawn, expected;
@@ -200,7 +196,7 @@ void TestPointerTools::eraseIsAsThickAsThePen()
     for (int y = 80; y <= 120; ++y)
         surface.Line(0, y, 491, y, kBlack);
     PointerTools tools;
-    tools.ToolMode = QStringLiteral("3");
+    tools.ToolMode = Tool::Erase;
     DrawSettings settings = redDashDotDot(); // a dashed pen still erases solidly
     settings.PenStrokes = int16_t(strokes);
     drag(tools, settings, surface, nullptr, {50, 100}, {400, 100});
@@ -215,19 +211,19 @@ void TestPointerTools::eraseIsAsThickAsThePen()
 
 void TestPointerTools::dragToTheSamePoint_data()
 {
-    QTest::addColumn<QString>("mode");
+    QTest::addColumn<Tool>("tool");
     QTest::addColumn<int>("strokes");
     for (int strokes : {1, 21})
-        for (int mode = 0; mode <= 5; ++mode)
-            QTest::addRow("%s, %d strokes", qPrintable(toolWords()[mode]), strokes) << QString::number(mode) << strokes;
+        for (const ToolRow &row : kTools)
+            QTest::addRow("%s, %d strokes", row.word, strokes) << row.tool << strokes;
 }
 
 void TestPointerTools::dragToTheSamePoint()
 {
-    QFETCH(QString, mode);
+    QFETCH(Tool, tool);
     QFETCH(int, strokes);
     PointerTools tools;
-    tools.ToolMode = mode;
+    tools.ToolMode = tool;
     DrawSettings settings;
     ResetPen(settings);
     settings.PenStrokes = int16_t(strokes);
@@ -241,7 +237,7 @@ void TestPointerTools::dragToTheSamePoint()
     surface.Line(50, 70, 70, 70, kBlack);
     drag(tools, settings, surface, nullptr, {60, 70}, {60, 70});
     const QRgb at = surface.image().pixel(60, 70);
-    QCOMPARE(at, paletteColour(mode == QLatin1String("3") ? kBrightWhite : kBlack));
+    QCOMPARE(at, paletteColour(tool == Tool::Erase ? kBrightWhite : kBlack));
 }
 
 QTEST_GUILESS_MAIN(TestPointerTools)

@@ -17,7 +17,7 @@ enum Op : uint8_t {
     kThickStroke,    // 4 floats, colour byte
     kAxisStroke,     // 4 floats, colour byte
     kRings,          // 3 floats, colour byte
-    kSelectTool,     // word byte: 0-5 the tool words, others a word that names no tool
+    kSelectTool,     // word byte, mod 10: 0-5 the tools' words in the tool bar's order, 6-9 texts naming none
     kPress,          // 2 floats
     kRelease,        // 2 floats; a COPY asks for an answer
     kReleasePointer, // 2 floats; a COPY asks for an answer

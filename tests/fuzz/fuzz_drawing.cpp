@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <iterator>
 
 using namespace velmora;
 using namespace drawing_input;
@@ -161,11 +162,13 @@ int beyondEntryLimits(int16_t x, int16_t y)
     return x > kEntryLimitX || y > kEntryLimitY;
 }
 
-const QString &toolWord(uint8_t b)
+// The words a word byte picks: the tools' words, then texts that name no tool.
+constexpr const char *kNoTool[] = {"line", "", "COPY ", "4"};
+constexpr std::size_t kWordChoices = kTools.size() + std::size(kNoTool);
+
+QString wordOfChoice(std::size_t k)
 {
-    static const QString kNoTool[] = {QStringLiteral("line"), QStringLiteral(""), QStringLiteral("COPY "),
-                                      QStringLiteral("4")};
-    return b % 10 < 6 ? toolWords()[b % 10] : kNoTool[b % 10 - 6];
+    return QLatin1String(k < kTools.size() ? kTools[k].word : kNoTool[k - kTools.size()]);
 }
 
 } // namespace
@@ -177,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     DrawSettings settings;
     ResetPen(settings);
     PointerTools tools;
-    SelectTool(tools, toolWords()[kLineTool]);
+    SelectTool(tools, toolWord(Tool::Line));
     FuzzedDestination destination(in, surface);
     BlockCopy copy(surface, settings, destination);
 
@@ -201,12 +204,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             break;
         }
         case kSelectTool: {
-            const QString &word = toolWord(in.byte());
-            const QString before = tools.ToolMode;
-            const bool known = toolWords().contains(word);
+            const std::size_t k = in.byte() % kWordChoices;
+            const QString word = wordOfChoice(k);
+            const Tool before = tools.ToolMode;
+            const bool known = k < kTools.size();
             if (SelectTool(tools, word) != known)
                 fail("SelectTool took a word that names no tool, or refused a tool word");
-            if (known ? tools.ToolMode != QString::number(toolWords().indexOf(word)) : tools.ToolMode != before)
+            if (tools.ToolMode != (known ? kTools[k].tool : before))
                 fail("SelectTool set the wrong tool");
             break;
         }
@@ -219,7 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case kReleasePointer: {
             const float x = in.coordinate(), y = in.coordinate();
             surface.ordinaryInput = ordinary({x, y});
-            if (tools.ToolMode == QString::number(kCopyTool)) {
+            if (tools.ToolMode == Tool::Copy) {
                 const float dx = float(tools.PressX) - x, dy = float(tools.PressY) - y;
                 destination.expectedBlock = BlockInside(tools.PressX, tools.PressY, dx, dy);
             }

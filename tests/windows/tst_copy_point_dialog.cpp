@@ -364,7 +364,7 @@ void TestCopyPointDialog::copyFromTheMainWindow()
     drag();
     QCOMPARE(commandBox->text(), kOverValue);
     QCOMPARE(surface.image().copy(451, 0, 11, 6), block);
-    QCOMPARE(window.tools().ToolMode, QStringLiteral("4"));
+    QCOMPARE(window.tools().ToolMode, Tool::Copy);
 }
 
 QTEST_MAIN(TestCopyPointDialog)

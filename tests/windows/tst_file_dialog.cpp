@@ -447,7 +447,7 @@ void TestFileDialog::saveThroughTheFileMenu()
 
     // The swatch stays white until the next pen step; tool, pen and command box are as they were.
     QCOMPARE(window.surface().image(), expected.image());
-    QCOMPARE(window.tools().ToolMode, QStringLiteral("1"));
+    QCOMPARE(window.tools().ToolMode, Tool::HvLine);
     QCOMPARE(commandBox->text(), command);
     QCOMPARE(settings.PenStyle, pen.PenStyle);
     QCOMPARE(settings.PenColorNo, pen.PenColorNo);

@@ -23,6 +23,8 @@
 
 using namespace velmora;
 
+Q_DECLARE_METATYPE(velmora::Tool)
+
 namespace {
 
 const QRgb kWhiteRgb = qRgb(255, 255, 255);
@@ -82,6 +84,7 @@ private slots:
 private:
     QLineEdit *box(const char *name) { return m_window->findChild<QLineEdit *>(QLatin1String(name)); }
     QToolButton *toolButton(const QString &word) { return m_window->findChild<QToolButton *>(word); }
+    QToolButton *toolButton(Tool tool) { return toolButton(toolWord(tool)); }
     QMenu *toolsMenu() { return m_window->findChild<QMenu *>(QStringLiteral("Tools")); }
     // The objectName of the Tools menu's checked item; empty when none is checked.
     QString checkedToolItem()
@@ -124,7 +127,7 @@ void TestMainWindow::startState()
     QCOMPARE(m_window->windowTitle(), QStringLiteral("VELMORA"));
     QCOMPARE(box("Text2")->text(), QStringLiteral("LINE"));
     QCOMPARE(box("Text1")->text(), QString());
-    QCOMPARE(m_window->tools().ToolMode, QStringLiteral("0"));
+    QCOMPARE(m_window->tools().ToolMode, Tool::Line);
     QCOMPARE(int(m_settings.PenStrokes), 1);
     QCOMPARE(int(m_settings.PenStyle), 0);
     QCOMPARE(int(m_settings.PenColorNo), 0);
@@ -230,40 +233,31 @@ void TestMainWindow::controlsKeepTheirMouse()
 void TestMainWindow::toolButtons_data()
 {
     QTest::addColumn<QString>("word");
-    QTest::addColumn<QString>("mode");
+    QTest::addColumn<Tool>("tool");
     QTest::addColumn<QString>("toolTip");
     QTest::addColumn<int>("key");
-    // The tooltips exactly as the tool bar has them; the keys show in the Tools menu.
-    QTest::newRow("LINE") << "LINE"
-                          << "0"
-                          << "LINE" << int(Qt::Key_1);
-    QTest::newRow("HV-LINE") << "HV-LINE"
-                             << "1"
-                             << "HOLIZONTAL,VERTICAL-LINE" << int(Qt::Key_2);
-    QTest::newRow("CIRCLE") << "CIRCLE"
-                            << "2"
-                            << "CIRCLE" << int(Qt::Key_3);
-    QTest::newRow("ERASE") << "ERASE"
-                           << "3"
-                           << "ERASE" << int(Qt::Key_4);
-    QTest::newRow("COPY") << "COPY"
-                          << "4"
-                          << "COPY" << int(Qt::Key_5);
-    QTest::newRow("INPUT") << "INPUT"
-                           << "5"
-                           << "INPUT" << int(Qt::Key_6);
+    // The words and tooltips exactly as the tool bar has them, left to right; the keys show in the
+    // Tools menu. Everywhere else the tests take them from the tools' table.
+    QTest::newRow("LINE") << "LINE" << Tool::Line << "LINE" << int(Qt::Key_1);
+    QTest::newRow("HV-LINE") << "HV-LINE" << Tool::HvLine << "HOLIZONTAL,VERTICAL-LINE" << int(Qt::Key_2);
+    QTest::newRow("CIRCLE") << "CIRCLE" << Tool::Circle << "CIRCLE" << int(Qt::Key_3);
+    QTest::newRow("ERASE") << "ERASE" << Tool::Erase << "ERASE" << int(Qt::Key_4);
+    QTest::newRow("COPY") << "COPY" << Tool::Copy << "COPY" << int(Qt::Key_5);
+    QTest::newRow("INPUT") << "INPUT" << Tool::Input << "INPUT" << int(Qt::Key_6);
 }
 
 void TestMainWindow::toolButtons()
 {
     QFETCH(QString, word);
-    QFETCH(QString, mode);
+    QFETCH(Tool, tool);
     QFETCH(QString, toolTip);
     QToolButton *button = toolButton(word);
     QVERIFY(button);
+    QCOMPARE(button->text(), word);
     QCOMPARE(button->toolTip(), toolTip);
     QCOMPARE(button->size(), QSize(53, 35));
-    toolButton(QStringLiteral("CIRCLE"))->click();
+    QCOMPARE(button->x(), 53 * int(tool));
+    toolButton(Tool::Circle)->click();
     bool dialogShown = false;
     // The probe runs only inside a dialog's event loop; for the rows that open none, the scope
     // ends it before it can fire into a later row.
@@ -274,20 +268,20 @@ void TestMainWindow::toolButtons()
             dialog->close();
     });
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(m_window->tools().ToolMode, mode);
+    QCOMPARE(m_window->tools().ToolMode, tool);
     QCOMPARE(box("Text2")->text(), word);
     QCOMPARE(checkedToolItem(), word); // the Tools menu follows the tool bar
     // Only INPUT opens a dialog, and it does so every time.
-    QCOMPARE(dialogShown, word == QLatin1String("INPUT"));
-    if (word == QLatin1String("INPUT")) {
+    QCOMPARE(dialogShown, tool == Tool::Input);
+    if (tool == Tool::Input) {
         closeNextDialog();
         QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(m_window->tools().ToolMode, mode);
+        QCOMPARE(m_window->tools().ToolMode, tool);
     }
 
     // Its key chooses the tool as the button does, INPUT's opening DETA INPUT.
     QFETCH(int, key);
-    toolButton(QStringLiteral("CIRCLE"))->click();
+    toolButton(Tool::Circle)->click();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QObject keyScope;
@@ -298,42 +292,23 @@ void TestMainWindow::toolButtons()
             dialog->close();
     });
     QTest::keyClick(m_window.get(), Qt::Key(key));
-    QCOMPARE(m_window->tools().ToolMode, mode);
+    QCOMPARE(m_window->tools().ToolMode, tool);
     QCOMPARE(box("Text2")->text(), word);
-    QCOMPARE(keyDialogShown, word == QLatin1String("INPUT"));
+    QCOMPARE(keyDialogShown, tool == Tool::Input);
     QCOMPARE(checkedToolItem(), word);
 }
 
 void TestMainWindow::toolsMenuItems_data()
 {
-    QTest::addColumn<QString>("word");
-    QTest::addColumn<QString>("mode");
-    QTest::addColumn<QString>("keys");
-    QTest::newRow("LINE") << "LINE"
-                          << "0"
-                          << "1";
-    QTest::newRow("HV-LINE") << "HV-LINE"
-                             << "1"
-                             << "2";
-    QTest::newRow("CIRCLE") << "CIRCLE"
-                            << "2"
-                            << "3";
-    QTest::newRow("ERASE") << "ERASE"
-                           << "3"
-                           << "4";
-    QTest::newRow("COPY") << "COPY"
-                          << "4"
-                          << "5";
-    QTest::newRow("INPUT") << "INPUT"
-                           << "5"
-                           << "6";
+    QTest::addColumn<Tool>("tool");
+    for (const ToolRow &row : kTools)
+        QTest::newRow(row.word) << row.tool;
 }
 
 void TestMainWindow::toolsMenuItems()
 {
-    QFETCH(QString, word);
-    QFETCH(QString, mode);
-    QFETCH(QString, keys);
+    QFETCH(Tool, tool);
+    const QString word = toolWord(tool);
     QMenu *tools = toolsMenu();
     QVERIFY(tools);
     QCOMPARE(tools->title(), QStringLiteral("&Tools"));
@@ -342,25 +317,26 @@ void TestMainWindow::toolsMenuItems()
     const QMenu *view = m_window->findChild<QMenu *>(QStringLiteral("View"));
     QCOMPARE(menus.indexOf(tools->menuAction()), menus.indexOf(view->menuAction()) + 1);
     // Six exclusive check items in the tool bar's order, captioned and named with the words.
-    QStringList items;
+    QStringList items, expected;
     for (const QAction *action : tools->actions()) {
         items << action->objectName() + QLatin1Char('=') + action->text();
         QVERIFY(action->isCheckable());
         QVERIFY(action->actionGroup() && action->actionGroup()->isExclusive());
     }
-    QCOMPARE(items,
-             QStringList({"LINE=LINE", "HV-LINE=HV-LINE", "CIRCLE=CIRCLE", "ERASE=ERASE", "COPY=COPY", "INPUT=INPUT"}));
-    QCOMPARE(checkedToolItem(), QStringLiteral("LINE")); // at the start
+    for (const ToolRow &row : kTools)
+        expected << QLatin1String(row.word) + QLatin1Char('=') + QLatin1String(row.word);
+    QCOMPARE(items, expected);
+    QCOMPARE(checkedToolItem(), toolWord(Tool::Line)); // at the start
     QAction *item = nullptr;
     for (QAction *action : tools->actions())
         if (action->objectName() == word)
             item = action;
     QVERIFY(item);
-    QCOMPARE(item->shortcut(), QKeySequence(keys));
+    QCOMPARE(item->shortcut(), QKeySequence(toolRow(tool).key));
 
     // Chosen from the open menu, as a user does; INPUT opens DETA INPUT, every time.
-    toolButton(QStringLiteral("CIRCLE"))->click();
-    for (int time = 0; time < (word == QLatin1String("INPUT") ? 2 : 1); ++time) {
+    toolButton(Tool::Circle)->click();
+    for (int time = 0; time < (tool == Tool::Input ? 2 : 1); ++time) {
         QObject scope;
         bool dialogShown = false;
         QTimer::singleShot(0, &scope, [&] {
@@ -373,16 +349,16 @@ void TestMainWindow::toolsMenuItems()
         QTRY_VERIFY(tools->isVisible());
         QTest::mouseClick(tools, Qt::LeftButton, {}, tools->actionGeometry(item).center());
         QTRY_VERIFY(!tools->isVisible());
-        QCOMPARE(m_window->tools().ToolMode, mode);
+        QCOMPARE(m_window->tools().ToolMode, tool);
         QCOMPARE(box("Text2")->text(), word);
         QCOMPARE(checkedToolItem(), word);
-        QCOMPARE(dialogShown, word == QLatin1String("INPUT"));
+        QCOMPARE(dialogShown, tool == Tool::Input);
     }
 }
 
 void TestMainWindow::toolsMenuKeepsTheCommand()
 {
-    toolButton(QStringLiteral("ERASE"))->click();
+    toolButton(Tool::Erase)->click();
     writeCommandAsADialogWould();
     QMenu *tools = toolsMenu();
     QMenuBar *bar = m_window->menuBar();
@@ -390,8 +366,8 @@ void TestMainWindow::toolsMenuKeepsTheCommand()
     QTRY_VERIFY(tools->isVisible());
     tools->close();
     QCOMPARE(box("Text2")->text(), QStringLiteral("OVER VALUE!!"));
-    QCOMPARE(m_window->tools().ToolMode, QStringLiteral("3"));
-    QCOMPARE(checkedToolItem(), QStringLiteral("ERASE"));
+    QCOMPARE(m_window->tools().ToolMode, Tool::Erase);
+    QCOMPARE(checkedToolItem(), toolWord(Tool::Erase));
 }
 
 void TestMainWindow::placedByItsFrame()
@@ -466,7 +442,7 @@ void TestMainWindow::spinArrows()
 
 void TestMainWindow::fileMenuWritesFile()
 {
-    toolButton(QStringLiteral("ERASE"))->click();
+    toolButton(Tool::Erase)->click();
     QMenu *file = m_window->findChild<QMenu *>(QStringLiteral("File"));
     QVERIFY(file);
     QCOMPARE(file->title(), QStringLiteral("&File"));
@@ -480,7 +456,7 @@ void TestMainWindow::fileMenuWritesFile()
     QTRY_VERIFY(file->isVisible());
     file->close();
     QCOMPARE(box("Text2")->text(), QStringLiteral("FILE"));
-    QCOMPARE(m_window->tools().ToolMode, QStringLiteral("3"));
+    QCOMPARE(m_window->tools().ToolMode, Tool::Erase);
 }
 
 void TestMainWindow::highDpiIsSharp()
@@ -510,32 +486,32 @@ QRect differingPixels(const QImage &a, const QImage &b)
 
 void TestMainWindow::changeReportedOnce_data()
 {
-    QTest::addColumn<QString>("tool");
+    QTest::addColumn<Tool>("tool");
     QTest::addColumn<QPoint>("from");
     QTest::addColumn<QPoint>("to");
-    QTest::addColumn<QString>("name");
 
-    // Many one-pixel lines, circles or transfers make one change each, reported once as their union.
-    QTest::newRow("LINE of 21 strokes") << "LINE" << QPoint(20, 300) << QPoint(400, 100) << "LINE";
-    QTest::newRow("HV-LINE") << "HV-LINE" << QPoint(20, 300) << QPoint(400, 290) << "HV-LINE";
-    QTest::newRow("CIRCLE past the edges") << "CIRCLE" << QPoint(30, 330) << QPoint(90, 330) << "CIRCLE";
-    QTest::newRow("ERASE over a stroke") << "ERASE" << QPoint(0, 200) << QPoint(491, 200) << "ERASE";
-    QTest::newRow("COPY") << "COPY" << QPoint(100, 195) << QPoint(140, 205) << "COPY";
+    // Many one-pixel lines, circles or transfers make one change each, reported once as their union
+    // and named with the tool's word.
+    QTest::newRow("LINE of 21 strokes") << Tool::Line << QPoint(20, 300) << QPoint(400, 100);
+    QTest::newRow("HV-LINE") << Tool::HvLine << QPoint(20, 300) << QPoint(400, 290);
+    QTest::newRow("CIRCLE past the edges") << Tool::Circle << QPoint(30, 330) << QPoint(90, 330);
+    QTest::newRow("ERASE over a stroke") << Tool::Erase << QPoint(0, 200) << QPoint(491, 200);
+    QTest::newRow("COPY") << Tool::Copy << QPoint(100, 195) << QPoint(140, 205);
 }
 
 void TestMainWindow::changeReportedOnce()
 {
-    QFETCH(QString, tool);
+    QFETCH(Tool, tool);
     QFETCH(QPoint, from);
     QFETCH(QPoint, to);
-    QFETCH(QString, name);
+    const QString name = toolWord(tool);
 
     QWidget *spin = m_window->findChild<QWidget *>(QStringLiteral("SpinButton1"));
     for (int i = 0; i < 4; ++i) // 21 strokes
         QTest::mouseClick(spin->findChild<QToolButton *>(QStringLiteral("SpinUp")), Qt::LeftButton);
     drag({0, 200}, {491, 200}); // something for ERASE and COPY to work on
     toolButton(tool)->click();
-    if (tool == QLatin1String("COPY"))
+    if (tool == Tool::Copy)
         answerModal<QDialog>([](QDialog *dialog) {
             dialog->findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("300"));
             dialog->findChild<QLineEdit *>(QStringLiteral("Text2"))->setText(QStringLiteral("250"));
@@ -555,7 +531,7 @@ void TestMainWindow::changeReportedOnce()
     QVERIFY(m_window->surface().rect().contains(reported));
     // A stroke touches exactly what it changes; white erased over white, or a white part of a block
     // merged by AND, is touched without changing.
-    if (tool != QLatin1String("ERASE") && tool != QLatin1String("COPY"))
+    if (tool != Tool::Erase && tool != Tool::Copy)
         QCOMPARE(reported, changed);
 
     // A change that touches nothing is not reported: a drag in INPUT mode draws nothing.
@@ -564,7 +540,7 @@ void TestMainWindow::changeReportedOnce()
         if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
             dialog->close();
     });
-    toolButton(QStringLiteral("INPUT"))->click();
+    toolButton(Tool::Input)->click();
     drag(from, to);
     QCOMPARE(reports.count(), 0);
 }
@@ -617,9 +593,9 @@ void TestMainWindow::keyboardOrder()
     press(Qt::Key_Left);
     QCOMPARE(focus(), QStringLiteral("COPY"));
     press(Qt::Key_Space);
-    QCOMPARE(m_window->tools().ToolMode, QStringLiteral("4"));
-    QTest::mouseClick(toolButton(QStringLiteral("ERASE")), Qt::LeftButton);
-    QCOMPARE(m_window->tools().ToolMode, QStringLiteral("3"));
+    QCOMPARE(m_window->tools().ToolMode, Tool::Copy);
+    QTest::mouseClick(toolButton(Tool::Erase), Qt::LeftButton);
+    QCOMPARE(m_window->tools().ToolMode, Tool::Erase);
 }
 
 void TestMainWindow::spinKeysStepThePen()
@@ -644,7 +620,7 @@ void TestMainWindow::closedWhileCopyAsks()
     auto *window = new MainWindow(m_settings);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    window->findChild<QToolButton *>(QStringLiteral("COPY"))->click();
+    window->findChild<QToolButton *>(toolWord(Tool::Copy))->click();
     QPointer<QDialog> question;
     answerModal<QDialog>([&](QDialog *dialog) {
         question = dialog;

@@ -489,7 +489,7 @@ void TestNumericEntryDialog::inputStaysTheToolAfterTheEntry()
     QTest::mouseClick(window.findChild<QToolButton *>("INPUT"), Qt::LeftButton);
 
     QCOMPARE(titles, QStringList{"DETA INPUT"});
-    QCOMPARE(window.tools().ToolMode, QStringLiteral("5"));
+    QCOMPARE(window.tools().ToolMode, Tool::Input);
     QCOMPARE(window.drawingArea()->findChild<QLineEdit *>("Text2", Qt::FindDirectChildrenOnly)->text(),
              QStringLiteral("INPUT"));
     QImage expected = before;
@@ -501,7 +501,7 @@ void TestNumericEntryDialog::inputStaysTheToolAfterTheEntry()
     QTest::mousePress(window.drawingArea(), Qt::LeftButton, {}, QPoint(100, 300));
     QTest::mouseRelease(window.drawingArea(), Qt::LeftButton, {}, QPoint(300, 320));
     QCOMPARE(firstDifference(window.surface().image(), expected), QString());
-    QCOMPARE(window.tools().ToolMode, QStringLiteral("5"));
+    QCOMPARE(window.tools().ToolMode, Tool::Input);
 }
 
 void TestNumericEntryDialog::longPasteIsRefusedWhole_data()

@@ -76,7 +76,11 @@ constexpr qint64 kDeadlineMs = 30000; // and so does one open this long
 // wrote there until a step draws over it.
 const QRect kSwatchBand(QPoint(167, 47), QPoint(237, 57));
 
-const QStringList kToolWords = {"LINE", "HV-LINE", "CIRCLE", "ERASE", "COPY", "INPUT"};
+bool namesATool(const QString &text)
+{
+    return std::any_of(kTools.begin(), kTools.end(),
+                       [&](const ToolRow &row) { return text == QLatin1String(row.word); });
+}
 const QString kOverValue = QStringLiteral("OVER VALUE!!");
 
 // The dice: every choice of the run comes from one engine, so that a seed plays the same run again.
@@ -518,11 +522,11 @@ QString TestRandomUse::stateProblem()
     if (m_settings.PenStyle != m_settings.PenColorNo || m_settings.PenStyle < 0 || m_settings.PenStyle > 4)
         return QStringLiteral("PenStyle is %1 and PenColorNo %2").arg(m_settings.PenStyle).arg(m_settings.PenColorNo);
     const QString command = commandBox()->text();
-    if (!kToolWords.contains(command) && command != QLatin1String("FILE") && command != kOverValue)
+    if (!namesATool(command) && command != QLatin1String("FILE") && command != kOverValue)
         return QStringLiteral("the command box holds %1").arg(quoted(command));
-    const QString mode = m_window->tools().ToolMode;
-    if (mode.size() != 1 || mode.at(0) < QLatin1Char('0') || mode.at(0) > QLatin1Char('5'))
-        return QStringLiteral("ToolMode is %1").arg(quoted(mode));
+    const int mode = int(m_window->tools().ToolMode);
+    if (mode < 0 || mode >= int(kTools.size()))
+        return QStringLiteral("ToolMode is %1").arg(mode);
     if (QWidget *modal = QApplication::activeModalWidget())
         return QStringLiteral("a modal window is left open: %1 \"%2\"").arg(modal->objectName(), modal->windowTitle());
     if (QWidget *popup = QApplication::activePopupWidget())
@@ -1389,7 +1393,7 @@ void TestRandomUse::drag()
     QString what = QStringLiteral("drag %1%2 on %3 [%4] from %5")
                        .arg(buttonName(button), modifiersName(modifiers),
                             target == area() ? QStringLiteral("the drawing") : target->objectName(),
-                            kToolWords.value(m_window->tools().ToolMode.toInt()), pointText(from));
+                            toolWord(m_window->tools().ToolMode), pointText(from));
     begin(what);
     mouse(target, QEvent::MouseButtonPress, at(from), button, button, modifiers);
     if (kind < 5) {
@@ -1444,20 +1448,21 @@ void TestRandomUse::selectTool(bool byKey)
 {
     // The drawing tools more often than COPY and INPUT, which ask a question each time.
     const int k = m_dice.pick({0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 5});
-    const QString word = kToolWords.at(k);
+    const ToolRow &row = kTools[k];
+    const QString word = QLatin1String(row.word);
     if (byKey) {
-        begin(QStringLiteral("key %1 (%2)").arg(k + 1).arg(word));
-        keyClick(Qt::Key(Qt::Key_1 + k));
+        begin(QStringLiteral("key %1 (%2)").arg(QKeySequence(row.key).toString(), word));
+        keyClick(row.key);
     } else {
         begin(QStringLiteral("click %1").arg(word));
         QTest::mouseClick(m_window->findChild<QToolButton *>(word), Qt::LeftButton);
     }
-    if (m_window->tools().ToolMode != QString::number(k))
-        fail(QStringLiteral("ToolMode is %1 after %2").arg(quoted(m_window->tools().ToolMode), word));
+    if (m_window->tools().ToolMode != row.tool)
+        fail(QStringLiteral("the tool is %1 after %2").arg(toolWord(m_window->tools().ToolMode), word));
     const QString command = commandBox()->text();
-    if (command != word && (word != QLatin1String("INPUT") || command != kOverValue))
+    if (command != word && (row.tool != Tool::Input || command != kOverValue))
         fail(QStringLiteral("the command box holds %1 after %2").arg(quoted(command), word));
-    if (word != QLatin1String("INPUT"))
+    if (row.tool != Tool::Input)
         expectNoModal(word);
 }
 

@@ -138,7 +138,7 @@ void TestStartWindow::secondOpeningStartsFresh()
     QCOMPARE(int(m_settings.PenStrokes), 1);
     QCOMPARE(int(m_settings.PenStyle), 0);
     QCOMPARE(int(m_settings.PenColorNo), 0);
-    QCOMPARE(second->tools().ToolMode, QStringLiteral("0"));
+    QCOMPARE(second->tools().ToolMode, Tool::Line);
     QCOMPARE(second->findChild<QLineEdit *>(QStringLiteral("Text2"))->text(), QStringLiteral("LINE"));
     QCOMPARE(second->surface().image().pixel(100, 300), paletteColour(kBrightWhite));
     QCOMPARE(second->surface().image().pixel(200, 50), paletteColour(kBlack));
