@@ -4,12 +4,15 @@
 #include "core/swatch.h"
 #include "windows/clipboard_picture.h"
 #include "windows/copy_point_dialog.h"
+#include "windows/display_box_keys.h"
 #include "windows/drawing_area.h"
 #include "windows/file_dialog.h"
 #include "windows/look.h"
 #include "windows/message.h"
 #include "windows/numeric_entry_dialog.h"
 #include "windows/spin_button.h"
+#include "windows/swatch_frame.h"
+#include "windows/tool_bar.h"
 #include "windows/twips.h"
 
 #include <QAction>
@@ -18,12 +21,10 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPointer>
 #include <QToolButton>
 
@@ -43,90 +44,6 @@ constexpr LabelRow kLabels[] = {
     {"Label1", {120, 480, 612, 252}, "POINT"},
     {"Label2", {1560, 480, 492, 252}, "LINE"},
     {"Label3", {3240, 480, 972, 252}, "COMMAND"},
-};
-
-// The swatch frame: a rectangle with a 2-pixel border drawn over the drawing but not into it, and
-// letting the mouse through to the drawing.
-class SwatchFrame : public QWidget
-{
-public:
-    explicit SwatchFrame(QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("Shape1"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(0, 0, width(), 2, Qt::black);
-        painter.fillRect(0, height() - 2, width(), 2, Qt::black);
-        painter.fillRect(0, 0, 2, height(), Qt::black);
-        painter.fillRect(width() - 2, 0, 2, height(), Qt::black);
-    }
-};
-
-// The tool bar is one stop of the keyboard order: only one of its buttons takes the focus from the
-// Tab key at a time (the first, at the start), and the arrow keys move it between them.
-class ToolBar : public QWidget
-{
-public:
-    explicit ToolBar(QWidget *parent) : QWidget(parent)
-    {
-        setAutoFillBackground(true);
-        setBackgroundRole(QPalette::Button);
-    }
-    void addButton(QToolButton *button)
-    {
-        m_buttons.append(button);
-        button->installEventFilter(this);
-        button->setFocusPolicy(m_buttons.size() == 1 ? Qt::TabFocus : Qt::NoFocus);
-        if (m_buttons.size() == 1)
-            setFocusProxy(button);
-    }
-
-protected:
-    // A tool button would take the arrows as Tab and Shift+Tab, so they are taken here first.
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const qsizetype at = m_buttons.indexOf(qobject_cast<QToolButton *>(watched));
-        if (at < 0 || event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        const int step = key == Qt::Key_Right || key == Qt::Key_Down ? 1
-                         : key == Qt::Key_Left || key == Qt::Key_Up  ? -1
-                                                                     : 0;
-        if (step == 0)
-            return false;
-        QToolButton *next = m_buttons[(at + step + m_buttons.size()) % m_buttons.size()];
-        m_buttons[at]->setFocusPolicy(Qt::NoFocus);
-        next->setFocusPolicy(Qt::TabFocus);
-        next->setFocus(Qt::TabFocusReason);
-        return true;
-    }
-
-private:
-    QList<QToolButton *> m_buttons;
-};
-
-// The point box and the command box only show what the program writes. With the focus in one of
-// them the window's keys still work — undo, redo, copy, paste, the tool keys — where a line edit
-// would take them for its own text (Tab selects that text, so even Ctrl+C would copy it).
-class DisplayBoxKeys : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::ShortcutOverride)
-            return false;
-        event->ignore(); // not the box's: the window's shortcut takes the key
-        return true;
-    }
 };
 
 // Controls on the drawing keep their mouse events: a click on a label does not draw.
