@@ -1,5 +1,10 @@
 #include "surface/picture_file.h"
 
+#include "surface/bitmap_header.h"
+#include "surface/gif_first_frame.h"
+#include "surface/picture_source.h"
+#include "surface/spliced_device.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -7,7 +12,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
-#include <QtEndian>
 
 #include <sys/stat.h>
 
@@ -15,13 +19,17 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstdlib>
-#include <cstring>
-#include <limits>
 #include <optional>
 #include <string_view>
 
 namespace velmora {
+
+using detail::bitmapProblem;
+using detail::firstFrameTableMadeGlobal;
+using detail::runLengthCoded;
+using detail::Source;
+using detail::SplicedDevice;
+using detail::tooLarge;
 
 namespace {
 
@@ -72,30 +80,6 @@ QString notAFile(const QString &path, const QString &unlike)
         kind = QStringLiteral("a special file");
     }
     return QStringLiteral("it is %1%2").arg(kind, unlike);
-}
-
-// What a message says about where a picture's bytes come from.
-struct Source {
-    QString prefix; // "Could not open the picture \"plan.bmp\"", "Could not paste the picture from the clipboard"
-    QString noun;   // "the file", "the picture"
-    QString verb;   // "opens", "pastes"
-    QString failure(const QString &why) const { return QStringLiteral("%1: %2.").arg(prefix, why); }
-};
-
-// The size limit is on decoded pixels, 4 bytes each, whatever the file's own depth. Compared by
-// division, not by multiplying: the sides may come from a damaged header, and two sides of 2³¹
-// would overflow a 64-bit product.
-QString tooLarge(qint64 width, qint64 height, const Source &source)
-{
-    constexpr qint64 kLimitPixels = qint64(kPictureAllocationLimitMiB) * 1024 * 1024 / 4;
-    if (width < 1 || height < 1 || width <= kLimitPixels / height)
-        return {};
-    return QStringLiteral("the picture declares %1 × %2 pixels, more than the limit of %3 MiB "
-                          "(4 bytes a pixel) for a picture this program %4")
-        .arg(width)
-        .arg(height)
-        .arg(kPictureAllocationLimitMiB)
-        .arg(source.verb);
 }
 
 // Why the bytes are refused before a byte of them is read: none, or more than the limit.
@@ -174,75 +158,6 @@ QString notAPicture(const QByteArray &head)
     return QStringLiteral("it is not a picture in a format this program reads");
 }
 
-// Qt's bitmap reader neither reports the declared size of a header it refuses nor notices pixel data
-// that stops short (it returns a whole picture from a file cut in half), so a bitmap's header is
-// checked here against its own bytes before the reader sees them.
-QString bitmapProblem(QIODevice &bitmap, const Source &source)
-{
-    constexpr int kFileHeader = 14;
-    constexpr int kCoreHeader = 12; // the old OS/2 header: 16-bit width and height
-    constexpr int kInfoHeader = 40; // and its later, longer forms
-    constexpr quint32 kUncompressed = 0, kBitFields = 3, kAlphaBitFields = 6;
-
-    const QByteArray head = bitmap.peek(kFileHeader + kInfoHeader);
-    const qint64 size = bitmap.size();
-    const auto u16 = [&](int at) { return qint64(qFromLittleEndian<quint16>(head.constData() + at)); };
-    const auto u32 = [&](int at) { return qint64(qFromLittleEndian<quint32>(head.constData() + at)); };
-    const auto i32 = [&](int at) { return qint64(qFromLittleEndian<qint32>(head.constData() + at)); };
-    const QString cutShort = QStringLiteral("%1 is cut short: it has %2 bytes, ").arg(source.noun).arg(size);
-    if (head.size() < kFileHeader + 4)
-        return cutShort + QStringLiteral("not even a whole bitmap header");
-
-    const qint64 headerSize = u32(kFileHeader);
-    const bool core = headerSize == kCoreHeader;
-    if (head.size() < kFileHeader + (core ? kCoreHeader : kInfoHeader))
-        return cutShort + QStringLiteral("not even a whole bitmap header");
-    if (!core && headerSize < kInfoHeader)
-        return {}; // not a header this check knows; the reader judges it
-
-    const auto noBitmapHas = [](const QString &declared) {
-        return QStringLiteral("the bitmap declares %1, which no bitmap has").arg(declared);
-    };
-    const qint64 width = core ? u16(18) : i32(18);
-    const qint64 signedHeight = core ? u16(20) : i32(22); // negative: rows stored top-down
-    if (width < 1)
-        return noBitmapHas(QStringLiteral("a width of %1 pixels").arg(width));
-    // Top-down, −2³¹ would be 2³¹ rows, one more than a 32-bit height can hold.
-    if (signedHeight == 0 || signedHeight == std::numeric_limits<qint32>::min())
-        return noBitmapHas(QStringLiteral("a height of %1 pixels").arg(signedHeight));
-    const qint64 height = std::abs(signedHeight);
-    if (const QString large = tooLarge(width, height, source); !large.isEmpty())
-        return large;
-
-    const qint64 bitCount = core ? u16(24) : u16(28);
-    if (!QList<qint64>{1, 4, 8, 16, 24, 32}.contains(bitCount))
-        return noBitmapHas(QStringLiteral("%1 bits a pixel").arg(bitCount));
-    // The colour table of an indexed bitmap lies between its header and its pixels: a table that
-    // runs into the pixels or past the end is read from memory the bytes never filled.
-    if (bitCount >= 1 && bitCount <= 8) {
-        const qint64 used = core ? 0 : u32(46);
-        const qint64 colours = used == 0 ? qint64(1) << bitCount : used;
-        if (colours > qint64(1) << bitCount)
-            return noBitmapHas(QStringLiteral("%1 colours for %2 bits a pixel").arg(colours).arg(bitCount));
-        const qint64 tableEnd = kFileHeader + headerSize + colours * (core ? 3 : 4);
-        if (tableEnd > u32(10) || tableEnd > size)
-            return QStringLiteral("its colour table of %1 colours runs into its pixels or past its end").arg(colours);
-    }
-    const qint64 compression = core ? kUncompressed : u32(30);
-    if (compression != kUncompressed && compression != kBitFields && compression != kAlphaBitFields)
-        return {}; // run-length coded: its length follows from the data, not the header
-    // Within the limit width × height is at most 2²⁶ pixels, and a pixel at most 32 bits, so these
-    // products stay far inside 64 bits.
-    const qint64 rowBytes = (width * bitCount + 31) / 32 * 4;
-    const qint64 needed = u32(10) + rowBytes * height;
-    if (size < needed)
-        return cutShort + QStringLiteral("but its header declares %1 × %2 pixels, which need %3")
-                              .arg(width)
-                              .arg(height)
-                              .arg(needed);
-    return {};
-}
-
 // Bytes in memory read as a file reads: a seek past their end succeeds, and reading there gives
 // nothing. A buffer refuses such a seek, which would have a reader that seeks (a bitmap's to its
 // pixels) read pasted bytes otherwise than the same bytes in a file.
@@ -256,156 +171,6 @@ public:
     }
     bool seek(qint64 pos) override { return pos >= 0 && QIODevice::seek(pos); }
 };
-
-// One byte after another of a device that can seek, read a window at a time: -1 past its end.
-class ByteWalk
-{
-public:
-    explicit ByteWalk(QIODevice &device) : m_device(device) {}
-
-    int at(qint64 i)
-    {
-        if (i < 0 || i >= m_device.size())
-            return -1;
-        if (i < m_start || i >= m_start + m_window.size()) {
-            m_window.clear();
-            if (!m_device.seek(i))
-                return -1;
-            m_start = i;
-            m_window = m_device.read(kWindow);
-            if (m_window.isEmpty())
-                return -1;
-        }
-        return uchar(m_window[i - m_start]);
-    }
-
-private:
-    static constexpr qint64 kWindow = 64 * 1024;
-    QIODevice &m_device;
-    QByteArray m_window;
-    qint64 m_start = 0;
-};
-
-// Runs of a source device and bytes of its own, one after the other, read as one device: a GIF
-// rearranged without a copy of its bytes.
-class SplicedDevice : public QIODevice
-{
-public:
-    struct Piece {
-        QByteArray bytes; // its own bytes, or when empty:
-        qint64 from = 0;  // the source's bytes from here
-        qint64 size = 0;  // and this many
-    };
-
-    SplicedDevice(QIODevice &source, QList<Piece> pieces) : m_source(source), m_pieces(std::move(pieces))
-    {
-        for (Piece &piece : m_pieces) {
-            if (!piece.bytes.isEmpty())
-                piece.size = piece.bytes.size();
-            m_size += piece.size;
-        }
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-
-    qint64 size() const override { return m_size; }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        qint64 done = 0, start = 0;
-        for (const Piece &piece : m_pieces) {
-            const qint64 at = pos() + done - start;
-            start += piece.size;
-            if (at >= piece.size || done == maxSize)
-                continue;
-            const qint64 n = std::min(piece.size - at, maxSize - done);
-            if (!piece.bytes.isEmpty()) {
-                std::memcpy(data + done, piece.bytes.constData() + at, size_t(n));
-            } else if (!m_source.seek(piece.from + at) || m_source.read(data + done, n) != n) {
-                return done ? done : -1;
-            }
-            done += n;
-        }
-        return done;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QIODevice &m_source;
-    QList<Piece> m_pieces;
-    qint64 m_size = 0;
-};
-
-// Qt's GIF reader clears the screen around a first frame smaller than the screen in a colour of
-// the frame's own colour table, and does so before it has read that table: in whatever the memory
-// held. The bytes of such a GIF are handed to the reader with the first frame's table made the
-// file's global one, which the frame then draws with all the same, and which is read before any
-// clearing: as pieces of the bytes themselves, so that a large file is not held twice. The first
-// frame is the only one a picture is read from. The walk to the first frame takes the blocks as
-// that reader does: the first sub-block of a graphic control or an application extension counts
-// even when it is empty. Nothing when there is no global table (the reader then clears in nothing
-// it has not read) or the first frame has no table of its own.
-std::optional<QList<SplicedDevice::Piece>> firstFrameTableMadeGlobal(QIODevice &gif)
-{
-    constexpr qint64 kScreenEnd = 13; // signature, version and logical screen descriptor
-    ByteWalk walk(gif);
-    const auto at = [&walk](qint64 i) { return walk.at(i); };
-    const auto tableBytes = [](int flags) { return qint64(3) << ((flags & 0x07) + 1); };
-    const int screenFlags = at(10);
-    if (screenFlags < 0 || !(screenFlags & 0x80))
-        return {};
-    const qint64 globalEnd = kScreenEnd + tableBytes(screenFlags);
-    qint64 pos = globalEnd;
-    for (;;) {
-        const int introducer = at(pos++);
-        if (introducer == ',')
-            break;
-        if (introducer != '!')
-            return {}; // the end, or a byte the reader stops at
-        const int label = at(pos++);
-        if (label < 0)
-            return {};
-        if (label == 0xf9 || label == 0xff) {
-            const int first = at(pos);
-            if (first < 0)
-                return {};
-            pos += first + 1;
-        }
-        for (int size; (size = at(pos++)) != 0; pos += size)
-            if (size < 0)
-                return {};
-    }
-    const qint64 frameFlagsAt = pos + 8; // left, top, width and height come first
-    const int frameFlags = at(frameFlagsAt);
-    if (frameFlags < 0 || !(frameFlags & 0x80))
-        return {};
-    const qint64 localStart = frameFlagsAt + 1, localBytes = tableBytes(frameFlags);
-
-    QByteArray screen;
-    for (qint64 i = 0; i < kScreenEnd; ++i)
-        screen += char(at(i));
-    screen[10] = char((screenFlags & 0x70) | 0x80 | (frameFlags & 0x07)); // colour resolution kept
-    for (qint64 i = localStart; i < localStart + localBytes; ++i)
-        screen += char(std::max(at(i), 0)); // a table cut short is black where it is missing
-    const qint64 restStart = std::min(localStart + localBytes, gif.size());
-    return QList<SplicedDevice::Piece>{
-        {screen},
-        {{}, globalEnd, frameFlagsAt - globalEnd},
-        {QByteArray(1, char(frameFlags & ~0x87))}, // interlacing kept
-        {{}, restStart, gif.size() - restStart},
-    };
-}
-
-// Whether a bitmap's pixels are run-length coded, 4 or 8 bits a pixel: known from an information
-// header of 40 bytes or more.
-bool runLengthCoded(const QByteArray &head)
-{
-    constexpr quint32 kRle8 = 1, kRle4 = 2;
-    if (head.size() < 34 || qFromLittleEndian<quint32>(head.constData() + 14) < 40)
-        return false;
-    const quint32 compression = qFromLittleEndian<quint32>(head.constData() + 30);
-    return compression == kRle8 || compression == kRle4;
-}
 
 // Qt's bitmap reader reads the bytes within a run (the colour of a repeat, the pixels of a stretch,
 // the steps of a delta) without checking that it got them: at the end of a file cut short within a

@@ -1,0 +1,20 @@
+#include "surface/picture_source.h"
+
+#include "surface/picture_file.h"
+
+namespace velmora::detail {
+
+QString tooLarge(qint64 width, qint64 height, const Source &source)
+{
+    constexpr qint64 kLimitPixels = qint64(kPictureAllocationLimitMiB) * 1024 * 1024 / 4;
+    if (width < 1 || height < 1 || width <= kLimitPixels / height)
+        return {};
+    return QStringLiteral("the picture declares %1 × %2 pixels, more than the limit of %3 MiB "
+                          "(4 bytes a pixel) for a picture this program %4")
+        .arg(width)
+        .arg(height)
+        .arg(kPictureAllocationLimitMiB)
+        .arg(source.verb);
+}
+
+} // namespace velmora::detail
