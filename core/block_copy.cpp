@@ -1,6 +1,5 @@
 #include "core/block_copy.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -36,12 +35,7 @@ Surface::BlockPart CaptureBlock(const Surface &surface, int16_t pressX, int16_t 
 
 QRect BlockInside(int16_t pressX, int16_t pressY, float dx, float dy)
 {
-    const int64_t right = std::min<int64_t>(int64_t(pressX) + blockSide(dx), kSurfaceWidth);
-    const int64_t bottom = std::min<int64_t>(int64_t(pressY) + blockSide(dy), kSurfaceHeight);
-    const int64_t left = std::max<int64_t>(pressX, 0), top = std::max<int64_t>(pressY, 0);
-    if (left >= right || top >= bottom)
-        return {};
-    return QRect(int(left), int(top), int(right - left), int(bottom - top));
+    return blockInsideDrawing(pressX, pressY, blockSide(dx), blockSide(dy));
 }
 
 void PasteBlock(Surface &surface, const Surface::BlockPart &block, const DrawSettings &settings)

@@ -73,16 +73,23 @@ void Surface::drawPasses(raster::Passes &passes)
         drawWith(m_image, passes.colour(), m_touched, [&](ImagePlot<1> &plot) { passes.draw(m_image.rect(), plot); }));
 }
 
-Surface::BlockPart Surface::captureBlock(int16_t x, int16_t y, int32_t width, int32_t height) const
+QRect blockInsideDrawing(int16_t x, int16_t y, int32_t width, int32_t height)
 {
     // 64-bit ends, so that no width can overflow them.
     const int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y, 0);
-    const int64_t right = std::min<int64_t>(int64_t(x) + width, m_image.width());
-    const int64_t bottom = std::min<int64_t>(int64_t(y) + height, m_image.height());
+    const int64_t right = std::min<int64_t>(int64_t(x) + width, kSurfaceWidth);
+    const int64_t bottom = std::min<int64_t>(int64_t(y) + height, kSurfaceHeight);
     if (left >= right || top >= bottom)
         return {};
-    return {m_image.copy(int(left), int(top), int(right - left), int(bottom - top)),
-            QPoint(int(left - x), int(top - y))};
+    return QRect(int(left), int(top), int(right - left), int(bottom - top));
+}
+
+Surface::BlockPart Surface::captureBlock(int16_t x, int16_t y, int32_t width, int32_t height) const
+{
+    const QRect inside = blockInsideDrawing(x, y, width, height);
+    if (inside.isEmpty())
+        return {};
+    return {m_image.copy(inside), inside.topLeft() - QPoint(x, y)};
 }
 
 void Surface::transferBlock(const QImage &block, int32_t x, int32_t y, RasterOp op)

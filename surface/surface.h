@@ -13,6 +13,10 @@ namespace velmora {
 inline constexpr int kSurfaceWidth = 492;
 inline constexpr int kSurfaceHeight = 371;
 
+// The part of the width × height block with its top-left at (x, y) that lies inside the drawing;
+// empty when none does. Worked in 64 bits, so that no width can overflow the block's ends.
+QRect blockInsideDrawing(int16_t x, int16_t y, int32_t width, int32_t height);
+
 // The drawing: one persistent 492 × 371 image, white at start. Everything drawn stays in it, the
 // main window shows it and a save writes it. Each operation reports the rectangle it changed
 // through changed(), so a view repaints only that; a thick stroke is drawn, and reported, as it ends.
