@@ -84,73 +84,82 @@ NumericEntryDialog::NumericEntryDialog(QWidget *parent)
     m_boxes[0]->setFocus();
 }
 
+NumericEntryDialog::Reading<TypedLine> NumericEntryDialog::readLine() const
+{
+    int16_t values[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        const std::optional<int16_t> value = textToInteger(m_boxes[i]->text());
+        if (!value)
+            return BoxProblem{m_boxes[i]};
+        values[i] = *value;
+    }
+    const auto [x1, y1, x2, y2] = values;
+    if (const int difference = int(x1) - int(x2); !isInteger(difference))
+        return BoxProblem{m_boxes[2], m_boxes[0], difference};
+    if (const int difference = int(y1) - int(y2); !isInteger(difference))
+        return BoxProblem{m_boxes[3], m_boxes[1], difference};
+    return TypedLine{x1, y1, x2, y2};
+}
+
+NumericEntryDialog::Reading<TypedRings> NumericEntryDialog::readRings() const
+{
+    // The end point boxes are not read: a circle needs only its centre and radius.
+    int16_t values[3] = {};
+    const int boxes[3] = {0, 1, 4};
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<int16_t> value = textToInteger(m_boxes[boxes[i]]->text());
+        if (!value)
+            return BoxProblem{m_boxes[boxes[i]]};
+        values[i] = *value;
+    }
+    return TypedRings{values[0], values[1], values[2]};
+}
+
 void NumericEntryDialog::inputLine()
 {
-    // Every box the line reads is checked before any value is stored.
-    const std::optional<int16_t> x1 = readWholeNumber<int16_t>(m_boxes[0]);
-    if (!x1)
-        return;
-    const std::optional<int16_t> y1 = readWholeNumber<int16_t>(m_boxes[1]);
-    if (!y1)
-        return;
-    const std::optional<int16_t> x2 = readWholeNumber<int16_t>(m_boxes[2]);
-    if (!x2)
-        return;
-    const std::optional<int16_t> y2 = readWholeNumber<int16_t>(m_boxes[3]);
-    if (!y2)
-        return;
-    if (!differenceFits(m_boxes[0], *x1, m_boxes[2], *x2) || !differenceFits(m_boxes[1], *y1, m_boxes[3], *y2))
-        return;
-
-    m_entry = TypedLine{*x1, *y1, *x2, *y2};
+    const Reading<TypedLine> reading = readLine();
+    if (const auto *problem = std::get_if<BoxProblem>(&reading))
+        return refuseProblem(*problem);
+    m_entry = std::get<TypedLine>(reading);
     accept();
 }
 
 void NumericEntryDialog::inputRings()
 {
-    // The end point boxes are not read: a circle needs only its centre and radius.
-    const std::optional<int16_t> x = readWholeNumber<int16_t>(m_boxes[0]);
-    if (!x)
-        return;
-    const std::optional<int16_t> y = readWholeNumber<int16_t>(m_boxes[1]);
-    if (!y)
-        return;
-    const std::optional<int16_t> r = readWholeNumber<int16_t>(m_boxes[4]);
-    if (!r)
-        return;
-
-    m_entry = TypedRings{*x, *y, *r};
+    const Reading<TypedRings> reading = readRings();
+    if (const auto *problem = std::get_if<BoxProblem>(&reading))
+        return refuseProblem(*problem);
+    m_entry = std::get<TypedRings>(reading);
     accept();
 }
 
 std::optional<TypedLine> NumericEntryDialog::lineSoFar() const
 {
-    const auto x1 = textToInteger(m_boxes[0]->text()), y1 = textToInteger(m_boxes[1]->text());
-    const auto x2 = textToInteger(m_boxes[2]->text()), y2 = textToInteger(m_boxes[3]->text());
-    if (!x1 || !y1 || !x2 || !y2 || !isInteger(*x1 - *x2) || !isInteger(*y1 - *y2))
-        return std::nullopt;
-    return TypedLine{*x1, *y1, *x2, *y2};
+    const Reading<TypedLine> reading = readLine();
+    if (const auto *line = std::get_if<TypedLine>(&reading))
+        return *line;
+    return std::nullopt;
 }
 
 std::optional<TypedRings> NumericEntryDialog::ringsSoFar() const
 {
-    const auto x = textToInteger(m_boxes[0]->text()), y = textToInteger(m_boxes[1]->text());
-    const auto r = textToInteger(m_boxes[4]->text());
-    if (!x || !y || !r)
-        return std::nullopt;
-    return TypedRings{*x, *y, *r};
+    const Reading<TypedRings> reading = readRings();
+    if (const auto *rings = std::get_if<TypedRings>(&reading))
+        return *rings;
+    return std::nullopt;
 }
 
-bool NumericEntryDialog::differenceFits(QLineEdit *from, int16_t start, QLineEdit *to, int16_t end)
+void NumericEntryDialog::refuseProblem(const BoxProblem &problem)
 {
-    const int difference = int(start) - int(end);
-    if (isInteger(difference))
-        return true;
+    if (!problem.from) {
+        // Read again to be refused as every box that holds no number is, naming the box and the range.
+        readWholeNumber<int16_t>(problem.box);
+        return;
+    }
     refuse(tr("The line is too long: %1 minus %2 is %3.\n\nThe difference must lie from %4 to %5.")
-               .arg(from->accessibleName(), to->accessibleName(), QString::number(difference),
+               .arg(problem.from->accessibleName(), problem.box->accessibleName(), QString::number(problem.difference),
                     QString::number(kIntegerMin), QString::number(kIntegerMax)),
-           to);
-    return false;
+           problem.box);
 }
 
 } // namespace velmora

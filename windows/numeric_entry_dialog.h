@@ -36,10 +36,24 @@ signals:
     void edited();
 
 private:
+    // Why the boxes hold no entry: box holds no Integer, or, when from is set too, the line's
+    // difference from − box is no Integer.
+    struct BoxProblem {
+        QLineEdit *box = nullptr;
+        QLineEdit *from = nullptr;
+        int difference = 0;
+    };
+    template <class T>
+    using Reading = std::variant<T, BoxProblem>;
+
+    // The one reading of the boxes, for the preview and the answer alike, so that the two cannot
+    // disagree: every box the entry reads is checked before anything is taken.
+    Reading<TypedLine> readLine() const;
+    Reading<TypedRings> readRings() const;
+
     void inputLine();
     void inputRings();
-
-    bool differenceFits(QLineEdit *from, int16_t start, QLineEdit *to, int16_t end);
+    void refuseProblem(const BoxProblem &problem);
 
     QLineEdit *m_boxes[5] = {}; // Text1 to Text5
     Entry m_entry;
