@@ -134,14 +134,6 @@ void floorCase(benchmark::State &state, const std::function<void(Canvas &)> &dra
 
 const QPoint kCentre(246, 185);
 
-class InstantDestination : public CopyDestination
-{
-public:
-    void showBlock(const QImage &, QPoint) override {}
-    DestinationAnswer askDestination() override { return {DestinationAnswer::Typed, 0, 0}; }
-    void hideBlock() override {}
-};
-
 struct Row {
     std::string name;
     std::string floor; // unique: the case's name with the floor's description
@@ -480,10 +472,12 @@ void registerCases(const QString &folder)
         [=](benchmark::State &s) {
             Surface surface;
             DrawSettings settings;
-            InstantDestination destination;
-            BlockCopy copy(surface, settings, destination);
-            for (auto _ : s)
-                copy.copyBlock(0, 0, -491, -370);
+            const DestinationAnswer origin{DestinationAnswer::Typed, 0, 0};
+            for (auto _ : s) {
+                BlockCapture capture(surface);
+                capture.copyBlock(0, 0, -491, -370);
+                MergeCapturedBlock(surface, settings, *capture.captured(), origin);
+            }
         },
         "  floor: one memcpy of the image",
         [=](benchmark::State &s) {

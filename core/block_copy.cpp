@@ -5,8 +5,6 @@
 
 namespace velmora {
 
-CopyDestination::~CopyDestination() = default;
-
 namespace {
 
 // A block side of |d| + 1 pixels, rounded as a Long is, halves to even. A side beyond the Long
@@ -50,23 +48,21 @@ void PasteBlock(Surface &surface, const Surface::BlockPart &block, const DrawSet
     surface.transferBlock(block.pixels, int32_t(x), int32_t(y), RasterOp::SrcAnd);
 }
 
-BlockCopy::BlockCopy(Surface &surface, DrawSettings &settings, CopyDestination &destination)
-    : m_surface(surface), m_settings(settings), m_destination(destination)
+void BlockCapture::copyBlock(int16_t pressX, int16_t pressY, float dx, float dy)
 {
+    // The block is kept as an image of its own, so nothing that changes or covers the drawing
+    // while the question is open can change what is merged.
+    Surface::BlockPart block = CaptureBlock(m_surface, pressX, pressY, dx, dy);
+    const QPoint from = QPoint(pressX, pressY) + block.offset;
+    m_captured = CapturedBlock{std::move(block), from};
 }
 
-void BlockCopy::copyBlock(int16_t pressX, int16_t pressY, float dx, float dy)
+bool MergeCapturedBlock(Surface &surface, DrawSettings &settings, const CapturedBlock &captured,
+                        const DestinationAnswer &answer)
 {
-    // The block is kept as an image of its own, so nothing that covers the drawing while the
-    // question is open can change what is merged.
-    const Surface::BlockPart block = CaptureBlock(m_surface, pressX, pressY, dx, dy);
-    m_destination.showBlock(block.pixels, QPoint(pressX, pressY) + block.offset);
-    const DestinationAnswer answer = m_destination.askDestination();
-    if (answer.kind == DestinationAnswer::WindowGone)
-        return;
-    m_overValue = StoreDestination(m_settings, answer);
-    PasteBlock(m_surface, block, m_settings);
-    m_destination.hideBlock();
+    const bool overValue = StoreDestination(settings, answer);
+    PasteBlock(surface, captured.block, settings);
+    return overValue;
 }
 
 } // namespace velmora

@@ -8,6 +8,7 @@
 #include <QPoint>
 
 #include <cstdint>
+#include <optional>
 
 namespace velmora {
 
@@ -21,7 +22,6 @@ struct DestinationAnswer {
     enum Kind {
         Typed,      // a destination was given: x and y
         Closed,     // the question was closed without one: the last destination stays
-        WindowGone, // the window went away while asking, and the drawing with it: the copy stops
     };
     Kind kind = Closed;
     int32_t x = 0;
@@ -32,17 +32,11 @@ struct DestinationAnswer {
 // (a warning only: it is used all the same). Any other answer stores nothing and warns of nothing.
 bool StoreDestination(DrawSettings &settings, const DestinationAnswer &answer);
 
-// What the block copy needs of the window it runs in.
-class CopyDestination
-{
-public:
-    virtual ~CopyDestination();
-    // Shows the captured part of the block lying over the place it was taken from.
-    virtual void showBlock(const QImage &block, QPoint at) = 0;
-    // Asks for the destination and returns once the question is gone.
-    virtual DestinationAnswer askDestination() = 0;
-    // Takes the captured block away again.
-    virtual void hideBlock() = 0;
+// A block taken by a COPY release, waiting for the answer to where it goes: its part inside the
+// drawing, and where that part was taken from.
+struct CapturedBlock {
+    Surface::BlockPart block;
+    QPoint from;
 };
 
 // The block a COPY drag takes: its top-left is always the press point, its size |dx| + 1 by
@@ -57,20 +51,24 @@ QRect BlockInside(int16_t pressX, int16_t pressY, float dx, float dy);
 // was, its black makes it black, colours mix bit by bit. Only the part inside the drawing lands.
 void PasteBlock(Surface &surface, const Surface::BlockPart &block, const DrawSettings &settings);
 
-// The COPY tool: capture, ask, store the destination, merge, all within the one release.
-class BlockCopy : public BlockCopier
+// The COPY tool's release: takes the block and keeps it until the destination is known. Nothing of
+// the drawing changes; the merge is a change of its own, made with the answer (MergeCapturedBlock).
+class BlockCapture : public BlockCopier
 {
 public:
-    BlockCopy(Surface &surface, DrawSettings &settings, CopyDestination &destination);
+    explicit BlockCapture(const Surface &surface) : m_surface(surface) {}
     void copyBlock(int16_t pressX, int16_t pressY, float dx, float dy) override;
-    // Whether the last destination given lay beyond the copy limits.
-    bool overValue() const { return m_overValue; }
+    // The block the last release took, if it was a COPY.
+    const std::optional<CapturedBlock> &captured() const { return m_captured; }
 
 private:
-    Surface &m_surface;
-    DrawSettings &m_settings;
-    CopyDestination &m_destination;
-    bool m_overValue = false;
+    const Surface &m_surface;
+    std::optional<CapturedBlock> m_captured;
 };
+
+// Stores the answer's destination and merges the captured block there. Returns whether the
+// destination lay beyond the copy limits (warned about, and used all the same).
+bool MergeCapturedBlock(Surface &surface, DrawSettings &settings, const CapturedBlock &captured,
+                        const DestinationAnswer &answer);
 
 } // namespace velmora

@@ -44,13 +44,23 @@ bool savedWhole(const PictureRead &read, const QString &path)
 
 } // namespace
 
-Change releasePointer(const PointerTools &tools, DrawSettings &settings, Surface &surface, CopyDestination &destination,
-                      Qt::MouseButtons button, Qt::KeyboardModifiers shift, float x, float y)
+Change releasePointer(const PointerTools &tools, DrawSettings &settings, Surface &surface, Qt::MouseButtons button,
+                      Qt::KeyboardModifiers shift, float x, float y, std::optional<CapturedBlock> *captured)
 {
     const ChangedArea area(surface);
-    BlockCopy copy(surface, settings, destination);
-    Release(tools, settings, surface, &copy, button, shift, x, y);
-    return {area.rect(), copy.overValue() ? 1 : 0, {}};
+    BlockCapture capture(surface);
+    Release(tools, settings, surface, &capture, button, shift, x, y);
+    if (captured)
+        *captured = capture.captured();
+    return {area.rect(), 0, {}};
+}
+
+Change mergeCopy(Surface &surface, DrawSettings &settings, const CapturedBlock &captured,
+                 const DestinationAnswer &answer)
+{
+    const ChangedArea area(surface);
+    const bool overValue = MergeCapturedBlock(surface, settings, captured, answer);
+    return {area.rect(), overValue ? 1 : 0, {}};
 }
 
 Change drawTypedLine(Surface &surface, DrawSettings &settings, const TypedLine &line)

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace velmora {
 
@@ -39,9 +40,15 @@ struct TypedRings {
     int16_t x = 0, y = 0, r = 0;
 };
 
-// A release of the mouse on the drawing: the stroke, the rings or the block copy of the tool.
-Change releasePointer(const PointerTools &tools, DrawSettings &settings, Surface &surface, CopyDestination &destination,
-                      Qt::MouseButtons button, Qt::KeyboardModifiers shift, float x, float y);
+// A release of the mouse on the drawing: the stroke or the rings of the tool. A COPY release
+// changes nothing yet: it takes the block into captured, and the merge follows as a change of its
+// own once the destination is known (mergeCopy).
+Change releasePointer(const PointerTools &tools, DrawSettings &settings, Surface &surface, Qt::MouseButtons button,
+                      Qt::KeyboardModifiers shift, float x, float y, std::optional<CapturedBlock> *captured = nullptr);
+
+// The merge of a COPY: stores the answer's destination and merges the captured block there.
+Change mergeCopy(Surface &surface, DrawSettings &settings, const CapturedBlock &captured,
+                 const DestinationAnswer &answer);
 
 // INPUT LINE: stores the points, then the thick stroke from start to end in the current pen.
 Change drawTypedLine(Surface &surface, DrawSettings &settings, const TypedLine &line);

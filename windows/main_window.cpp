@@ -25,8 +25,10 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPointer>
 #include <QToolButton>
+
+#include <memory>
+#include <optional>
 
 namespace velmora {
 
@@ -164,12 +166,12 @@ void MainWindow::buildMenu()
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File"));
     connect(file, &QMenu::aboutToShow, this, [this] { writeCommand(QStringLiteral("FILE")); });
-    QAction *open = file->addAction(QStringLiteral("&Open"), this, &MainWindow::showFileDialog);
+    QAction *open = file->addAction(QStringLiteral("&Open"), this, [this] { showFileDialog(); });
     open->setObjectName(QStringLiteral("Open"));
     QAction *save = file->addAction(QStringLiteral("&Save"), this, &MainWindow::saveAgain);
     save->setObjectName(QStringLiteral("Save"));
     save->setShortcut(QKeySequence::Save);
-    QAction *saveAs = file->addAction(QStringLiteral("save &As"), this, &MainWindow::showFileDialog);
+    QAction *saveAs = file->addAction(QStringLiteral("save &As"), this, [this] { showFileDialog(); });
     saveAs->setObjectName(QStringLiteral("Saveas"));
 
     // Undo and Redo name the step they would take ("Undo LINE"), and are off when there is none.
@@ -288,10 +290,7 @@ void MainWindow::load()
 
 Change MainWindow::perform(const QString &name, const std::function<Change()> &operation, Recording recording)
 {
-    const QPointer<MainWindow> alive(this);
     const Change change = operation();
-    if (!alive)
-        return change; // the window was closed while the change asked its question
     if (recording == Recording::Step && change.error.isEmpty())
         m_history.recordStep(name);
     else
@@ -347,58 +346,63 @@ void MainWindow::showPreview(const std::function<void()> &draw)
 void MainWindow::release(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at)
 {
     showPreview({}); // the real change lands instead
-    perform(toolWord(m_tools.ToolMode), [=, this] {
-        return releasePointer(m_tools, m_settings, m_surface, *this, button, shift, float(at.x()), float(at.y()));
+    std::optional<CapturedBlock> captured;
+    perform(toolWord(m_tools.ToolMode), [&, this] {
+        return releasePointer(m_tools, m_settings, m_surface, button, shift, float(at.x()), float(at.y()), &captured);
     });
+    if (captured)
+        askCopyDestination(*captured);
 }
 
-// The dialogs are made on the heap as children of the window, so that one still open goes with
-// its window; after each wait the window checks that both are still there.
+// No dialog waits inside a change: each is shown with open(), and its answer, when it comes,
+// performs the change. The dialogs are children of the window, so that one still open goes with
+// its window, and its answer with it.
 
 void MainWindow::showNumericEntry()
 {
-    const QPointer<MainWindow> alive(this);
-    const QPointer<NumericEntryDialog> dialog = new NumericEntryDialog(this);
+    auto *dialog = new NumericEntryDialog(this);
     // The values show on the drawing as they are typed, and go with the dialog.
     const auto preview = [this, dialog] {
         showPreview([&] { PreviewTyped(m_settings, m_overlay, dialog->lineSoFar(), dialog->ringsSoFar()); });
     };
     connect(dialog, &NumericEntryDialog::edited, this, preview);
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        showPreview({});
+        const NumericEntryDialog::Entry entry = dialog->entry();
+        dialog->deleteLater();
+        if (const auto *line = std::get_if<TypedLine>(&entry))
+            perform(QStringLiteral("INPUT LINE"), [&] { return drawTypedLine(m_surface, m_settings, *line); });
+        else if (const auto *rings = std::get_if<TypedRings>(&entry))
+            perform(QStringLiteral("INPUT CIRCLE"), [&] { return drawTypedRings(m_surface, m_settings, *rings); });
+    });
     preview();
-    dialog->exec();
-    if (!alive)
-        return;
-    showPreview({});
-    if (!dialog)
-        return;
-    const NumericEntryDialog::Entry entry = dialog->entry();
-    delete dialog;
-    if (const auto *line = std::get_if<TypedLine>(&entry))
-        perform(QStringLiteral("INPUT LINE"), [&] { return drawTypedLine(m_surface, m_settings, *line); });
-    else if (const auto *rings = std::get_if<TypedRings>(&entry))
-        perform(QStringLiteral("INPUT CIRCLE"), [&] { return drawTypedRings(m_surface, m_settings, *rings); });
+    dialog->open();
 }
 
-MainWindow::FileAction MainWindow::showFileDialog()
+void MainWindow::showFileDialog(const std::function<void(FileAction)> &then)
 {
-    FileAction done = FileAction::None;
-    const auto open = [this, &done](const QString &path) {
+    // The dialog's open and save buttons perform the change themselves; what they did is kept for
+    // the one who asked.
+    const auto done = std::make_shared<FileAction>(FileAction::None);
+    const auto open = [this, done](const QString &path) {
         const QString error = openAt(path).error;
         if (error.isEmpty())
-            done = FileAction::Opened;
+            *done = FileAction::Opened;
         return error;
     };
-    const auto save = [this, &done](const QString &path) {
+    const auto save = [this, done](const QString &path) {
         const QString error = saveTo(path).error;
         if (error.isEmpty())
-            done = FileAction::Saved;
+            *done = FileAction::Saved;
         return error;
     };
-    const QPointer<MainWindow> alive(this);
-    const QPointer<FileDialog> dialog = new FileDialog(open, save, this);
-    dialog->exec();
-    delete dialog;
-    return alive ? done : FileAction::None;
+    auto *dialog = new FileDialog(open, save, this);
+    connect(dialog, &QDialog::finished, this, [dialog, done, then] {
+        dialog->deleteLater();
+        if (then)
+            then(*done);
+    });
+    dialog->open();
 }
 
 void MainWindow::saveAgain()
@@ -453,11 +457,18 @@ void MainWindow::closeEvent(QCloseEvent *event)
     const int answer = askQuestion(this, windowTitle(), tr("Save the drawing before closing?"),
                                    {QStringLiteral("&Save"), QStringLiteral("&Discard"), QStringLiteral("&Cancel")},
                                    Cancel, QStringLiteral("CloseQuestion"));
-    // Save closes only once the drawing is saved.
-    if (answer == Discard || (answer == Save && showFileDialog() == FileAction::Saved))
+    if (answer == Discard) {
         event->accept();
-    else
-        event->ignore();
+        return;
+    }
+    event->ignore();
+    // Save closes only once the drawing is saved: the window is closed again from the dialog's
+    // answer, and then closes without asking.
+    if (answer == Save)
+        showFileDialog([this](FileAction done) {
+            if (done == FileAction::Saved)
+                close();
+        });
 }
 
 void MainWindow::showBlock(const QImage &block, QPoint at)
@@ -468,16 +479,17 @@ void MainWindow::showBlock(const QImage &block, QPoint at)
     m_copyBuffer->raise();
 }
 
-DestinationAnswer MainWindow::askDestination()
+void MainWindow::askCopyDestination(const CapturedBlock &captured)
 {
-    const QPointer<MainWindow> alive(this);
-    const QPointer<CopyPointDialog> dialog = new CopyPointDialog(this);
-    dialog->exec();
-    if (!alive)
-        return {DestinationAnswer::WindowGone};
-    const DestinationAnswer answer = dialog ? dialog->answer() : DestinationAnswer{};
-    delete dialog;
-    return answer;
+    showBlock(captured.block.pixels, captured.from);
+    auto *dialog = new CopyPointDialog(this);
+    connect(dialog, &QDialog::finished, this, [this, dialog, captured] {
+        const DestinationAnswer answer = dialog->answer();
+        dialog->deleteLater();
+        perform(toolWord(Tool::Copy), [&] { return mergeCopy(m_surface, m_settings, captured, answer); });
+        hideBlock();
+    });
+    dialog->open();
 }
 
 void MainWindow::hideBlock()

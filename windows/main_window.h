@@ -30,7 +30,7 @@ class SpinButton;
 // the whole change, from the event that starts it to its end (a block copy asks its question in
 // between), records it as one step of the undo history, repaints what it touched and reports it
 // once. Closing the window with changes since the last save or open asks first.
-class MainWindow : public QMainWindow, private CopyDestination
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
@@ -81,8 +81,9 @@ private:
     void release(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at);
     void showNumericEntry();
     // Shows the FILE dialog; returns what it did.
+    // Shows the FILE dialog and returns at once; then, if given, learns what it did once it is gone.
     enum class FileAction { None, Opened, Saved };
-    FileAction showFileDialog();
+    void showFileDialog(const std::function<void(FileAction)> &then = {});
     // File ▸ Save: without a dialog to the path of the last save, or of the open when a save there
     // writes the picture back whole; the dialog otherwise.
     void saveAgain();
@@ -100,9 +101,11 @@ private:
     void copyToClipboard();
     void pasteFromClipboard();
 
-    void showBlock(const QImage &block, QPoint at) override;
-    DestinationAnswer askDestination() override;
-    void hideBlock() override;
+    // The COPY question: the captured block shows over its place while COPY POINT is open, and
+    // the answer merges it (a change of its own).
+    void askCopyDestination(const CapturedBlock &captured);
+    void showBlock(const QImage &block, QPoint at);
+    void hideBlock();
 
     DrawSettings &m_settings;
     Surface m_surface;

@@ -16,21 +16,21 @@ namespace {
 
 // Stands in for the window: records what it is asked to do and answers the destination question
 // with whatever the test gives it.
-class FakeDestination : public CopyDestination
+class FakeDestination
 {
 public:
-    void showBlock(const QImage &block, QPoint at) override
+    void showBlock(const QImage &block, QPoint at)
     {
         calls << QStringLiteral("show");
         shown = block;
         shownAt = at;
     }
-    DestinationAnswer askDestination() override
+    DestinationAnswer askDestination()
     {
         calls << QStringLiteral("ask");
         return answer ? answer() : DestinationAnswer{};
     }
-    void hideBlock() override { calls << QStringLiteral("hide"); }
+    void hideBlock() { calls << QStringLiteral("hide"); }
 
     std::function<DestinationAnswer()> answer; // none: the question is closed without an answer
     QStringList calls;
@@ -52,14 +52,26 @@ void fill(QImage &image, const QRect &rect, int colour)
 }
 
 // A drawing, a destination question and the COPY tool, driven as the main window drives it: a
-// press and a release in COPY mode.
+// press and a release in COPY mode, which takes the block; then the block shown over its place
+// while the question is asked, and the answer merging it.
 struct Copying {
     Copying() { tools.ToolMode = Tool::Copy; }
 
     void drag(QPoint from, QPoint to)
     {
         Press(tools, Qt::LeftButton, {}, from.x(), from.y());
-        Release(tools, settings, surface, &copy, Qt::LeftButton, {}, to.x(), to.y());
+        release(to.x(), to.y());
+    }
+    void release(float x, float y)
+    {
+        BlockCapture capture(surface);
+        Release(tools, settings, surface, &capture, Qt::LeftButton, {}, x, y);
+        if (!capture.captured())
+            return;
+        const CapturedBlock &captured = *capture.captured();
+        window.showBlock(captured.block.pixels, captured.from);
+        MergeCapturedBlock(surface, settings, captured, window.askDestination());
+        window.hideBlock();
     }
     // The question answered with a destination, as OK in the dialog would.
     void answerWith(QPoint destination)
@@ -73,7 +85,6 @@ struct Copying {
     DrawSettings settings;
     PointerTools tools;
     FakeDestination window;
-    BlockCopy copy{surface, settings, window};
 };
 
 const QRgb kWhite = paletteColour(kBrightWhite);
@@ -288,7 +299,7 @@ void TestBlockCopy::releaseThatIsNoNumber()
     fill(c.surface, QRect(400, 300, 92, 71), kBlue);
     c.answerWith({0, 0});
     Press(c.tools, Qt::LeftButton, {}, 400, 300);
-    Release(c.tools, c.settings, c.surface, &c.copy, Qt::LeftButton, {}, at, at);
+    c.release(at, at);
     QCOMPARE(c.window.shownAt, QPoint(400, 300));
     QCOMPARE(c.window.shown.size(), QSize(92, 71));
     QCOMPARE(c.surface.image().pixel(0, 0), paletteColour(kBlue));
