@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -27,4 +28,12 @@ void answerModal(std::function<void(T *)> answer)
             answer(modal);
     });
     timer->start();
+}
+
+// Lets the event loop run until no modal window is open, at most five seconds: a dialog is shown
+// with open(), so the action that showed it has returned before the dialog is answered, and the
+// change its answer makes comes after that. True when every dialog has gone.
+inline bool dialogsAnswered()
+{
+    return QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000);
 }

@@ -103,20 +103,28 @@ public:
             if (!modal || !modal->isVisible())
                 return;
             if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-                seen.append(QStringList{box->objectName(), box->windowTitle(), box->text()}.join(" | "));
+                m_seen.append(QStringList{box->objectName(), box->windowTitle(), box->text()}.join(" | "));
                 QAbstractButton *answer = box->button(QMessageBox::Ok);
                 QTest::mouseClick(answer ? answer : box->escapeButton(), Qt::LeftButton);
             } else if (auto *dialog = qobject_cast<QDialog *>(modal); dialog && dialogs == RejectDialogs) {
-                seen.append(QStringList{dialog->objectName(), dialog->windowTitle()}.join(" | "));
+                m_seen.append(QStringList{dialog->objectName(), dialog->windowTitle()}.join(" | "));
                 dialog->reject();
             }
         });
         m_timer.start();
     }
+    // The dialogs shown while it watched are answered before it goes.
+    ~ModalWatch() { dialogsAnswered(); }
 
-    QStringList seen;
+    // What it answered, once every dialog shown is answered.
+    QStringList seen() const
+    {
+        dialogsAnswered();
+        return m_seen;
+    }
 
 private:
+    QStringList m_seen;
     QTimer m_timer;
 };
 
@@ -378,9 +386,10 @@ bool TestDocument::useFileDialog(const std::function<void()> &show, const QStrin
         QTest::mouseClick(pushButton(dialog, button), Qt::LeftButton);
         if (dialog->isVisible())
             QTest::mouseClick(pushButton(dialog, "Command2"), Qt::LeftButton);
-        *shown = watch.seen;
+        *shown = watch.seen();
     });
     show();
+    dialogsAnswered();
     if (messages)
         *messages = *shown;
     return *answered;
@@ -473,7 +482,7 @@ void TestDocument::copyPutsTheDrawingAsSaved()
     QCOMPARE(history().index(), steps);
     QVERIFY(!history().isSaved());
     QCOMPARE(changes.count(), 0);
-    QCOMPARE(watch.seen, QStringList());
+    QCOMPARE(watch.seen(), QStringList());
 
     // Pasted back, it is the drawing as saved: one step, which undo takes back.
     action("Paste")->trigger();
@@ -534,7 +543,7 @@ void TestDocument::pasteMakesThePictureTheDrawing()
 
     const ModalWatch watch;
     action("Paste")->trigger();
-    QCOMPARE(watch.seen, QStringList());
+    QCOMPARE(watch.seen(), QStringList());
     VERIFY_SAME_IMAGE("pasted", image(), drawingOf(picture));
     VERIFY_SAME_IMAGE("pasted, against open", image(), opened.image());
 
@@ -592,7 +601,7 @@ void TestDocument::pasteNeedsAnImage()
     activate();
     const ModalWatch watch;
     keys(QKeySequence(Qt::CTRL | Qt::Key_V));
-    QCOMPARE(watch.seen,
+    QCOMPARE(watch.seen(),
              enabled ? QStringList()
                      : QStringList{"PasteMessage | VELMORA | Could not paste: the clipboard holds no picture."});
     VERIFY_SAME_IMAGE("after Ctrl+V", image(), enabled ? drawingOf(samplePicture()) : before);
@@ -677,13 +686,13 @@ void TestDocument::pasteReadsTheClipboardAsAFile()
     action("Paste")->trigger();
 
     if (!picture.isNull()) {
-        QCOMPARE(watch.seen, QStringList());
+        QCOMPARE(watch.seen(), QStringList());
         VERIFY_SAME_IMAGE("pasted", image(), drawingOf(picture));
         QCOMPARE(history().count(), steps + 1);
         return;
     }
-    QCOMPARE(watch.seen.size(), 1);
-    const QString message = watch.seen.first();
+    QCOMPARE(watch.seen().size(), 1);
+    const QString message = watch.seen().first();
     QVERIFY2(message.startsWith(QLatin1String("PasteMessage | VELMORA | ")) &&
                  message.contains(QLatin1String("clipboard")) && message.contains(reason),
              qPrintable(message));
@@ -768,7 +777,7 @@ void TestDocument::saveWritesToTheLastPath()
         } else {
             action("Save")->trigger();
         }
-        QCOMPARE(watch.seen, QStringList()); // no dialog, no message
+        QCOMPARE(watch.seen(), QStringList()); // no dialog, no message
     }
 
     // The file is replaced by the drawing as saved, in its format; nothing else is written.
@@ -841,7 +850,7 @@ void TestDocument::saveWritesBackOnlyAWholePicture()
     if (dropped) {
         const ModalWatch watch;
         QVERIFY(drop({QUrl::fromLocalFile(path)}).dropAccepted);
-        QCOMPARE(watch.seen, QStringList());
+        QCOMPARE(watch.seen(), QStringList());
     } else {
         QStringList messages;
         QVERIFY(useFileDialog("Open", path, "Command3", &messages));
@@ -856,7 +865,7 @@ void TestDocument::saveWritesBackOnlyAWholePicture()
         const ModalWatch watch(ModalWatch::RejectDialogs);
         activate();
         keys(QKeySequence(Qt::CTRL | Qt::Key_S));
-        seen = watch.seen;
+        seen = watch.seen();
     }
     if (writesBack) {
         QCOMPARE(seen, QStringList());
@@ -917,7 +926,7 @@ void TestDocument::keysWhateverHasTheFocus()
     {
         const ModalWatch watch(ModalWatch::RejectDialogs);
         press(QKeySequence(Qt::CTRL | Qt::Key_S));
-        QCOMPARE(watch.seen, QStringList());
+        QCOMPARE(watch.seen(), QStringList());
     }
     const PictureRead saved = readPicture(picturePath());
     if (!saved.ok() ||
@@ -989,7 +998,7 @@ void TestDocument::saveFailsLikeTheDialog()
         activate();
         const ModalWatch watch(ModalWatch::RejectDialogs);
         keys(QKeySequence(Qt::CTRL | Qt::Key_S));
-        keySays = watch.seen;
+        keySays = watch.seen();
     }
     if (breakage == Breakage::ReadOnlyFolder)
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -1012,7 +1021,7 @@ void TestDocument::saveFailsLikeTheDialog()
         activate();
         const ModalWatch watch(ModalWatch::RejectDialogs);
         keys(QKeySequence(Qt::CTRL | Qt::Key_S));
-        QCOMPARE(watch.seen, QStringList());
+        QCOMPARE(watch.seen(), QStringList());
     }
     const PictureRead read = readPicture(path);
     QVERIFY2(read.ok(), qPrintable(read.error));
@@ -1049,7 +1058,7 @@ void TestDocument::saveWithoutAPathShowsTheDialog()
     } else if (before == QLatin1String("failed drop")) {
         const ModalWatch watch;
         QVERIFY(drop({QUrl::fromLocalFile(noise)}).dropAccepted);
-        messages = watch.seen;
+        messages = watch.seen();
     } else if (before == QLatin1String("paste")) {
         QGuiApplication::clipboard()->setImage(samplePicture());
         action("Paste")->trigger();
@@ -1071,6 +1080,7 @@ void TestDocument::saveWithoutAPathShowsTheDialog()
     } else {
         action("Save")->trigger();
     }
+    QVERIFY(dialogsAnswered());
     QCOMPARE(seen, (QStringList{"Form3", "FILE"}));
     QCOMPARE(typed, QString());
     VERIFY_SAME_IMAGE("after Cancel", image(), drawn);
@@ -1110,7 +1120,7 @@ void TestDocument::closingAfterSave()
     } else {
         const ModalWatch watch(ModalWatch::RejectDialogs);
         keys(QKeySequence(Qt::CTRL | Qt::Key_S));
-        messages = watch.seen;
+        messages = watch.seen();
     }
     QCOMPARE(messages.size(), save == QLatin1String("failure") ? 1 : 0);
     if (save == QLatin1String("stroke after"))
@@ -1120,9 +1130,9 @@ void TestDocument::closingAfterSave()
     const ModalWatch watch(ModalWatch::RejectDialogs);
     const bool closed = m_window->close();
     QCOMPARE(closed, !asks);
-    QCOMPARE(watch.seen.size(), asks ? 1 : 0);
+    QCOMPARE(watch.seen().size(), asks ? 1 : 0);
     if (asks)
-        QVERIFY(watch.seen.first().startsWith(QLatin1String("CloseQuestion | ")));
+        QVERIFY(watch.seen().first().startsWith(QLatin1String("CloseQuestion | ")));
     QCOMPARE(m_window->isVisible(), asks);
 }
 
@@ -1184,7 +1194,7 @@ void TestDocument::chooserFillsThePath()
     const ModalWatch watch; // an overwrite question would be answered No, and show here
     QTest::mouseClick(choose, Qt::LeftButton);
     QVERIFY(*answered);
-    QCOMPARE(watch.seen, QStringList());
+    QCOMPARE(watch.seen(), QStringList());
     if (!typed.isEmpty()) {
         QCOMPARE(startFolder, QFileInfo(m_dir->filePath(folder)).canonicalFilePath());
         QCOMPARE(startName, QFileInfo(typed).fileName());
@@ -1244,7 +1254,7 @@ void TestDocument::droppedFiles()
                                      ? QStringList()
                                      : QStringList{fileMessage(QStringLiteral("Could not open the picture \"%1\": %2.")
                                                                    .arg(addresses.first().toLocalFile(), reason))};
-    QCOMPARE(watch.seen, expected);
+    QCOMPARE(watch.seen(), expected);
     QCOMPARE(filesUnder(m_dir->path()), files);
 
     if (!opens) {

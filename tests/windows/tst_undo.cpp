@@ -266,6 +266,7 @@ bool TestUndo::typeIntoEntry(const QStringList &values, const char *button)
             QTest::mouseClick(pushButton(dialog, "Command2"), Qt::LeftButton);
     });
     QTest::mouseClick(toolButton(QStringLiteral("INPUT")), Qt::LeftButton);
+    dialogsAnswered();
     return *taken;
 }
 
@@ -284,6 +285,7 @@ bool TestUndo::copyBlock(QPoint from, QPoint to, QPoint destination)
             dialog->close();
     });
     drag(from, to);
+    dialogsAnswered();
     return *taken;
 }
 
@@ -293,6 +295,7 @@ bool TestUndo::useFileDialog(const char *menuItem, const QString &path, const ch
     const auto answered = answerNext<FileDialog>(
         [path, button, shown](FileDialog *dialog) { answerFileDialog(dialog, path, button, shown.get()); });
     action(menuItem)->trigger();
+    dialogsAnswered();
     if (messages)
         *messages = *shown;
     return *answered;
@@ -728,7 +731,10 @@ TestUndo::CloseAttempt TestUndo::closeWindow(const std::function<void(QMessageBo
         answer(box);
     });
     probe.start();
-    attempt.closed = m_window->close();
+    // Save closes the window only from the FILE dialog's answer, once the drawing is saved.
+    const bool closedAtOnce = m_window->close();
+    dialogsAnswered();
+    attempt.closed = closedAtOnce || !m_window->isVisible();
     return attempt;
 }
 
