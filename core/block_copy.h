@@ -20,8 +20,8 @@ inline constexpr int kCopyLimitY = 320;
 // The answer to the destination question.
 struct DestinationAnswer {
     enum Kind {
-        Typed,      // a destination was given: x and y
-        Closed,     // the question was closed without one: the last destination stays
+        Typed,  // a destination was given: x and y
+        Closed, // the question was closed without one: the last destination stays
     };
     Kind kind = Closed;
     int32_t x = 0;

@@ -343,6 +343,7 @@ void TestCopyPointDialog::copyFromTheMainWindow()
         answer("300", "100")(dialog);
     });
     drag();
+    QVERIFY(dialogsAnswered());
     QCOMPARE(bufferWhileAsked, QRect(200, 200, 11, 6));
     QVERIFY(!window.findChild<QWidget *>("Picture1")->isVisible());
     QCOMPARE(surface.image().copy(300, 100, 11, 6), block);
@@ -354,6 +355,7 @@ void TestCopyPointDialog::copyFromTheMainWindow()
     QImage expected = surface.image();
     answerModal<CopyPointDialog>([](CopyPointDialog *dialog) { dialog->close(); });
     drag();
+    QVERIFY(dialogsAnswered());
     QCOMPARE(surface.image().copy(300, 100, 11, 6), block);
     QCOMPARE(surface.image().copy(0, 100, 11, 6), white.copy(0, 100, 11, 6));
     QPainter(&expected).drawImage(300, 100, block);

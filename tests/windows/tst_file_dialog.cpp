@@ -153,6 +153,7 @@ QByteArray saveThroughMenu(MainWindow &window, const QString &path)
 {
     answerModal([&](QDialog *dialog) { typeAndPress(dialog, path, "Command1"); });
     menuAction(window, "Saveas")->trigger();
+    dialogsAnswered();
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -405,6 +406,7 @@ void TestFileDialog::bothMenuItemsShowTheDialog()
             typeAndPress(dialog, QStringLiteral("typed before"), "Command2");
         });
         action->trigger();
+        QVERIFY(dialogsAnswered());
         QCOMPARE(name, QStringLiteral("Form3"));
         QCOMPARE(title, QStringLiteral("FILE"));
         QCOMPARE(path, QString());
@@ -495,6 +497,7 @@ void TestFileDialog::saveThenOpenGivesTheSamePixels()
 
     answerModal([&](QDialog *dialog) { typeAndPress(dialog, path, "Command3"); });
     menuAction(window, "Open")->trigger();
+    QVERIFY(dialogsAnswered());
     QCOMPARE(window.surface().image(), saved);
 }
 

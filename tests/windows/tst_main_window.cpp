@@ -268,6 +268,7 @@ void TestMainWindow::toolButtons()
             dialog->close();
     });
     QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(dialogsAnswered());
     QCOMPARE(m_window->tools().ToolMode, tool);
     QCOMPARE(box("Text2")->text(), word);
     QCOMPARE(checkedToolItem(), word); // the Tools menu follows the tool bar
@@ -292,6 +293,7 @@ void TestMainWindow::toolButtons()
             dialog->close();
     });
     QTest::keyClick(m_window.get(), Qt::Key(key));
+    QVERIFY(dialogsAnswered());
     QCOMPARE(m_window->tools().ToolMode, tool);
     QCOMPARE(box("Text2")->text(), word);
     QCOMPARE(keyDialogShown, tool == Tool::Input);
@@ -349,6 +351,7 @@ void TestMainWindow::toolsMenuItems()
         QTRY_VERIFY(tools->isVisible());
         QTest::mouseClick(tools, Qt::LeftButton, {}, tools->actionGeometry(item).center());
         QTRY_VERIFY(!tools->isVisible());
+        QVERIFY(dialogsAnswered());
         QCOMPARE(m_window->tools().ToolMode, tool);
         QCOMPARE(box("Text2")->text(), word);
         QCOMPARE(checkedToolItem(), word);
@@ -521,6 +524,7 @@ void TestMainWindow::changeReportedOnce()
     const QImage before = m_window->surface().image();
     QSignalSpy reports(m_window.get(), &MainWindow::drawingChanged);
     drag(from, to);
+    QVERIFY(dialogsAnswered());
     const QRect changed = differingPixels(before, m_window->surface().image());
     QVERIFY(!changed.isEmpty());
     QCOMPARE(reports.count(), 1);

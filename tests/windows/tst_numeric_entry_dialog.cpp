@@ -487,6 +487,7 @@ void TestNumericEntryDialog::inputStaysTheToolAfterTheEntry()
         QTest::mouseClick(dialog->findChild<QPushButton *>("Command3"), Qt::LeftButton);
     });
     QTest::mouseClick(window.findChild<QToolButton *>("INPUT"), Qt::LeftButton);
+    QVERIFY(dialogsAnswered());
 
     QCOMPARE(titles, QStringList{"DETA INPUT"});
     QCOMPARE(window.tools().ToolMode, Tool::Input);

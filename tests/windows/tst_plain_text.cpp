@@ -248,6 +248,7 @@ void TestPlainText::mainWindowMessages()
         dialog->close();
     });
     QTest::mouseClick(window.findChild<QToolButton *>(QStringLiteral("INPUT")), Qt::LeftButton);
+    QVERIFY(dialogsAnswered());
     QVERIFY(entryShown);
     QString mismatch = messageMismatch(refusal, typed);
     QVERIFY2(mismatch.isEmpty(), qPrintable("DETA INPUT: " + mismatch));
@@ -263,6 +264,7 @@ void TestPlainText::mainWindowMessages()
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("Command2")), Qt::LeftButton);
     });
     window.findChild<QAction *>(QStringLiteral("Open"))->trigger();
+    QVERIFY(dialogsAnswered());
     QVERIFY(fileShown);
     mismatch = messageMismatch(failure, typed);
     QVERIFY2(mismatch.isEmpty(), qPrintable("FILE: " + mismatch));

@@ -380,6 +380,7 @@ void TestPreview::typedValuesShowWhileTyped()
             QTest::mouseClick(dialog->findChild<QPushButton *>(close), Qt::LeftButton);
     });
     toolButton("INPUT")->click();
+    QVERIFY(dialogsAnswered());
     QCOMPARE(checked, QStringList({"line and rings", "rings only", "nothing"}));
     // The preview goes with the dialog, and never was part of the drawing.
     QVERIFY(m_window->overlay().drawn().isEmpty());

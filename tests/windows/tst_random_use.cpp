@@ -487,6 +487,10 @@ void TestRandomUse::randomUse()
         const int before = history().index();
         const int count = history().count();
         randomAction();
+        // A dialog is shown with open(): its answer, and the change that answer makes, come after
+        // the action that showed it has returned.
+        if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000))
+            fail(QStringLiteral("a dialog stayed open"));
         if (m_noPush && history().count() != count)
             fail(QStringLiteral("the history went from %1 to %2 steps").arg(count).arg(history().count()));
         // A step pushed below the checkpoint's index, or the oldest steps dropped to keep within
