@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 
 using namespace velmora;
 using namespace drawing_input;
@@ -111,7 +112,7 @@ private:
 
 // The destination question, answered from the input. Checks that the block shown is the part of
 // the block inside the drawing, and that it is taken away only after being shown.
-class FuzzedDestination : public CopyDestination
+class FuzzedDestination
 {
 public:
     FuzzedDestination(Reader &input, const Surface &surface) : m_input(input), m_surface(surface) {}
@@ -120,7 +121,7 @@ public:
     bool asked = false;  // whether the last release asked
     DestinationAnswer answer;
 
-    void showBlock(const QImage &block, QPoint at) override
+    void showBlock(const QImage &block, QPoint at)
     {
         if (block.isNull() != expectedBlock.isEmpty())
             fail("a block was shown though none lies inside the drawing, or none though one does");
@@ -128,15 +129,15 @@ public:
             fail("the block shown is not the part inside the drawing");
         m_shown = true;
     }
-    DestinationAnswer askDestination() override
+    DestinationAnswer askDestination()
     {
         asked = true;
-        answer.kind = DestinationAnswer::Kind(m_input.byte() % 3);
+        answer.kind = DestinationAnswer::Kind(m_input.byte() % 2);
         answer.x = m_input.value<int32_t>();
         answer.y = m_input.value<int32_t>();
         return answer;
     }
-    void hideBlock() override
+    void hideBlock()
     {
         if (!m_shown)
             fail("a block was taken away that was not shown");
@@ -148,6 +149,19 @@ private:
     const Surface &m_surface;
     bool m_shown = false;
 };
+
+// What the window does with the block a COPY release took: shows it while the question is open,
+// then merges it with the answer, a change of its own.
+Change askAndMerge(FuzzedDestination &destination, Surface &surface, DrawSettings &settings,
+                   const std::optional<CapturedBlock> &captured)
+{
+    if (!captured)
+        return {};
+    destination.showBlock(captured->block.pixels, captured->from);
+    const Change merged = mergeCopy(surface, settings, *captured, destination.askDestination());
+    destination.hideBlock();
+    return merged;
+}
 
 void checkInside(const Surface &surface, const Change &change)
 {
@@ -182,7 +196,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     PointerTools tools;
     SelectTool(tools, toolWord(Tool::Line));
     FuzzedDestination destination(in, surface);
-    BlockCopy copy(surface, settings, destination);
 
     for (int n = 0; n < kMaxOperations && !in.atEnd(); ++n) {
         surface.ordinaryInput = true;
@@ -229,12 +242,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             }
             destination.asked = false;
             if (op == kRelease) {
-                Release(tools, settings, surface, &copy, Qt::LeftButton, Qt::NoModifier, x, y);
+                BlockCapture capture(surface);
+                Release(tools, settings, surface, &capture, Qt::LeftButton, Qt::NoModifier, x, y);
+                askAndMerge(destination, surface, settings, capture.captured());
                 break;
             }
-            const Change change =
-                releasePointer(tools, settings, surface, destination, Qt::LeftButton, Qt::NoModifier, x, y);
+            std::optional<CapturedBlock> captured;
+            const Change released =
+                releasePointer(tools, settings, surface, Qt::LeftButton, Qt::NoModifier, x, y, &captured);
+            checkInside(surface, released);
+            const Change change = askAndMerge(destination, surface, settings, captured);
             checkInside(surface, change);
+            if (captured && !released.rect.isEmpty())
+                fail("a COPY release changed the drawing before its destination was known");
             const DestinationAnswer &a = destination.answer;
             const bool typed = destination.asked && a.kind == DestinationAnswer::Typed;
             if (change.warnings != int(typed && (a.x > kCopyLimitX || a.y > kCopyLimitY)))

@@ -364,6 +364,7 @@ void TestCopyPointDialog::copyFromTheMainWindow()
     // X 451 warns in the command box and the block is merged there all the same.
     answerModal<CopyPointDialog>(answer("451", "0"));
     drag();
+    QVERIFY(dialogsAnswered());
     QCOMPARE(commandBox->text(), kOverValue);
     QCOMPARE(surface.image().copy(451, 0, 11, 6), block);
     QCOMPARE(window.tools().ToolMode, Tool::Copy);

@@ -58,6 +58,8 @@ private slots:
     void init();
     void cleanup();
     void startState();
+    void dialogsLeaveTheirActionAtOnce_data();
+    void dialogsLeaveTheirActionAtOnce();
     void layout_data();
     void layout();
     void dragDrawsAndMovesReportThePoint();
@@ -119,6 +121,49 @@ void TestMainWindow::init()
 void TestMainWindow::cleanup()
 {
     m_window.reset();
+}
+
+void TestMainWindow::dialogsLeaveTheirActionAtOnce_data()
+{
+    QTest::addColumn<QString>("action"); // what shows the dialog
+    QTest::newRow("INPUT") << "INPUT";
+    QTest::newRow("a COPY release") << "COPY";
+    QTest::newRow("File ▸ Open") << "Open";
+    QTest::newRow("File ▸ save As") << "Saveas";
+}
+
+// No dialog waits inside the action that shows it: the action returns with the dialog open, and
+// the window can go meanwhile, its dialog with it, with nothing of the action left to run after.
+void TestMainWindow::dialogsLeaveTheirActionAtOnce()
+{
+    QFETCH(QString, action);
+
+    bool returned = false;
+    bool waited = false;
+    QTimer guard; // answers a dialog that an action waits for, so that the test ends
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [&] {
+        waited = !returned;
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    guard.start(2000);
+    if (action == QLatin1String("COPY")) {
+        QTest::mouseClick(toolButton(action), Qt::LeftButton);
+        drag({100, 100}, {140, 120});
+    } else if (action == QLatin1String("INPUT")) {
+        QTest::mouseClick(toolButton(action), Qt::LeftButton);
+    } else {
+        m_window->findChild<QAction *>(action)->trigger();
+    }
+    returned = true;
+    QVERIFY2(!waited, "the action waited inside for its dialog's answer");
+    const QPointer<QDialog> dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    QVERIFY(dialog && dialog->isVisible());
+
+    m_window.reset();
+    QVERIFY(!dialog);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
 void TestMainWindow::startState()

@@ -203,6 +203,7 @@ void TestPreview::dragShowsTheComingStroke()
         QCOMPARE(m_window->overlay().drawn(), block.adjusted(-1, -1, 1, 1));
         answerModal<QDialog>([](QDialog *dialog) { dialog->close(); });
         QTest::mouseRelease(area(), Qt::LeftButton, {}, to);
+        QVERIFY(dialogsAnswered());
     } else {
         QTest::mouseRelease(area(), Qt::LeftButton, {}, to);
         // The same pixels the release set, in the colour it set them to (white shown grey).

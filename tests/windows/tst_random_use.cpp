@@ -324,6 +324,7 @@ private:
     // Input.
     void activate();
     void keys(const QKeySequence &sequence);
+    void settle();
     void keyClick(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void mouse(QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons,
                Qt::KeyboardModifiers modifiers);
@@ -487,10 +488,6 @@ void TestRandomUse::randomUse()
         const int before = history().index();
         const int count = history().count();
         randomAction();
-        // A dialog is shown with open(): its answer, and the change that answer makes, come after
-        // the action that showed it has returned.
-        if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000))
-            fail(QStringLiteral("a dialog stayed open"));
         if (m_noPush && history().count() != count)
             fail(QStringLiteral("the history went from %1 to %2 steps").arg(count).arg(history().count()));
         // A step pushed below the checkpoint's index, or the oldest steps dropped to keep within
@@ -1180,6 +1177,7 @@ void TestRandomUse::keys(const QKeySequence &sequence)
     activate();
     QWidget *focus = QApplication::focusWidget();
     QTest::keySequence(focus ? focus : m_window.get(), sequence);
+    settle();
 }
 
 void TestRandomUse::keyClick(Qt::Key key, Qt::KeyboardModifiers modifiers)
@@ -1187,6 +1185,7 @@ void TestRandomUse::keyClick(Qt::Key key, Qt::KeyboardModifiers modifiers)
     activate();
     QWidget *focus = QApplication::focusWidget();
     QTest::keyClick(focus ? focus : m_window.get(), key, modifiers);
+    settle();
 }
 
 // One mouse event, delivered as the window system delivers it to the widget that has the mouse.
@@ -1197,6 +1196,16 @@ void TestRandomUse::mouse(QWidget *target, QEvent::Type type, QPoint at, Qt::Mou
                       QPointingDevice::primaryPointingDevice());
     QSpontaneKeyEvent::setSpontaneous(&event);
     qApp->notify(target, &event);
+    if (type == QEvent::MouseButtonRelease)
+        settle();
+}
+
+// A dialog is shown with open(): it is answered, and its answer makes its change, after the input
+// that showed it has returned. Waits for that, as a user would.
+void TestRandomUse::settle()
+{
+    if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000))
+        fail(QStringLiteral("a dialog stayed open"));
 }
 
 // Mostly on the drawing, then just beside it, beyond the window, and now and then at the ends of
@@ -1268,6 +1277,7 @@ TestRandomUse::Route TestRandomUse::useMenu(const char *menuName, QAction *item)
         return Route::OffInMenu;
     }
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    settle();
     if (menu->isVisible()) {
         fail(QStringLiteral("the %1 menu stayed open after its item %2").arg(QLatin1String(menuName), item->text()));
         menu->hide();
@@ -1292,6 +1302,7 @@ TestRandomUse::Route TestRandomUse::run(QAction *item, const char *menuName, con
     }
     begin(what);
     item->trigger();
+    settle();
     return Route::Straight;
 }
 
@@ -1460,6 +1471,7 @@ void TestRandomUse::selectTool(bool byKey)
     } else {
         begin(QStringLiteral("click %1").arg(word));
         QTest::mouseClick(m_window->findChild<QToolButton *>(word), Qt::LeftButton);
+        settle();
     }
     if (m_window->tools().ToolMode != row.tool)
         fail(QStringLiteral("the tool is %1 after %2").arg(toolWord(m_window->tools().ToolMode), word));
