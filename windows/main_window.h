@@ -27,9 +27,10 @@ class SpinButton;
 // the controls and stay in the image there.
 //
 // Every change of the drawing is one operation of the core, performed through perform(): it runs
-// the whole change, from the event that starts it to its end (a block copy asks its question in
-// between), records it as one step of the undo history, repaints what it touched and reports it
-// once. Closing the window with changes since the last save or open asks first.
+// the whole change at once, records it as one step of the undo history, repaints what it touched
+// and reports it once. No change waits for the user: a dialog is shown with open(), and its answer
+// performs the change (a COPY release takes the block; COPY POINT's answer merges it). Closing the
+// window with changes since the last save or open asks first.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
