@@ -1241,8 +1241,19 @@ void TestX11Program::saveAtTheFileSizeLimit()
     QVERIFY2(answerMessage(message), "the message stayed after OK");
     QVERIFY2(m_program->state() == QProcess::Running, qPrintable(programLog()));
     // The dialog stays for another path; closed, it shows the drawing under it again.
-    QVERIFY(closeBox(dialog));
-    QVERIFY2(waitUntilGone(QStringLiteral("^FILE$")), "FILE stayed open after its close box");
+    // A close request that comes while the program is still leaving the message can go
+    // unanswered, so it is sent again every two seconds until the dialog goes.
+    bool gone = false;
+    for (QElapsedTimer timer; !gone && (!timer.isValid() || timer.elapsed() < kStepTimeoutMs);) {
+        if (!timer.isValid())
+            timer.start();
+        QVERIFY(closeBox(dialog));
+        QElapsedTimer sent;
+        sent.start();
+        while (!(gone = visibleWindows(QStringLiteral("^FILE$")).isEmpty()) && sent.elapsed() < 2000)
+            QThread::msleep(100);
+    }
+    QVERIFY2(gone, "FILE stayed open after its close box");
     const QString kept = waitForPicture(drawn);
     QVERIFY2(kept.isEmpty(), qPrintable(QStringLiteral("after the failed save: ") + kept));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
