@@ -315,7 +315,7 @@ std::size_t thousandStepsBytes()
     return w.window->history().count() == 1000 ? w.window->history().bytes() : 0;
 }
 
-// One preview frame while dragging: the overlay redrawn for a pointer move and the repaint of the
+// One preview frame while dragging: the preview redrawn for a pointer move and the repaint of the
 // rectangles it changed, beside drawing the same stroke into the image and repainting the same
 // rectangles. Both are sent the pointer move, which shows the pointer's place in the point box
 // whether a button is held or not.
@@ -341,11 +341,11 @@ void previewCases(int ratio)
                 bool other = false;
                 for (auto _ : s) {
                     const QPoint at = (other = !other) ? p.other : p.to;
-                    const QRect before = w.window->overlay().drawn();
+                    const QRect before = w.window->screen().preview().drawn();
                     QMouseEvent move(QEvent::MouseMove, at, area->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
                                      Qt::NoModifier);
                     QCoreApplication::sendEvent(area, &move);
-                    const QRect changed = before | w.window->overlay().drawn();
+                    const QRect changed = before | w.window->screen().preview().drawn();
                     area->render(&target, changed.topLeft(), QRegion(changed), QWidget::RenderFlags());
                 }
             },
@@ -359,9 +359,8 @@ void previewCases(int ratio)
                 tools.ToolMode = p.tool;
                 Press(tools, Qt::LeftButton, {}, p.from.x(), p.from.y());
                 Surface surface;
-                ChangedArea touched(surface);
                 Release(tools, w.settings, surface, nullptr, Qt::LeftButton, {}, p.to.x(), p.to.y());
-                const QRect changed = touched.rect();
+                const QRect changed = surface.touchedRows().bounds();
                 for (auto _ : s) {
                     // Every move shows where the pointer is, with a button held or not.
                     const QPoint at = (other = !other) ? p.other : p.to;

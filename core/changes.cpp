@@ -47,20 +47,18 @@ bool savedWhole(const PictureRead &read, const QString &path)
 Change releasePointer(const PointerTools &tools, DrawSettings &settings, Surface &surface, Qt::MouseButtons button,
                       Qt::KeyboardModifiers shift, float x, float y, std::optional<CapturedBlock> *captured)
 {
-    const ChangedArea area(surface);
     BlockCapture capture(surface);
     Release(tools, settings, surface, &capture, button, shift, x, y);
     if (captured)
         *captured = capture.captured();
-    return {area.rect(), 0, {}};
+    return {0, {}};
 }
 
 Change mergeCopy(Surface &surface, DrawSettings &settings, const CapturedBlock &captured,
                  const DestinationAnswer &answer)
 {
-    const ChangedArea area(surface);
     const bool overValue = MergeCapturedBlock(surface, settings, captured, answer);
-    return {area.rect(), overValue ? 1 : 0, {}};
+    return {overValue ? 1 : 0, {}};
 }
 
 Change drawTypedLine(Surface &surface, DrawSettings &settings, const TypedLine &line)
@@ -71,12 +69,11 @@ Change drawTypedLine(Surface &surface, DrawSettings &settings, const TypedLine &
     settings.InputY2 = line.y2;
     // Each point is checked on its own, and each beyond the limits is warned about.
     const int warnings = int(beyondEntryLimits(line.x1, line.y1)) + int(beyondEntryLimits(line.x2, line.y2));
-    const ChangedArea area(surface);
     // The differences fit the Integer range, so the stroke's float differences are the same
     // numbers exactly.
     ThickStroke(surface, settings, settings.InputX1, settings.InputY1, settings.InputX2, settings.InputY2,
                 settings.PenColorNo);
-    return {area.rect(), warnings, {}};
+    return {warnings, {}};
 }
 
 Change drawTypedRings(Surface &surface, DrawSettings &settings, const TypedRings &rings)
@@ -84,24 +81,21 @@ Change drawTypedRings(Surface &surface, DrawSettings &settings, const TypedRings
     settings.InputX1 = rings.x;
     settings.InputY1 = rings.y;
     settings.InputR = rings.r;
-    const ChangedArea area(surface);
     // Unlike the pointer CIRCLE tool, typed rings keep the pen's colour and dash style.
     Rings(surface, settings, settings.InputX1, settings.InputY1, settings.InputR, settings.PenColorNo);
-    return {area.rect(), int(beyondEntryLimits(rings.x, rings.y)), {}};
+    return {int(beyondEntryLimits(rings.x, rings.y)), {}};
 }
 
 Change stepPenStrokes(Surface &surface, DrawSettings &settings)
 {
-    const ChangedArea area(surface);
     StepStrokes(surface, settings);
-    return {area.rect(), 0, {}};
+    return {0, {}};
 }
 
 Change stepPenStyle(Surface &surface, DrawSettings &settings)
 {
-    const ChangedArea area(surface);
     StepStyle(surface, settings);
-    return {area.rect(), 0, {}};
+    return {0, {}};
 }
 
 Change saveDrawing(Surface &surface, const QString &path)
@@ -110,33 +104,30 @@ Change saveDrawing(Surface &surface, const QString &path)
     // drawing and the pen as they were, without having touched a pixel.
     const PictureWrite written = writePicture(pictureAsSaved(surface), path);
     if (!written.ok)
-        return {{}, 0, written.error};
-    const ChangedArea area(surface);
+        return {0, written.error};
     BlankSwatch(surface, BlankOrder::LowerFirst);
     surface.pen().DrawWidth = 1;
-    return {area.rect(), 0, {}, path};
+    return {0, {}, path};
 }
 
 Change openPicture(Surface &surface, const QString &path)
 {
     const PictureRead read = readPicture(path);
     if (!read.ok())
-        return {{}, 0, read.error};
-    const ChangedArea area(surface);
+        return {0, read.error};
     surface.setPicture(read.image);
-    return {area.rect(), 0, {}, savedWhole(read, path) ? path : QString()};
+    return {0, {}, savedWhole(read, path) ? path : QString()};
 }
 
 Change pastePicture(Surface &surface, const QByteArray &bytes, const QString &origin)
 {
     if (bytes.isEmpty())
-        return {{}, 0, QStringLiteral("Could not paste: the clipboard holds no picture.")};
+        return {0, QStringLiteral("Could not paste: the clipboard holds no picture.")};
     const PictureRead read = readPictureData(bytes, origin);
     if (!read.ok())
-        return {{}, 0, read.error};
-    const ChangedArea area(surface);
+        return {0, read.error};
     surface.setPicture(read.image);
-    return {area.rect(), 0, {}};
+    return {0, {}};
 }
 
 QImage pictureAsSaved(const Surface &surface)

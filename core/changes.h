@@ -6,7 +6,6 @@
 #include "surface/surface.h"
 
 #include <QByteArray>
-#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -15,9 +14,9 @@
 namespace velmora {
 
 // Every change a user makes to the drawing is one of the operations below. Each does the whole
-// change and says what it did; the main window performs them all in one place.
+// change and says what it did; where it drew, the drawing's touched rows say. The main window
+// performs them all in one place.
 struct Change {
-    QRect rect;       // the union of the pixels it touched; empty when it touched none
     int warnings = 0; // typed points beyond their limits, each warned about and used all the same
     QString error;    // why it failed, for the user; the drawing is then as it was
     // After an open or a save that succeeded: the path File ▸ Save may write the drawing to again

@@ -27,6 +27,7 @@ std::size_t DrawingHistory::cost(const Step &step)
 
 bool DrawingHistory::recordStep(const QString &name)
 {
+    Q_ASSERT(!m_turning);
     DrawingDiff diff = m_surface.takeDifference();
     if (diff.isEmpty())
         return false;
@@ -42,6 +43,8 @@ bool DrawingHistory::recordStep(const QString &name)
 
 void DrawingHistory::takeChangeAsNoStep()
 {
+    // What an undo turned is in no step's way: it would be taken out of every step.
+    Q_ASSERT(!m_turning);
     const TouchedRows &touched = m_surface.touchedRows();
     if (!touched.isEmpty())
         for (Step &step : m_steps) {
@@ -67,18 +70,28 @@ QString DrawingHistory::redoText() const
 
 void DrawingHistory::undo()
 {
+    endTurn();
     if (!canUndo())
         return;
     m_surface.applyDifference(m_steps[--m_index].diff);
+    m_turning = true;
     emit changed();
 }
 
 void DrawingHistory::redo()
 {
+    endTurn();
     if (!canRedo())
         return;
     m_surface.applyDifference(m_steps[m_index++].diff);
+    m_turning = true;
     emit changed();
+}
+
+void DrawingHistory::endTurn()
+{
+    if (std::exchange(m_turning, false))
+        m_surface.endTurn();
 }
 
 void DrawingHistory::setSaved()

@@ -53,9 +53,12 @@ public:
     // The name of the step an undo or a redo would take; empty when there is none.
     QString undoText() const;
     QString redoText() const;
-    // Turns the drawing back by one step, or on by one; nothing when there is none.
+    // Turns the drawing back by one step, or on by one; nothing when there is none. The drawing's
+    // touched rows then say what turned, for whoever shows the drawing, until endTurn() lets them
+    // go: the next change starts after it.
     void undo();
     void redo();
+    void endTurn();
 
     // How many steps there are, and how many of them the drawing has taken (the others are to redo).
     int count() const { return int(m_steps.size()); }
@@ -91,6 +94,7 @@ private:
     std::deque<Step> m_steps;
     std::size_t m_index = 0;               // the steps before it are done, those from it on are to redo
     std::optional<std::size_t> m_saved{0}; // the index the drawing was saved at, if it is still there
+    bool m_turning = false;                // an undo or a redo has not yet ended
 };
 
 } // namespace velmora

@@ -24,7 +24,7 @@ public:
     virtual void copyBlock(int16_t pressX, int16_t pressY, float dx, float dy) = 0;
 };
 
-// A drag as a tool's release draws it, on the drawing or, for a preview, on the overlay.
+// A drag as a tool's release draws it, on the drawing or, for a preview, on the preview layer.
 struct ToolDrag {
     Canvas &canvas;
     const DrawSettings &settings;
@@ -51,7 +51,7 @@ struct ToolRow {
     const char *word;
     const char *toolTip;
     Qt::Key key; // chooses the tool from the keyboard; shown beside its item in the Tools menu
-    // A release with the tool, and its preview: the same function draws onto the overlay.
+    // A release with the tool, and its preview: the same function draws onto the preview layer.
     void (*release)(const ToolDrag &drag);
 };
 

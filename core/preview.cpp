@@ -11,32 +11,32 @@ namespace {
 class BlockOutliner : public BlockCopier
 {
 public:
-    explicit BlockOutliner(Overlay &overlay) : m_overlay(overlay) {}
+    explicit BlockOutliner(PreviewLayer &layer) : m_layer(layer) {}
     void copyBlock(int16_t pressX, int16_t pressY, float dx, float dy) override
     {
-        m_overlay.outline(BlockInside(pressX, pressY, dx, dy));
+        m_layer.outline(BlockInside(pressX, pressY, dx, dy));
     }
 
 private:
-    Overlay &m_overlay;
+    PreviewLayer &m_layer;
 };
 
 } // namespace
 
-void PreviewRelease(const PointerTools &tools, const DrawSettings &settings, Overlay &overlay, float x, float y)
+void PreviewRelease(const PointerTools &tools, const DrawSettings &settings, PreviewLayer &layer, float x, float y)
 {
-    BlockOutliner outliner(overlay);
-    Release(tools, settings, overlay, &outliner, Qt::NoButton, Qt::NoModifier, x, y);
+    BlockOutliner outliner(layer);
+    Release(tools, settings, layer, &outliner, Qt::NoButton, Qt::NoModifier, x, y);
 }
 
-void PreviewTyped(const DrawSettings &settings, Overlay &overlay, const std::optional<TypedLine> &line,
+void PreviewTyped(const DrawSettings &settings, PreviewLayer &layer, const std::optional<TypedLine> &line,
                   const std::optional<TypedRings> &rings)
 {
-    overlay.pen().DrawStyle = settings.PenStyle;
+    layer.pen().DrawStyle = settings.PenStyle;
     if (line)
-        ThickStroke(overlay, settings, line->x1, line->y1, line->x2, line->y2, settings.PenColorNo);
+        ThickStroke(layer, settings, line->x1, line->y1, line->x2, line->y2, settings.PenColorNo);
     if (rings)
-        Rings(overlay, settings, rings->x, rings->y, rings->r, settings.PenColorNo);
+        Rings(layer, settings, rings->x, rings->y, rings->r, settings.PenColorNo);
 }
 
 } // namespace velmora

@@ -3,22 +3,22 @@
 #include "core/changes.h"
 #include "core/draw_settings.h"
 #include "core/pointer_tools.h"
-#include "surface/overlay.h"
+#include "surface/preview_layer.h"
 
 #include <optional>
 
 namespace velmora {
 
-// Previews: what a change would draw, drawn onto an overlay by the same strokes that would draw it
+// Previews: what a change would draw, drawn onto the preview layer by the same strokes that would draw it
 // into the drawing. Nothing here touches the drawing or the settings.
 
 // What a release at (x, y) would draw: the stroke or rings of the tool, or for COPY an outline of
 // the block it would take. INPUT draws nothing.
-void PreviewRelease(const PointerTools &tools, const DrawSettings &settings, Overlay &overlay, float x, float y);
+void PreviewRelease(const PointerTools &tools, const DrawSettings &settings, PreviewLayer &layer, float x, float y);
 
 // Typed values as DETA INPUT would draw them: the line, the rings, or both, each only when all its
 // boxes hold numbers.
-void PreviewTyped(const DrawSettings &settings, Overlay &overlay, const std::optional<TypedLine> &line,
+void PreviewTyped(const DrawSettings &settings, PreviewLayer &layer, const std::optional<TypedLine> &line,
                   const std::optional<TypedRings> &rings);
 
 } // namespace velmora

@@ -8,46 +8,6 @@
 
 namespace velmora {
 
-TouchedRows::TouchedRows(int height)
-    : m_left(std::size_t(std::max(height, 0)), INT_MAX), m_right(std::size_t(std::max(height, 0)), INT_MIN),
-      m_top(INT_MAX), m_bottom(INT_MIN), m_leftmost(INT_MAX), m_rightmost(INT_MIN)
-{
-}
-
-void TouchedRows::add(int y, int left, int right)
-{
-    int &l = m_left[std::size_t(y)], &r = m_right[std::size_t(y)];
-    l = std::min(l, left);
-    r = std::max(r, right);
-    m_top = std::min(m_top, y);
-    m_bottom = std::max(m_bottom, y);
-    m_leftmost = std::min(m_leftmost, left);
-    m_rightmost = std::max(m_rightmost, right);
-}
-
-QRect TouchedRows::bounds() const
-{
-    return isEmpty() ? QRect() : QRect(QPoint(m_leftmost, m_top), QPoint(m_rightmost, m_bottom));
-}
-
-void TouchedRows::addRect(const QRect &rect)
-{
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        add(y, rect.left(), rect.right());
-}
-
-void TouchedRows::clear()
-{
-    for (int y = m_top; y <= m_bottom; ++y) {
-        m_left[std::size_t(y)] = INT_MAX;
-        m_right[std::size_t(y)] = INT_MIN;
-    }
-    m_top = INT_MAX;
-    m_bottom = INT_MIN;
-    m_leftmost = INT_MAX;
-    m_rightmost = INT_MIN;
-}
-
 DrawingDiff DrawingDiff::take(QImage &earlier, const QImage &image, const TouchedRows &rows)
 {
     DrawingDiff diff;
@@ -121,14 +81,19 @@ bool DrawingDiff::strip(const TouchedRows &rows)
     return true;
 }
 
-QRect DrawingDiff::applyTo(QImage &image) const
+void DrawingDiff::applyTo(QImage &image) const
 {
     for (const Run &run : m_runs) {
         QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(run.y)) + run.x;
         for (int i = 0; i < run.count; ++i)
             row[i] ^= run.bits;
     }
-    return m_rect;
+}
+
+void DrawingDiff::addTo(TouchedRows &rows) const
+{
+    for (const Run &run : m_runs)
+        rows.add(run.y, run.x, run.x + run.count - 1);
 }
 
 } // namespace velmora

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "surface/touched_rows.h"
+
 #include <QImage>
 #include <QRect>
 
@@ -9,33 +11,6 @@
 #include <vector>
 
 namespace velmora {
-
-// The span of columns touched in each row of an image, for a run of changes: where to look for
-// what they changed, without looking at the rest of the image.
-class TouchedRows
-{
-public:
-    explicit TouchedRows(int height);
-
-    // Columns left to right (inclusive) of row y were touched.
-    void add(int y, int left, int right);
-    void addRect(const QRect &rect);
-    void clear();
-
-    bool isEmpty() const { return m_top > m_bottom; }
-    int top() const { return m_top; }
-    int bottom() const { return m_bottom; }
-    // The rectangle around every span; empty when none was touched.
-    QRect bounds() const;
-    // The touched span of row y; left > right when the row was not touched.
-    int left(int y) const { return m_left[std::size_t(y)]; }
-    int right(int y) const { return m_right[std::size_t(y)]; }
-
-private:
-    std::vector<int> m_left, m_right;
-    int m_top, m_bottom;
-    int m_leftmost, m_rightmost;
-};
 
 // What the allocator takes for a block of requested bytes: glibc's malloc puts an 8-byte header
 // before each block, rounds it up to 16 bytes and takes at least 32.
@@ -55,8 +30,10 @@ public:
     // brought up to image there. Both are 32-bit images of one size.
     static DrawingDiff take(QImage &earlier, const QImage &image, const TouchedRows &rows);
 
-    // Turns image from one state into the other; returns the rectangle it changed.
-    QRect applyTo(QImage &image) const;
+    // Turns image from one state into the other.
+    void applyTo(QImage &image) const;
+    // Adds where it turns pixels to rows.
+    void addTo(TouchedRows &rows) const;
 
     // Leaves out every pixel of rows: something else has written them since, and turning them
     // would undo that too. A run is cut where rows cover part of it. Returns whether any pixel

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "surface/drawing_diff.h"
+#include "surface/touched_rows.h"
 
 #include <QImage>
 
@@ -12,8 +12,8 @@
 namespace velmora {
 
 // Writes one colour straight into the scan lines of one or more images of one size and format
-// width, and keeps the bounding box of what it wrote and the span it wrote in each row. The
-// rasteriser has already clipped to the images.
+// width, and hands the span it wrote in each row to the images' touched rows. The rasteriser has
+// already clipped to the images.
 template <std::size_t Images>
 class ImagePlot
 {
@@ -34,10 +34,6 @@ public:
     {
         for (QRgb *bits : m_bits)
             bits[y * m_stride + x] = m_colour;
-        m_left = std::min<Bound>(m_left, x);
-        m_right = std::max<Bound>(m_right, x);
-        m_top = std::min<Bound>(m_top, y);
-        m_bottom = std::max<Bound>(m_bottom, y);
         // A path stays on one row for a while: its span there is kept here and handed on when
         // the path leaves the row.
         if (y != m_rowY) {
@@ -52,20 +48,11 @@ public:
     {
         for (QRgb *bits : m_bits)
             std::fill_n(bits + y * m_stride + xFrom, xTo - xFrom + 1, m_colour);
-        m_left = std::min<Bound>(m_left, xFrom);
-        m_right = std::max<Bound>(m_right, xTo);
-        m_top = std::min<Bound>(m_top, y);
-        m_bottom = std::max<Bound>(m_bottom, y);
         m_touched.add(y, xFrom, xTo);
-    }
-    // The bounding box of what was written; empty when nothing was.
-    QRect changed() const
-    {
-        return m_left > m_right ? QRect() : QRect(QPoint(int(m_left), int(m_top)), QPoint(int(m_right), int(m_bottom)));
     }
 
 private:
-    // The bounds are of a type the pixel stores cannot alias, so that they stay in registers
+    // The row's span is of a type the pixel stores cannot alias, so that it stays in registers
     // while a line is drawn instead of being written back after every pixel.
     using Bound = long long;
 
@@ -79,7 +66,6 @@ private:
     int m_stride;
     QRgb m_colour;
     TouchedRows &m_touched;
-    Bound m_left = INT_MAX, m_top = INT_MAX, m_right = INT_MIN, m_bottom = INT_MIN;
     Bound m_rowY = -1, m_rowLeft = 0, m_rowRight = 0;
 };
 

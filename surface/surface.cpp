@@ -12,20 +12,17 @@ namespace velmora {
 
 namespace {
 
-// Draws with an ImagePlot of colour and returns the rectangle it changed; the plot hands its last
-// row to touched as it ends, before the change is reported.
+// Draws with an ImagePlot of colour, which hands each row it wrote to touched.
 template <class Draw>
-QRect drawWith(QImage &image, int colour, TouchedRows &touched, Draw &&draw)
+void drawWith(QImage &image, int colour, TouchedRows &touched, Draw &&draw)
 {
     ImagePlot<1> plot({&image}, paletteColour(colour), touched);
     draw(plot);
-    return plot.changed();
 }
 
 } // namespace
 
-Surface::Surface(QObject *parent)
-    : QObject(parent), m_image(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32), m_touched(kSurfaceHeight)
+Surface::Surface() : m_image(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32), m_touched(kSurfaceHeight)
 {
     m_image.fill(paletteColour(kBrightWhite));
     m_taken = m_image.copy();
@@ -46,31 +43,34 @@ DrawingDiff Surface::takeDifference()
 void Surface::applyDifference(const DrawingDiff &diff)
 {
     diff.applyTo(m_taken);
-    report(diff.applyTo(m_image));
+    diff.applyTo(m_image);
+    diff.addTo(m_touched);
 }
 
-void Surface::report(const QRect &rect)
+void Surface::endTurn()
 {
-    if (!rect.isEmpty())
-        emit changed(rect);
+#ifndef QT_NO_DEBUG
+    QImage taken = m_taken.copy();
+    Q_ASSERT(DrawingDiff::take(taken, m_image, m_touched).isEmpty());
+#endif
+    m_touched.clear();
 }
 
 void Surface::drawLine(float x1, float y1, float x2, float y2, int colour)
 {
-    report(drawWith(m_image, colour, m_touched,
-                    [&](ImagePlot<1> &plot) { raster::line(pen(), x1, y1, x2, y2, m_image.rect(), plot); }));
+    drawWith(m_image, colour, m_touched,
+             [&](ImagePlot<1> &plot) { raster::line(pen(), x1, y1, x2, y2, m_image.rect(), plot); });
 }
 
 void Surface::drawCircle(float x, float y, float radius, int colour)
 {
-    report(drawWith(m_image, colour, m_touched,
-                    [&](ImagePlot<1> &plot) { raster::circle(pen(), x, y, radius, m_image.rect(), plot); }));
+    drawWith(m_image, colour, m_touched,
+             [&](ImagePlot<1> &plot) { raster::circle(pen(), x, y, radius, m_image.rect(), plot); });
 }
 
 void Surface::drawPasses(raster::Passes &passes)
 {
-    report(
-        drawWith(m_image, passes.colour(), m_touched, [&](ImagePlot<1> &plot) { passes.draw(m_image.rect(), plot); }));
+    drawWith(m_image, passes.colour(), m_touched, [&](ImagePlot<1> &plot) { passes.draw(m_image.rect(), plot); });
 }
 
 QRect blockInsideDrawing(int16_t x, int16_t y, int32_t width, int32_t height)
@@ -94,9 +94,7 @@ Surface::BlockPart Surface::captureBlock(int16_t x, int16_t y, int32_t width, in
 
 void Surface::transferBlock(const QImage &block, int32_t x, int32_t y, RasterOp op)
 {
-    const QRect changed = blockTransfer(m_image, x, y, block.width(), block.height(), block, 0, 0, op);
-    touch(changed);
-    report(changed);
+    touch(blockTransfer(m_image, x, y, block.width(), block.height(), block, 0, 0, op));
 }
 
 void Surface::setPicture(const QImage &picture)
@@ -106,17 +104,6 @@ void Surface::setPicture(const QImage &picture)
     painter.drawImage(0, 0, picture);
     painter.end();
     touch(m_image.rect());
-    report(m_image.rect());
-}
-
-ChangedArea::ChangedArea(const Surface &surface)
-    : m_connection(QObject::connect(&surface, &Surface::changed, [this](const QRect &rect) { m_rect |= rect; }))
-{
-}
-
-ChangedArea::~ChangedArea()
-{
-    QObject::disconnect(m_connection);
 }
 
 } // namespace velmora

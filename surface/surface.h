@@ -5,7 +5,6 @@
 #include "surface/pixel_canvas.h"
 
 #include <QImage>
-#include <QObject>
 #include <QRect>
 
 namespace velmora {
@@ -18,14 +17,13 @@ inline constexpr int kSurfaceHeight = 371;
 QRect blockInsideDrawing(int16_t x, int16_t y, int32_t width, int32_t height);
 
 // The drawing: one persistent 492 × 371 image, white at start. Everything drawn stays in it, the
-// main window shows it and a save writes it. Each operation reports the rectangle it changed
-// through changed(), so a view repaints only that; a thick stroke is drawn, and reported, as it ends.
-class Surface : public QObject, public PixelCanvas
+// main window shows it and a save writes it. Where each operation wrote is kept in touchedRows(),
+// the one account of what a change did: its undo step, the picture on the screen and the repaint
+// all read it there. A thick stroke is drawn, and touches its rows, as it ends.
+class Surface : public PixelCanvas
 {
-    Q_OBJECT
-
 public:
-    explicit Surface(QObject *parent = nullptr);
+    Surface();
 
     const QImage &image() const { return m_image; }
     QRect rect() const { return m_image.rect(); }
@@ -47,17 +45,20 @@ public:
     void setPicture(const QImage &picture);
 
     // What the drawing changed since the last call (or since it was made): the difference to the
-    // drawing as it was then. It costs what the changes touched, not the whole drawing.
+    // drawing as it was then. It costs what the changes touched, not the whole drawing. The touched
+    // rows start again empty.
     DrawingDiff takeDifference();
     // Where the drawing may have changed since the last takeDifference(): in each row, the columns
     // from the first to the last pixel an operation wrote, whether that changed the pixel or not.
     const TouchedRows &touchedRows() const { return m_touched; }
-    // Turns the drawing from one state of diff into the other. The state the next difference is
-    // taken against turns with it, so applying a difference leaves none behind.
+    // Turns the drawing from one state of diff into the other, and adds the pixels it turns to the
+    // touched rows. The state the next difference is taken against turns with it, so applying a
+    // difference leaves none behind.
     void applyDifference(const DrawingDiff &diff);
-
-signals:
-    void changed(const QRect &rect);
+    // After differences were applied, and nothing else written, once whoever shows the drawing has
+    // read where they turned it: lets the touched rows go. The drawing and the state the next
+    // difference is taken against turned together, so there is no difference to take there.
+    void endTurn();
 
 protected:
     void drawLine(float x1, float y1, float x2, float y2, int colour) override;
@@ -65,29 +66,11 @@ protected:
     void drawPasses(raster::Passes &passes) override;
 
 private:
-    void report(const QRect &rect);
     void touch(const QRect &rect);
 
     QImage m_image;
     QImage m_taken;        // the drawing as it was at the last takeDifference()
     TouchedRows m_touched; // where it may have changed since
-};
-
-// Collects the union of the rectangles the surface's operations change while it lives: what one
-// whole change of the drawing touched, however many lines and transfers it is made of.
-class ChangedArea
-{
-public:
-    explicit ChangedArea(const Surface &surface);
-    ~ChangedArea();
-    ChangedArea(const ChangedArea &) = delete;
-    ChangedArea &operator=(const ChangedArea &) = delete;
-
-    QRect rect() const { return m_rect; }
-
-private:
-    QRect m_rect;
-    QMetaObject::Connection m_connection;
 };
 
 } // namespace velmora

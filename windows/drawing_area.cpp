@@ -9,8 +9,8 @@
 
 namespace velmora {
 
-DrawingArea::DrawingArea(const Surface &surface, Overlay &overlay, QWidget *parent)
-    : QWidget(parent), m_surface(surface), m_overlay(overlay)
+DrawingArea::DrawingArea(const Surface &surface, ScreenPicture &screen, QWidget *parent)
+    : QWidget(parent), m_surface(surface), m_screen(screen)
 {
     setFixedSize(surface.image().size());
     setMouseTracking(true);
@@ -21,7 +21,7 @@ DrawingArea::DrawingArea(const Surface &surface, Overlay &overlay, QWidget *pare
 
 void DrawingArea::setGridShown(bool shown)
 {
-    m_overlay.setGridShown(shown);
+    m_screen.setGridShown(shown);
     update();
 }
 
@@ -31,7 +31,7 @@ void DrawingArea::paintEvent(QPaintEvent *event)
     // pixel becomes a sharp 2 × 2 block. What lies over the drawing is already in the picture.
     QPainter painter(this);
     const QRect rect = event->rect() & m_surface.rect();
-    painter.drawImage(rect, m_overlay.shown(), rect);
+    painter.drawImage(rect, m_screen.image(), rect);
 }
 
 void DrawingArea::mousePressEvent(QMouseEvent *event)

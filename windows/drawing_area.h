@@ -1,27 +1,28 @@
 #pragma once
 
-#include "surface/overlay.h"
+#include "surface/screen_picture.h"
 #include "surface/surface.h"
 
 #include <QWidget>
 
 namespace velmora {
 
-// The view of the drawing: the whole client area of the main window, showing the persistent image
-// at its own size (scaled without smoothing on a high-DPI screen), the overlay of what is about to
-// be drawn over it and, when switched on, a grid where it is white, and reporting the mouse on it.
+// The view of the drawing: the whole client area of the main window, showing the screen picture
+// (the drawing at its own size, scaled without smoothing on a high-DPI screen, the preview of what
+// is about to be drawn over it and, when switched on, a grid where it is white), and reporting the
+// mouse on it.
 // Controls placed on it keep their own mouse events. A file dropped onto it is handed on.
 class DrawingArea : public QWidget
 {
     Q_OBJECT
 
 public:
-    DrawingArea(const Surface &surface, Overlay &overlay, QWidget *parent = nullptr);
+    DrawingArea(const Surface &surface, ScreenPicture &screen, QWidget *parent = nullptr);
 
     // A light grid every 10 pixels, stronger every 50, showing where the drawing is white and
     // never in it.
     void setGridShown(bool shown);
-    bool gridShown() const { return m_overlay.gridShown(); }
+    bool gridShown() const { return m_screen.gridShown(); }
 
 signals:
     void pressed(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at);
@@ -43,7 +44,7 @@ protected:
 
 private:
     const Surface &m_surface;
-    Overlay &m_overlay;
+    ScreenPicture &m_screen;
 };
 
 } // namespace velmora

@@ -64,7 +64,7 @@ const QString kOverValue = QStringLiteral("OVER VALUE!!");
 } // namespace
 
 MainWindow::MainWindow(DrawSettings &settings, QWidget *parent)
-    : QMainWindow(parent), m_settings(settings), m_overlay(m_surface), m_history(m_surface)
+    : QMainWindow(parent), m_settings(settings), m_screen(m_surface), m_history(m_surface)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("VELMORA"));
@@ -73,7 +73,7 @@ MainWindow::MainWindow(DrawSettings &settings, QWidget *parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
-    m_area = new DrawingArea(m_surface, m_overlay, this);
+    m_area = new DrawingArea(m_surface, m_screen, this);
     setCentralWidget(m_area);
     connect(m_area, &DrawingArea::pressed, this, &MainWindow::press);
     connect(m_area, &DrawingArea::moved, this, &MainWindow::move);
@@ -256,7 +256,7 @@ void MainWindow::pasteFromClipboard()
     const Change change =
         picture.error.isEmpty()
             ? perform(QStringLiteral("paste"), [&] { return pastePicture(m_surface, picture.bytes, picture.origin); })
-            : Change{{}, 0, picture.error};
+            : Change{0, picture.error};
     if (!change.error.isEmpty())
         showWarning(this, windowTitle(), change.error, QStringLiteral("PasteMessage"));
 }
@@ -266,14 +266,13 @@ void MainWindow::undoOrRedo(bool undo)
     const QString name = undo ? m_history.undoText() : m_history.redoText();
     perform((undo ? QStringLiteral("Undo ") : QStringLiteral("Redo ")) + name,
             [&] {
-                const ChangedArea area(m_surface);
                 if (undo)
                     m_history.undo();
                 else
                     m_history.redo();
-                return Change{area.rect(), 0, {}};
+                return Change{};
             },
-            Recording::NoStep);
+            Recording::Turn);
 }
 
 void MainWindow::load()
@@ -285,21 +284,29 @@ void MainWindow::load()
     // Drawn straight, not performed: the window is not shown yet, and this is no change of the
     // user's, nor a step to undo.
     FirstSwatchLine(m_surface, m_settings);
+    m_screen.showChanges(m_surface.touchedRows());
     m_history.takeChangeAsNoStep();
 }
 
 Change MainWindow::perform(const QString &name, const std::function<Change()> &operation, Recording recording)
 {
     const Change change = operation();
-    if (recording == Recording::Step && change.error.isEmpty())
+    // What the change touched, once: the screen shows it and the repaint covers it, then the
+    // history takes it as the step's difference.
+    const TouchedRows &touched = m_surface.touchedRows();
+    const QRect rect = touched.bounds();
+    m_screen.showChanges(touched);
+    if (recording == Recording::Turn)
+        m_history.endTurn();
+    else if (recording == Recording::Step && change.error.isEmpty())
         m_history.recordStep(name);
     else
         m_history.takeChangeAsNoStep();
     for (int i = 0; i < change.warnings; ++i)
         writeCommand(kOverValue);
-    if (!change.rect.isEmpty()) {
-        m_area->update(change.rect);
-        emit drawingChanged(name, change.rect);
+    if (!rect.isEmpty()) {
+        m_area->update(rect);
+        emit drawingChanged(name, rect);
     }
     return change;
 }
@@ -329,15 +336,15 @@ void MainWindow::move(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPoi
     m_pointBox->setText(Move(button, shift, float(at.x()), float(at.y())));
     // While a button is held, the coming stroke follows the pointer.
     if (button != Qt::NoButton)
-        showPreview([&] { PreviewRelease(m_tools, m_settings, m_overlay, float(at.x()), float(at.y())); });
+        showPreview([&] { PreviewRelease(m_tools, m_settings, m_screen.preview(), float(at.x()), float(at.y())); });
 }
 
 void MainWindow::showPreview(const std::function<void()> &draw)
 {
-    QRect changed = m_overlay.clear();
+    QRect changed = m_screen.clearPreview();
     if (draw) {
         draw();
-        changed |= m_overlay.drawn();
+        changed |= m_screen.preview().drawn();
     }
     if (!changed.isEmpty())
         m_area->update(changed);
@@ -363,7 +370,7 @@ void MainWindow::showNumericEntry()
     auto *dialog = new NumericEntryDialog(this);
     // The values show on the drawing as they are typed, and go with the dialog.
     const auto preview = [this, dialog] {
-        showPreview([&] { PreviewTyped(m_settings, m_overlay, dialog->lineSoFar(), dialog->ringsSoFar()); });
+        showPreview([&] { PreviewTyped(m_settings, m_screen.preview(), dialog->lineSoFar(), dialog->ringsSoFar()); });
     };
     connect(dialog, &NumericEntryDialog::edited, this, preview);
     connect(dialog, &QDialog::finished, this, [this, dialog] {

@@ -5,7 +5,7 @@
 #include "core/draw_settings.h"
 #include "core/history.h"
 #include "core/pointer_tools.h"
-#include "surface/overlay.h"
+#include "surface/screen_picture.h"
 #include "surface/surface.h"
 
 #include <QMainWindow>
@@ -46,7 +46,8 @@ public:
 
     // Whether a change becomes a step of the undo history. Pen steps and the swatch blanked by a
     // save are none: what they draw stays through every undo and redo, until a step draws over it.
-    enum class Recording { Step, NoStep };
+    // Undo and redo are turns through the steps the history already holds.
+    enum class Recording { Step, NoStep, Turn };
 
     // Performs one change of the drawing, named as the user knows it ("LINE", "INPUT LINE",
     // "open", …), and returns what it did.
@@ -54,7 +55,7 @@ public:
                    Recording recording = Recording::Step);
 
     DrawingHistory &history() { return m_history; }
-    const Overlay &overlay() const { return m_overlay; }
+    const ScreenPicture &screen() const { return m_screen; }
 
     // Opens the picture at path as open does, with the same message on failure: a file dropped
     // onto the drawing, or named on the command line.
@@ -81,7 +82,6 @@ private:
     void move(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at);
     void release(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at);
     void showNumericEntry();
-    // Shows the FILE dialog; returns what it did.
     // Shows the FILE dialog and returns at once; then, if given, learns what it did once it is gone.
     enum class FileAction { None, Opened, Saved };
     void showFileDialog(const std::function<void(FileAction)> &then = {});
@@ -110,7 +110,7 @@ private:
 
     DrawSettings &m_settings;
     Surface m_surface;
-    Overlay m_overlay; // what is about to be drawn, over the drawing
+    ScreenPicture m_screen; // what the view shows: the drawing, the grid and the preview over them
     PointerTools m_tools;
     DrawingHistory m_history;
     QString m_lastPath; // where File ▸ Save writes without asking; empty: it shows the dialog

@@ -53,6 +53,17 @@ struct Drawing {
         StepStyle(surface, settings);
         history.takeChangeAsNoStep();
     }
+    // An undo or a redo, as the window performs it: the turn ends once it is shown.
+    void undo()
+    {
+        history.undo();
+        history.endTurn();
+    }
+    void redo()
+    {
+        history.redo();
+        history.endTurn();
+    }
     // A save, as the window performs it: no step, and the drawing counts as saved when it went through.
     bool save(const QString &path)
     {
@@ -123,18 +134,18 @@ void TestHistory::undoAndRedoAreExact()
     QCOMPARE(d.history.undoText(), QStringLiteral("ERASE"));
 
     for (int i = int(states.size()) - 2; i >= 0; --i) {
-        d.history.undo();
+        d.undo();
         QCOMPARE(firstDifference(d.surface.image(), states[i]), QString());
     }
     QVERIFY(!d.history.canUndo());
     QCOMPARE(d.history.undoText(), QString());
     for (int i = 1; i < int(states.size()); ++i) {
-        d.history.redo();
+        d.redo();
         QCOMPARE(firstDifference(d.surface.image(), states[i]), QString());
     }
     QVERIFY(!d.history.canRedo());
     // A new change after an undo drops the redo steps.
-    d.history.undo();
+    d.undo();
     QCOMPARE(d.history.redoText(), QStringLiteral("ERASE"));
     QVERIFY(d.line({10, 300}, {200, 300}));
     QVERIFY(!d.history.canRedo());
@@ -180,9 +191,9 @@ void TestHistory::everyKindOfSurfaceChange()
     }
     QVERIFY(d.history.recordStep(QStringLiteral("change")));
     const QImage after = d.surface.image().copy();
-    d.history.undo();
+    d.undo();
     QCOMPARE(firstDifference(d.surface.image(), before), QString());
-    d.history.redo();
+    d.redo();
     QCOMPARE(firstDifference(d.surface.image(), after), QString());
 }
 
@@ -303,9 +314,9 @@ void TestHistory::swatchBandThroughUndoAndRedo()
             QVERIFY2(undo ? d.history.canUndo() : d.history.canRedo(), qPrintable(when));
             const Made &step = made[undo ? at - 1 : at];
             if (undo)
-                d.history.undo();
+                d.undo();
             else
-                d.history.redo();
+                d.redo();
             at = undo ? at - 1 : at + 1;
             QVERIFY2(firstDifference(d.surface.image(), states[at]).isEmpty(),
                      qPrintable(when + QStringLiteral(": ") + firstDifference(d.surface.image(), states[at])));
@@ -333,7 +344,7 @@ void TestHistory::noChangeIsNoStep()
     QVERIFY(!d.line({10, 300}, {200, 300}, kBrightWhite, QStringLiteral("ERASE"))); // white over white
     QCOMPARE(d.history.count(), 1);
     // Nor does it drop the steps to redo.
-    d.history.undo();
+    d.undo();
     QVERIFY(!d.line({10, 300}, {200, 300}, kBrightWhite, QStringLiteral("ERASE")));
     QCOMPARE(d.history.redoText(), QStringLiteral("LINE"));
 }
@@ -378,9 +389,9 @@ void TestHistory::savedPoint()
         else if (token == QLatin1Char('S'))
             d.history.setSaved();
         else if (token == QLatin1Char('z'))
-            d.history.undo();
+            d.undo();
         else if (token == QLatin1Char('y'))
-            d.history.redo();
+            d.redo();
         // One signal for each change, however many steps a new one drops.
         if (token != QLatin1Char('S'))
             QCOMPARE(changes.count(), 1);
@@ -395,16 +406,16 @@ void TestHistory::savedPoint()
                                                                  .arg(d.history.isSaved() ? "" : "not ")));
     };
     while (d.history.canRedo())
-        d.history.redo();
+        d.redo();
     check();
     while (d.history.canUndo()) {
         changes.clear();
-        d.history.undo();
+        d.undo();
         QCOMPARE(changes.count(), 1);
         check();
     }
     while (d.history.canRedo()) {
-        d.history.redo();
+        d.redo();
         check();
     }
 }
@@ -435,7 +446,7 @@ void TestHistory::oldestStepsGoBeyondTheBudget()
     // The newest steps still undo exactly, down to the oldest kept; the saved state is where it was.
     for (int i = 0; i < kept; ++i) {
         QCOMPARE(d.history.isSaved(), 60 - i == 46);
-        d.history.undo();
+        d.undo();
         QCOMPARE(firstDifference(d.surface.image(), states[59 - i]), QString());
     }
     QVERIFY(!d.history.canUndo());
@@ -474,7 +485,7 @@ void TestHistory::budgetDropsOnlyWhatItMust()
     QVERIFY(d.history.bytes() + dotBytes > budget);
     // Undone to the oldest step kept: the dots of the dropped steps stay, the others are gone.
     while (d.history.canUndo())
-        d.history.undo();
+        d.undo();
     for (int i = 0; i <= 100; ++i) {
         const bool kept = i >= int(dropped) + 1;
         QVERIFY2(d.surface.image().pixel(dotAt(i)) == start.pixel(dotAt(i)) || !kept, qPrintable(QString::number(i)));

@@ -68,9 +68,9 @@ public:
                 m_steps += std::max(std::fabs(double(x2) - x1), std::fabs(double(y2) - y1)) * pen().DrawWidth;
             return;
         }
-        const ChangedArea area(*this);
+        takeDifference(); // so that any pixel it touches shows
         Surface::Line(x1, y1, x2, y2, colour);
-        if (!area.rect().isEmpty())
+        if (!touchedRows().isEmpty())
             fail("a line with an end that is not finite drew");
     }
     void Circle(float x, float y, float radius, int colour) override
@@ -83,9 +83,9 @@ public:
                            pen().DrawWidth;
             return;
         }
-        const ChangedArea area(*this);
+        takeDifference(); // so that any pixel it touches shows
         Surface::Circle(x, y, radius, colour);
-        if (!area.rect().isEmpty())
+        if (!touchedRows().isEmpty())
             fail("a circle with a value that is not finite drew");
     }
 
@@ -165,8 +165,9 @@ Change askAndMerge(FuzzedDestination &destination, Surface &surface, DrawSetting
 
 void checkInside(const Surface &surface, const Change &change)
 {
-    if (!change.rect.isEmpty() && !surface.rect().contains(change.rect))
-        fail("a change reports pixels outside the drawing");
+    const QRect touched = surface.touchedRows().bounds();
+    if (!touched.isEmpty() && !surface.rect().contains(touched))
+        fail("a change touched pixels outside the drawing");
     if (!change.error.isEmpty())
         fail("a drawing change failed");
 }
@@ -248,12 +249,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 break;
             }
             std::optional<CapturedBlock> captured;
+            if (tools.ToolMode == Tool::Copy)
+                surface.takeDifference(); // so that any pixel the release touches shows
             const Change released =
                 releasePointer(tools, settings, surface, Qt::LeftButton, Qt::NoModifier, x, y, &captured);
             checkInside(surface, released);
+            const bool releaseTouched = !surface.touchedRows().isEmpty();
             const Change change = askAndMerge(destination, surface, settings, captured);
             checkInside(surface, change);
-            if (captured && !released.rect.isEmpty())
+            if (captured && releaseTouched)
                 fail("a COPY release changed the drawing before its destination was known");
             const DestinationAnswer &a = destination.answer;
             const bool typed = destination.asked && a.kind == DestinationAnswer::Typed;

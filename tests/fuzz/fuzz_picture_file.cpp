@@ -154,9 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QFile::remove(path);
 
     Surface surface;
-    const ChangedArea area(surface);
     surface.setPicture(picture);
-    if (area.rect() != surface.rect())
+    if (surface.touchedRows().bounds() != surface.rect())
         fail("setting a picture did not report the whole drawing");
     checkShown(surface, picture, 0, 0);
     checkShown(surface, picture, std::min(picture.width(), kSurfaceWidth) - 1,

@@ -2,7 +2,6 @@
 #include "surface/raster.h"
 #include "surface/surface.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
@@ -335,31 +334,34 @@ void TestRaster::unusableCoordinatesDrawNothing()
 {
     QFETCH(float, value);
     Surface surface;
-    QSignalSpy spy(&surface, &Surface::changed);
     surface.Line(value, 10, 20, 20, kBlack);
     surface.Line(10, 10, 20, value, kBlack);
     surface.Circle(value, 100, 10, kBlack);
     surface.Circle(100, 100, value, kBlack);
     QCOMPARE(countNonWhite(surface.image()), 0);
-    QCOMPARE(spy.count(), 0);
+    QVERIFY(surface.touchedRows().isEmpty());
 }
 
 void TestRaster::changedRectangle()
 {
     Surface surface;
-    QSignalSpy spy(&surface, &Surface::changed);
+    // What each operation touched, taken after it.
+    const auto touched = [&surface] {
+        const QRect rect = surface.touchedRows().bounds();
+        surface.takeDifference();
+        return rect;
+    };
     surface.Line(10, 20, 30, 25, kBlack);
-    QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.at(0).at(0).toRect(), QRect(QPoint(10, 20), QPoint(30, 25)));
-    // Partly outside: only the part inside is reported.
+    QCOMPARE(touched(), QRect(QPoint(10, 20), QPoint(30, 25)));
+    // Partly outside: only the part inside is touched.
     surface.Line(-50, 5, 600, 5, kBlack);
-    QCOMPARE(spy.at(1).at(0).toRect(), QRect(0, 5, 492, 1));
+    QCOMPARE(touched(), QRect(0, 5, 492, 1));
     surface.Circle(0, 0, 10, kBlack);
-    QCOMPARE(spy.at(2).at(0).toRect(), QRect(0, 0, 11, 11));
-    // Wholly outside: nothing drawn, nothing reported.
+    QCOMPARE(touched(), QRect(0, 0, 11, 11));
+    // Wholly outside: nothing drawn, nothing touched.
     surface.Line(-50, -5, -10, -5, kBlack);
     surface.Circle(1000, 1000, 10, kBlack);
-    QCOMPARE(spy.count(), 3);
+    QCOMPARE(touched(), QRect());
 }
 
 QTEST_GUILESS_MAIN(TestRaster)

@@ -2,9 +2,9 @@
 
 #include "core/draw_settings.h"
 #include "core/strokes.h"
-#include "surface/overlay.h"
 #include "surface/palette.h"
 #include "surface/raster.h"
+#include "surface/screen_picture.h"
 #include "surface/surface.h"
 
 #include <QSet>
@@ -94,15 +94,15 @@ private:
 Pixels drawnPixels(const Stroke &stroke, bool onPreview)
 {
     Surface surface;
-    Overlay overlay(surface);
+    ScreenPicture screen(surface);
     if (onPreview)
-        draw(overlay, stroke);
+        draw(screen.preview(), stroke);
     else
         draw(surface, stroke);
     Pixels drawn;
     for (int y = 0; y < kSurfaceHeight; ++y) {
         const QRgb *drawing = reinterpret_cast<const QRgb *>(surface.image().constScanLine(y));
-        const QRgb *layer = reinterpret_cast<const QRgb *>(overlay.image().constScanLine(y));
+        const QRgb *layer = reinterpret_cast<const QRgb *>(screen.preview().image().constScanLine(y));
         for (int x = 0; x < kSurfaceWidth; ++x)
             if (onPreview ? qAlpha(layer[x]) != 0 : drawing[x] != kWhite)
                 drawn.set(x, y);
@@ -154,12 +154,8 @@ QString bandFault(const Pixels &drawn, const Pixels &band, const Pixels &allowed
 QString changeFault(const Stroke &stroke)
 {
     Surface surface;
-    QRect reported;
-    {
-        const ChangedArea area(surface);
-        draw(surface, stroke);
-        reported = area.rect();
-    }
+    draw(surface, stroke);
+    const QRect reported = surface.touchedRows().bounds();
     const auto firstSet = [&surface](const QRect &outside) -> QString {
         for (int y = 0; y < kSurfaceHeight; ++y) {
             const QRgb *row = reinterpret_cast<const QRgb *>(surface.image().constScanLine(y));

@@ -28,13 +28,13 @@ using namespace velmora;
 
 namespace {
 
-// The pixels of the overlay that show something, as black on white.
-QImage shownPixels(const QImage &overlay)
+// The pixels of the preview layer that show something, as black on white.
+QImage shownPixels(const QImage &layer)
 {
-    QImage shown(overlay.size(), QImage::Format_RGB32);
-    for (int y = 0; y < overlay.height(); ++y)
-        for (int x = 0; x < overlay.width(); ++x)
-            shown.setPixel(x, y, qAlpha(overlay.pixel(x, y)) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    QImage shown(layer.size(), QImage::Format_RGB32);
+    for (int y = 0; y < layer.height(); ++y)
+        for (int x = 0; x < layer.width(); ++x)
+            shown.setPixel(x, y, qAlpha(layer.pixel(x, y)) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
     return shown;
 }
 
@@ -186,11 +186,11 @@ void TestPreview::dragShowsTheComingStroke()
     QTest::mousePress(area(), Qt::LeftButton, {}, from);
     QTest::mouseMove(area(), (from + to) / 2);
     QTest::mouseMove(area(), to);
-    // While the button is held the drawing is as it was, and the overlay shows what the release
+    // While the button is held the drawing is as it was, and the preview shows what the release
     // will draw, where it will draw it.
     QCOMPARE(firstDifference(m_window->surface().image(), before), QString());
-    const QImage preview = m_window->overlay().image().copy();
-    QVERIFY(!m_window->overlay().drawn().isEmpty());
+    const QImage preview = m_window->screen().preview().image().copy();
+    QVERIFY(!m_window->screen().preview().drawn().isEmpty());
 
     if (tool == QLatin1String("COPY")) {
         // An outline just around the block the release would take: from the press point, the
@@ -200,7 +200,7 @@ void TestPreview::dragShowsTheComingStroke()
         QCOMPARE(shown.pixel(block.left() - 1, block.top() + 5), qRgb(0, 0, 0));
         QCOMPARE(shown.pixel(block.right() + 1, block.top() + 5), qRgb(0, 0, 0));
         QCOMPARE(shown.pixel(block.center()), qRgb(255, 255, 255));
-        QCOMPARE(m_window->overlay().drawn(), block.adjusted(-1, -1, 1, 1));
+        QCOMPARE(m_window->screen().preview().drawn(), block.adjusted(-1, -1, 1, 1));
         answerModal<QDialog>([](QDialog *dialog) { dialog->close(); });
         QTest::mouseRelease(area(), Qt::LeftButton, {}, to);
         QVERIFY(dialogsAnswered());
@@ -225,8 +225,8 @@ void TestPreview::dragShowsTheComingStroke()
                 }
     }
     // After the release nothing of the preview is left.
-    QVERIFY(m_window->overlay().drawn().isEmpty());
-    QCOMPARE(firstDifference(shownPixels(m_window->overlay().image()), Surface().image()), QString());
+    QVERIFY(m_window->screen().preview().drawn().isEmpty());
+    QCOMPARE(firstDifference(shownPixels(m_window->screen().preview().image()), Surface().image()), QString());
 }
 
 void TestPreview::strokeStaysOverAChangingDrawing_data()
@@ -267,12 +267,12 @@ void TestPreview::strokeStaysOverAChangingDrawing()
     QTest::mousePress(area(), Qt::LeftButton, {}, {40, 350});
     QTest::mouseMove(area(), {250, 200});
     QTest::mouseMove(area(), {450, 80});
-    const QImage layer = m_window->overlay().image().copy();
-    QVERIFY(!m_window->overlay().drawn().isEmpty());
+    const QImage layer = m_window->screen().preview().image().copy();
+    QVERIFY(!m_window->screen().preview().drawn().isEmpty());
     QVERIFY(firstDifference(image(), changed[drawing]) != QString());
     QTest::keySequence(m_window.get(), key);
     QCOMPARE(firstDifference(image(), changed[drawing]), QString());
-    QCOMPARE(firstDifference(m_window->overlay().image(), layer), QString());
+    QCOMPARE(firstDifference(m_window->screen().preview().image(), layer), QString());
     const QImage noGrid = Surface().image();
     QCOMPARE(firstDifference(uncovered(screen()), uncovered(composed(image(), noGrid, layer))), QString());
 
@@ -305,28 +305,28 @@ void TestPreview::previewGoesWhenThePointerLeaves()
     QTRY_VERIFY(area()->underMouse());
     QTest::mousePress(area(), Qt::LeftButton, {}, {100, 100});
     QTest::mouseMove(area(), {200, 150});
-    QVERIFY(!m_window->overlay().drawn().isEmpty());
+    QVERIFY(!m_window->screen().preview().drawn().isEmpty());
     if (!held) {
         // The button comes up where the drawing does not see it: the preview is still shown.
         QTest::mouseRelease(m_window->menuBar(), Qt::LeftButton, {}, {5, 5});
         QCOMPARE(QGuiApplication::mouseButtons(), Qt::NoButton);
-        QVERIFY(!m_window->overlay().drawn().isEmpty());
+        QVERIFY(!m_window->screen().preview().drawn().isEmpty());
     }
     const QImage before = m_window->surface().image().copy();
     QCursor::setPos(m_window->mapToGlobal(QPoint(-40, -40))); // out of the window
     QTRY_VERIFY(!area()->underMouse());
-    QCOMPARE(m_window->overlay().drawn().isEmpty(), !held);
+    QCOMPARE(m_window->screen().preview().drawn().isEmpty(), !held);
     QCOMPARE(firstDifference(uncovered(screen()),
-                             uncovered(composed(before, Surface().image(), m_window->overlay().image()))),
+                             uncovered(composed(before, Surface().image(), m_window->screen().preview().image()))),
              QString());
     if (held) {
         QTest::mouseRelease(area(), Qt::LeftButton, {}, {200, 150});
-        QVERIFY(m_window->overlay().drawn().isEmpty());
+        QVERIFY(m_window->screen().preview().drawn().isEmpty());
         QVERIFY(firstDifference(m_window->surface().image(), before) != QString()); // the stroke landed
     }
     // Moves without a button show no preview.
     QTest::mouseMove(area(), {250, 150});
-    QVERIFY(m_window->overlay().drawn().isEmpty());
+    QVERIFY(m_window->screen().preview().drawn().isEmpty());
 }
 
 void TestPreview::typedValuesShowWhileTyped_data()
@@ -361,18 +361,18 @@ void TestPreview::typedValuesShowWhileTyped()
             drawTypedLine(s, settings, {50, 60, 400, 300});
             drawTypedRings(s, settings, {50, 60, 40});
         });
-        if (firstDifference(shownPixels(m_window->overlay().image()), both).isEmpty())
+        if (firstDifference(shownPixels(m_window->screen().preview().image()), both).isEmpty())
             checked << QStringLiteral("line and rings");
         // An end box that is no number yet: only the rings.
         box("Text4")->setText(QStringLiteral("3x"));
         const QImage rings = drawnAs([](Surface &s, DrawSettings &settings) {
             drawTypedRings(s, settings, {50, 60, 40});
         });
-        if (firstDifference(shownPixels(m_window->overlay().image()), rings).isEmpty())
+        if (firstDifference(shownPixels(m_window->screen().preview().image()), rings).isEmpty())
             checked << QStringLiteral("rings only");
         box("Text4")->setText(QStringLiteral("300"));
         box("Text1")->setText(QString()); // the centre too: nothing
-        if (m_window->overlay().drawn().isEmpty())
+        if (m_window->screen().preview().drawn().isEmpty())
             checked << QStringLiteral("nothing");
         box("Text1")->setText(QStringLiteral("50"));
         if (close.isEmpty())
@@ -384,7 +384,7 @@ void TestPreview::typedValuesShowWhileTyped()
     QVERIFY(dialogsAnswered());
     QCOMPARE(checked, QStringList({"line and rings", "rings only", "nothing"}));
     // The preview goes with the dialog, and never was part of the drawing.
-    QVERIFY(m_window->overlay().drawn().isEmpty());
+    QVERIFY(m_window->screen().preview().drawn().isEmpty());
     if (close == QLatin1String("Command2") || close.isEmpty())
         QCOMPARE(firstDifference(m_window->surface().image(), before), QString());
 }
@@ -484,7 +484,7 @@ void TestPreview::gridShowsOnlyWhereTheDrawingIsWhite()
 
     QStringList faults;
     const auto check = [&](const char *when) {
-        const QImage expected = composed(image(), grid, m_window->overlay().image());
+        const QImage expected = composed(image(), grid, m_window->screen().preview().image());
         if (const QString fault = firstDifference(uncovered(screen()), uncovered(expected)); !fault.isEmpty())
             faults << QStringLiteral("%1: %2").arg(QLatin1String(when), fault);
     };
@@ -492,7 +492,7 @@ void TestPreview::gridShowsOnlyWhereTheDrawingIsWhite()
     // A stroke held across the drawing, the grid and the case's stroke.
     QTest::mousePress(area(), Qt::LeftButton, {}, {20, 80});
     QTest::mouseMove(area(), {470, 360});
-    QVERIFY(!m_window->overlay().drawn().isEmpty());
+    QVERIFY(!m_window->screen().preview().drawn().isEmpty());
     check("a stroke held over them");
     QTest::mouseRelease(area(), Qt::LeftButton, {}, {470, 360});
     check("the held stroke released");
@@ -510,7 +510,7 @@ void TestPreview::screenFollowsTheDrawingUnderGridAndPreview()
     const QImage gridOver = screen(), firstDrawing = drawing();
     QStringList faults;
     const auto check = [&](const char *when) {
-        const QImage expected = composed(drawing(), gridOver, m_window->overlay().image());
+        const QImage expected = composed(drawing(), gridOver, m_window->screen().preview().image());
         if (const QString fault = firstDifference(uncovered(screen()), uncovered(expected)); !fault.isEmpty())
             faults << QStringLiteral("%1: %2").arg(QLatin1String(when), fault);
     };
@@ -524,7 +524,7 @@ void TestPreview::screenFollowsTheDrawingUnderGridAndPreview()
     toolButton("CIRCLE")->click();
     QTest::mousePress(area(), Qt::LeftButton, {}, {200, 180});
     QTest::mouseMove(area(), {260, 200});
-    QVERIFY(!m_window->overlay().drawn().isEmpty());
+    QVERIFY(!m_window->screen().preview().drawn().isEmpty());
     check("rings held over the stroke and the grid");
     QTest::mouseMove(area(), {230, 180});
     check("the rings following the pointer");

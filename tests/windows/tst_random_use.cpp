@@ -538,12 +538,12 @@ QString TestRandomUse::stateProblem()
     for (QWidget *widget : QApplication::topLevelWidgets())
         if (qobject_cast<QDialog *>(widget) && widget->isVisible())
             return QStringLiteral("a dialog is left showing: %1").arg(widget->objectName());
-    if (!m_window->overlay().drawn().isEmpty())
-        return QStringLiteral("with no button held, the overlay still shows %1 × %2 at (%3, %4)")
-            .arg(m_window->overlay().drawn().width())
-            .arg(m_window->overlay().drawn().height())
-            .arg(m_window->overlay().drawn().x())
-            .arg(m_window->overlay().drawn().y());
+    if (!m_window->screen().preview().drawn().isEmpty())
+        return QStringLiteral("with no button held, the preview still shows %1 × %2 at (%3, %4)")
+            .arg(m_window->screen().preview().drawn().width())
+            .arg(m_window->screen().preview().drawn().height())
+            .arg(m_window->screen().preview().drawn().x())
+            .arg(m_window->screen().preview().drawn().y());
     if (!m_window->isVisible())
         return QStringLiteral("the window closed");
     if (history().index() < 0 || history().index() > history().count())

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "surface/pixel_canvas.h"
+#include "surface/touched_rows.h"
+
+#include <QImage>
+#include <QRect>
+
+namespace velmora {
+
+// What is about to be drawn, laid over the drawing: the coming stroke while a mouse button is held,
+// or typed values while they are typed. It is drawn by the same rasteriser as the drawing, so it
+// shows exactly the pixels the stroke will set, and it is never part of the drawing: not of a save,
+// the clipboard or the undo history. White, which would not show on white, is shown light grey.
+//
+// Each pixel it draws is written, in the same pass, into the picture the view shows (the screen
+// picture that owns the layer), so that a preview costs what it draws and no more.
+class PreviewLayer : public PixelCanvas
+{
+public:
+    // shown: the picture the view shows, of the drawing's size, which the layer draws into too.
+    explicit PreviewLayer(QImage &shown);
+    PreviewLayer(const PreviewLayer &) = delete;
+    PreviewLayer &operator=(const PreviewLayer &) = delete;
+
+    // The layer: what is drawn, transparent elsewhere.
+    const QImage &image() const { return m_image; }
+    // Where the layer may hold something.
+    const TouchedRows &rows() const { return m_rows; }
+    // Around all it holds; empty when it holds nothing.
+    QRect drawn() const { return m_rows.bounds(); }
+
+    // A dashed outline just around rect, clipped to the layer: a block about to be copied.
+    void outline(const QRect &rect);
+
+    // Makes the layer transparent again. What it drew into the shown picture stays there: the
+    // screen picture shows the drawing again where rows() said, before it calls this.
+    void clear();
+
+protected:
+    void drawLine(float x1, float y1, float x2, float y2, int colour) override;
+    void drawCircle(float x, float y, float radius, int colour) override;
+    void drawPasses(raster::Passes &passes) override;
+
+private:
+    template <class Draw>
+    void drawWith(int colour, Draw &&draw);
+
+    QImage &m_shown;
+    QImage m_image;
+    TouchedRows m_rows;
+};
+
+} // namespace velmora

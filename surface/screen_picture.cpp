@@ -1,0 +1,103 @@
+#include "surface/screen_picture.h"
+
+#include "surface/palette.h"
+#include "surface/surface.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace velmora {
+
+namespace {
+
+constexpr QRgb kFineGrid = qRgb(210, 215, 235), kStrongGrid = qRgb(150, 160, 205);
+
+QRgb *row(QImage &image, int y)
+{
+    return reinterpret_cast<QRgb *>(image.scanLine(y));
+}
+
+const QRgb *row(const QImage &image, int y)
+{
+    return reinterpret_cast<const QRgb *>(image.constScanLine(y));
+}
+
+} // namespace
+
+ScreenPicture::ScreenPicture(const Surface &drawing)
+    : m_drawing(drawing), m_image(drawing.image().copy()), m_preview(m_image)
+{
+}
+
+void ScreenPicture::showDrawing(int y, int left, int right)
+{
+    QRgb *to = row(m_image, y);
+    const QRgb *from = row(m_drawing.image(), y);
+    // The grid lies under the drawing: it shows only where the drawing is white, so that a stroke
+    // laid along one of its lines shows whole. Its lines run every 10 pixels from the top-left; where
+    // a row and a column cross, the row's colour shows. Only the pixels on its lines are chosen
+    // between drawing and grid; the rest of a row is copied as it is.
+    const QRgb white = paletteColour(kBrightWhite);
+    if (m_grid && y % 10 == 0) {
+        const QRgb grid = y % 50 ? kFineGrid : kStrongGrid;
+        for (int x = left; x <= right; ++x)
+            to[x] = from[x] == white ? grid : from[x];
+        return;
+    }
+    std::memcpy(to + left, from + left, std::size_t(right - left + 1) * sizeof(QRgb));
+    if (!m_grid)
+        return;
+    for (int x = (left + 9) / 10 * 10; x <= right; x += 10)
+        if (from[x] == white)
+            to[x] = x % 50 ? kFineGrid : kStrongGrid;
+}
+
+void ScreenPicture::showPreview(int y, int left, int right)
+{
+    const TouchedRows &held = m_preview.rows();
+    left = std::max(left, held.left(y));
+    right = std::min(right, held.right(y));
+    const QRgb *layer = row(m_preview.image(), y);
+    QRgb *to = row(m_image, y);
+    for (int x = left; x <= right; ++x)
+        if (qAlpha(layer[x]))
+            to[x] = layer[x];
+}
+
+void ScreenPicture::showChanges(const TouchedRows &touched)
+{
+    const bool preview = !m_preview.rows().isEmpty();
+    for (int y = touched.top(); y <= touched.bottom(); ++y) {
+        const int left = touched.left(y), right = touched.right(y);
+        if (left > right)
+            continue;
+        showDrawing(y, left, right);
+        // The preview stays over what changed under it.
+        if (preview)
+            showPreview(y, left, right);
+    }
+}
+
+void ScreenPicture::setGridShown(bool shown)
+{
+    if (m_grid == shown)
+        return;
+    m_grid = shown;
+    for (int y = 0; y < m_image.height(); ++y) {
+        showDrawing(y, 0, m_image.width() - 1);
+        showPreview(y, 0, m_image.width() - 1);
+    }
+}
+
+QRect ScreenPicture::clearPreview()
+{
+    const TouchedRows &held = m_preview.rows();
+    const QRect was = held.bounds();
+    for (int y = held.top(); y <= held.bottom(); ++y)
+        if (held.left(y) <= held.right(y))
+            showDrawing(y, held.left(y), held.right(y));
+    m_preview.clear();
+    return was;
+}
+
+} // namespace velmora

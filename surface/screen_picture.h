@@ -1,0 +1,54 @@
+#pragma once
+
+#include "surface/preview_layer.h"
+#include "surface/touched_rows.h"
+
+#include <QImage>
+#include <QRect>
+
+namespace velmora {
+
+class Surface;
+
+// The picture the view shows: the drawing, the grid when it is on (only where the drawing is white,
+// so that it never hides a drawn pixel) and the preview layer over both. It is kept whole at all
+// times, so that a repaint is one opaque copy however much lies over the drawing: the preview draws
+// into it as it draws, and after each change of the drawing it is shown the rows the change touched.
+class ScreenPicture
+{
+public:
+    explicit ScreenPicture(const Surface &drawing);
+    ScreenPicture(const ScreenPicture &) = delete;
+    ScreenPicture &operator=(const ScreenPicture &) = delete;
+
+    const QImage &image() const { return m_image; }
+
+    // What is about to be drawn, over the drawing; what is drawn on it shows at once.
+    PreviewLayer &preview() { return m_preview; }
+    const PreviewLayer &preview() const { return m_preview; }
+    // Takes the preview away, and returns where it was.
+    QRect clearPreview();
+
+    // A light grid every 10 pixels, stronger every 50, showing where the drawing is white, under
+    // the preview.
+    void setGridShown(bool shown);
+    bool gridShown() const { return m_grid; }
+
+    // After a change of the drawing: shows the drawing again where touched says it may have
+    // changed, with the grid under it and the preview over it.
+    void showChanges(const TouchedRows &touched);
+
+private:
+    // Shows the drawing, with the grid where it is white when the grid is on, in columns left to
+    // right of row y.
+    void showDrawing(int y, int left, int right);
+    // Lays the preview over columns left to right of row y.
+    void showPreview(int y, int left, int right);
+
+    const Surface &m_drawing;
+    QImage m_image;
+    PreviewLayer m_preview; // draws into m_image as well
+    bool m_grid = false;
+};
+
+} // namespace velmora
