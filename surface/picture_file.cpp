@@ -241,17 +241,6 @@ PictureRead readBytes(QIODevice &device, const Source &source)
     if (image.isNull())
         return refused(
             source.failure(QStringLiteral("the picture is damaged or cut short (%1)").arg(reader.errorString())));
-    // Without a global table the GIF reader clears around a transparent first frame in the
-    // transparent colour of the frame's table before it has read the table: transparent, in
-    // whatever colour the memory held. Wholly transparent is transparent black.
-    if (gif && image.format() == QImage::Format_ARGB32) {
-        for (int y = 0; y < image.height(); ++y) {
-            QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-                if (qAlpha(line[x]) == 0)
-                    line[x] = 0;
-        }
-    }
     // Qt takes a device pixel ratio from a name such as plan@2x.png, which would draw the picture at
     // half its size; a picture is drawn pixel for pixel whatever its name.
     image.setDevicePixelRatio(1);

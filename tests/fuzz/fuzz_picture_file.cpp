@@ -137,7 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fail("a picture that loaded came with an error");
     if (!QList<QByteArray>{"bmp", "png", "jpeg", "gif"}.contains(read.format))
         fail("a picture loaded in a format the program does not read");
-    if (pasted.image.convertToFormat(QImage::Format_ARGB32) != read.image.convertToFormat(QImage::Format_ARGB32))
+    if (pasted.image.convertToFormat(QImage::Format_ARGB32_Premultiplied) !=
+        read.image.convertToFormat(QImage::Format_ARGB32_Premultiplied))
         fail("pasted bytes read to other pixels than the same bytes in a file");
     const QImage &picture = read.image;
     if (qint64(picture.width()) * picture.height() * 4 > qint64(kPictureAllocationLimitMiB) << 20)
@@ -147,8 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkIndices(picture);
     if (picture.sizeInBytes() < qsizetype(kFilledBelow)) {
         const PictureRead again = readFilled(path, 0xa5);
-        if (!again.ok() ||
-            again.image.convertToFormat(QImage::Format_ARGB32) != picture.convertToFormat(QImage::Format_ARGB32))
+        if (!again.ok() || again.image.convertToFormat(QImage::Format_ARGB32_Premultiplied) !=
+                               picture.convertToFormat(QImage::Format_ARGB32_Premultiplied))
             fail("the picture read depends on memory the reader never wrote");
     }
     QFile::remove(path);

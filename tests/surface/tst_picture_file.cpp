@@ -692,8 +692,10 @@ void TestPictureFile::gifAroundSmallFirstFrameIsKnownColour()
     QVERIFY2(read.ok(), qPrintable(read.error));
     QCOMPARE(read.format, QByteArray("gif"));
     QCOMPARE(read.image.size(), QSize(6, 4));
-    QCOMPARE(read.image.pixel(0, 0), around);
-    QCOMPARE(read.image.pixel(inside), frame);
+    // Premultiplied, so that a wholly transparent pixel is the same whatever colour it carries.
+    const QImage shown = read.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(shown.pixel(0, 0), around);
+    QCOMPARE(shown.pixel(inside), frame);
     // On the drawing, a transparent background is the drawing's white.
     Surface surface;
     surface.setPicture(read.image);
