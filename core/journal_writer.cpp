@@ -1,0 +1,276 @@
+#include "core/journal_writer.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velmora {
+
+namespace {
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Makes folder and its missing parents, and the folder itself the user's alone.
+bool makeFolder(const QString &folder, QString *error)
+{
+    if (!QDir().mkpath(folder)) {
+        *error = QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    if (::chmod(QFile::encodeName(folder).constData(), 0700) != 0) {
+        *error = QStringLiteral("the folder %1 cannot be made private: %2")
+                     .arg(QDir::toNativeSeparators(folder), systemError(errno));
+        return false;
+    }
+    return true;
+}
+
+// Makes the entry of a renamed file durable too.
+void syncFolderOf(const QString &path)
+{
+    const int fd =
+        ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+QString journalFolder()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || !QDir::isAbsolutePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/velmora");
+}
+
+JournalWriter::JournalWriter(QObject *parent) : QObject(parent) {}
+
+JournalWriter::~JournalWriter()
+{
+    // What was appended is written before the program goes; the journal stays for the next start.
+    waitDurable(1000);
+    stop();
+}
+
+bool JournalWriter::begin(const QString &folder, const QByteArray &start)
+{
+    QString error;
+    if (!makeFolder(folder, &error)) {
+        emit failed(error);
+        return false;
+    }
+    const QString name = QStringLiteral("journal-%1-%2.vlj")
+                             .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmsszzz")))
+                             .arg(QCoreApplication::applicationPid());
+    const QString path = QDir(folder).filePath(name);
+    auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+    if (!lock->tryLock(0)) {
+        emit failed(QStringLiteral("the journal %1 cannot be locked").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        emit failed(QStringLiteral("the journal %1 cannot be made: %2")
+                        .arg(QDir::toNativeSeparators(path), systemError(errno)));
+        return false;
+    }
+    stop();
+    m_path = path;
+    m_lock = std::move(lock);
+    m_fd = fd;
+    m_broken = false;
+    m_quit = false;
+    m_size = 0;
+    m_thread = std::thread([this] { run(); });
+    append(start);
+    return true;
+}
+
+bool JournalWriter::adopt(const QString &path, std::unique_ptr<QLockFile> lock, const QByteArray &start)
+{
+    stop();
+    m_path = path;
+    m_lock = std::move(lock);
+    m_fd = -1;
+    m_broken = false;
+    m_quit = false;
+    m_size = 0;
+    m_thread = std::thread([this] { run(); });
+    restart(start);
+    return true;
+}
+
+void JournalWriter::append(const QByteArray &record)
+{
+    {
+        const std::lock_guard guard(m_mutex);
+        if (m_broken || !m_thread.joinable())
+            return;
+        m_jobs.push_back({record, false});
+        m_size += record.size();
+    }
+    m_wake.notify_one();
+}
+
+void JournalWriter::restart(const QByteArray &start)
+{
+    {
+        const std::lock_guard guard(m_mutex);
+        if (!m_thread.joinable())
+            return;
+        m_jobs.clear();
+        m_jobs.push_back({start, true});
+        m_broken = false;
+        m_size = start.size();
+    }
+    m_wake.notify_one();
+}
+
+bool JournalWriter::isWriting() const
+{
+    const std::lock_guard guard(m_mutex);
+    return m_thread.joinable() && !m_broken;
+}
+
+qint64 JournalWriter::size() const
+{
+    const std::lock_guard guard(m_mutex);
+    return m_size;
+}
+
+bool JournalWriter::waitDurable(int msecs)
+{
+    std::unique_lock guard(m_mutex);
+    return m_done.wait_for(guard, std::chrono::milliseconds(msecs), [this] { return m_jobs.empty() && !m_busy; });
+}
+
+void JournalWriter::remove()
+{
+    stop();
+    if (!m_path.isEmpty())
+        QFile::remove(m_path);
+    m_path.clear();
+    m_lock.reset(); // unlocks, and removes the lock file
+}
+
+void JournalWriter::stop()
+{
+    {
+        const std::lock_guard guard(m_mutex);
+        m_quit = true;
+    }
+    m_wake.notify_one();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_jobs.clear();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+bool JournalWriter::writeAll(int fd, const QByteArray &bytes, QString *error)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            *error = systemError(wrote < 0 ? errno : ENOSPC);
+            return false;
+        }
+        done += wrote;
+    }
+    return true;
+}
+
+bool JournalWriter::replaceWhole(const QByteArray &bytes, QString *error)
+{
+    // A new file beside the journal, durable before it takes the journal's name: a power cut leaves
+    // either the old journal or the new one, whole.
+    const QString fresh = m_path + QStringLiteral(".new");
+    const QByteArray freshName = QFile::encodeName(fresh);
+    const int fd = ::open(freshName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *error = systemError(errno);
+        return false;
+    }
+    if (!writeAll(fd, bytes, error) || ::fdatasync(fd) != 0) {
+        if (error->isEmpty())
+            *error = systemError(errno);
+        ::close(fd);
+        ::unlink(freshName.constData());
+        return false;
+    }
+    if (::rename(freshName.constData(), QFile::encodeName(m_path).constData()) != 0) {
+        *error = systemError(errno);
+        ::close(fd);
+        ::unlink(freshName.constData());
+        return false;
+    }
+    syncFolderOf(m_path);
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = fd;
+    return true;
+}
+
+void JournalWriter::run()
+{
+    std::unique_lock guard(m_mutex);
+    for (;;) {
+        m_wake.wait(guard, [this] { return m_quit || !m_jobs.empty(); });
+        if (m_jobs.empty())
+            return; // quit, with everything written
+        // Every record queued goes in one write and one sync; a whole journal goes on its own.
+        Job job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        if (!job.whole)
+            while (!m_jobs.empty() && !m_jobs.front().whole) {
+                job.bytes += m_jobs.front().bytes;
+                m_jobs.pop_front();
+            }
+        const bool skip = m_broken && !job.whole;
+        m_busy = true;
+        guard.unlock();
+        QString error;
+        bool ok = true;
+        if (!skip) {
+            if (job.whole) {
+                ok = replaceWhole(job.bytes, &error);
+            } else {
+                ok = m_fd >= 0 && writeAll(m_fd, job.bytes, &error) && ::fdatasync(m_fd) == 0;
+                if (!ok && error.isEmpty())
+                    error = m_fd < 0 ? QStringLiteral("it is not open") : systemError(errno);
+            }
+        }
+        guard.lock();
+        m_busy = false;
+        if (!ok && !m_broken) {
+            m_broken = true;
+            m_jobs.clear();
+            const QString why =
+                QStringLiteral("the journal %1 cannot be written: %2").arg(QDir::toNativeSeparators(m_path), error);
+            guard.unlock();
+            emit failed(why);
+            guard.lock();
+        }
+        m_done.notify_all();
+    }
+}
+
+} // namespace velmora

@@ -1,0 +1,208 @@
+#include "core/journal_writer.h"
+#include "surface/picture_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace velmora;
+
+namespace {
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat status {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : mode_t(-1);
+}
+
+// A file size limit for the process while it lives: writes beyond it fail as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        keepRunningAtFileSizeLimit();
+        m_set = getrlimit(RLIMIT_FSIZE, &m_old) == 0;
+        rlimit small = m_old;
+        small.rlim_cur = bytes;
+        m_set = m_set && setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (m_set)
+            setrlimit(RLIMIT_FSIZE, &m_old);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    bool m_set = false;
+};
+
+} // namespace
+
+class TestJournalWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void folderFollowsTheStateHome_data();
+    void folderFollowsTheStateHome();
+    void recordsAreOnDiskAndPrivate();
+    void restartReplacesTheJournalWhole();
+    void removeLeavesNothing();
+    void destroyedWriterLeavesTheJournal();
+    void folderThatCannotBeMade();
+    void writeBeyondTheFileSizeLimit();
+};
+
+void TestJournalWriter::folderFollowsTheStateHome_data()
+{
+    QTest::addColumn<QByteArray>("stateHome");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("set") << QByteArray("/srv/state") << "/srv/state/velmora";
+    QTest::newRow("unset") << QByteArray() << QDir::homePath() + "/.local/state/velmora";
+    QTest::newRow("relative, so ignored") << QByteArray("state") << QDir::homePath() + "/.local/state/velmora";
+}
+
+void TestJournalWriter::folderFollowsTheStateHome()
+{
+    QFETCH(QByteArray, stateHome);
+    QFETCH(QString, folder);
+    const QByteArray was = qgetenv("XDG_STATE_HOME");
+    if (stateHome.isEmpty())
+        qunsetenv("XDG_STATE_HOME");
+    else
+        qputenv("XDG_STATE_HOME", stateHome);
+    const QString found = journalFolder();
+    qputenv("XDG_STATE_HOME", was);
+    QCOMPARE(found, folder);
+}
+
+// What is appended is on the disk once the writer says it is durable, in the order it came, in a
+// file and a folder only the user can read, held by a lock while the writer lives.
+void TestJournalWriter::recordsAreOnDiskAndPrivate()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("state/velmora"));
+    JournalWriter writer;
+    QSignalSpy failures(&writer, &JournalWriter::failed);
+    QVERIFY(writer.begin(folder, "start|"));
+    for (int i = 0; i < 100; ++i)
+        writer.append(QByteArray::number(i) + '|');
+    QVERIFY(writer.waitDurable(5000));
+    QByteArray expected("start|");
+    for (int i = 0; i < 100; ++i)
+        expected += QByteArray::number(i) + '|';
+    QCOMPARE(contents(writer.path()), expected);
+    QCOMPARE(writer.size(), qint64(expected.size()));
+    QCOMPARE(QFileInfo(writer.path()).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    QCOMPARE(modeOf(writer.path()), mode_t(0600));
+    QCOMPARE(modeOf(folder), mode_t(0700));
+    QLockFile other(writer.path() + QStringLiteral(".lock"));
+    QVERIFY(!other.tryLock(0));
+    QCOMPARE(failures.count(), 0);
+}
+
+void TestJournalWriter::restartReplacesTheJournalWhole()
+{
+    QTemporaryDir dir;
+    JournalWriter writer;
+    QVERIFY(writer.begin(dir.path(), "old start|"));
+    writer.append("old record|");
+    writer.restart("new start|");
+    writer.append("new record|");
+    QVERIFY(writer.waitDurable(5000));
+    QCOMPARE(contents(writer.path()), QByteArray("new start|new record|"));
+    QCOMPARE(modeOf(writer.path()), mode_t(0600));
+    QVERIFY(!QFile::exists(writer.path() + QStringLiteral(".new")));
+}
+
+void TestJournalWriter::removeLeavesNothing()
+{
+    QTemporaryDir dir;
+    JournalWriter writer;
+    QVERIFY(writer.begin(dir.path(), "start|"));
+    writer.append("record|");
+    writer.remove();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    writer.append("after|"); // nothing, and no crash
+}
+
+// A program that ends without removing its journal (killed, or ended by a signal) leaves it whole
+// and unlocked, for the next start to offer.
+void TestJournalWriter::destroyedWriterLeavesTheJournal()
+{
+    QTemporaryDir dir;
+    QString path;
+    {
+        JournalWriter writer;
+        QVERIFY(writer.begin(dir.path(), "start|"));
+        writer.append("last|");
+        path = writer.path();
+    }
+    QCOMPARE(contents(path), QByteArray("start|last|"));
+    QLockFile lock(path + QStringLiteral(".lock"));
+    QVERIFY(lock.tryLock(0));
+}
+
+void TestJournalWriter::folderThatCannotBeMade()
+{
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath(QStringLiteral("state"));
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly)); // a file where the folder should be
+    file.close();
+    JournalWriter writer;
+    QSignalSpy failures(&writer, &JournalWriter::failed);
+    QVERIFY(!writer.begin(blocker + QStringLiteral("/velmora"), "start|"));
+    QCOMPARE(failures.count(), 1);
+    QVERIFY(failures.at(0).at(0).toString().contains(QStringLiteral("cannot be made")));
+    QVERIFY(!writer.isWriting());
+    writer.append("record|"); // nothing, and no crash
+}
+
+// A write that fails stops the journal and says so once; a restart begins it again whole.
+void TestJournalWriter::writeBeyondTheFileSizeLimit()
+{
+    QTemporaryDir dir;
+    JournalWriter writer;
+    QSignalSpy failures(&writer, &JournalWriter::failed);
+    QVERIFY(writer.begin(dir.path(), "start|"));
+    QVERIFY(writer.waitDurable(5000));
+    {
+        FileSizeLimit limit(64);
+        if (!limit.isSet())
+            QSKIP("the file size limit cannot be set here");
+        writer.append(QByteArray(100, 'x'));
+        writer.append("more|");
+        QVERIFY(writer.waitDurable(5000));
+        QTRY_COMPARE(failures.count(), 1);
+        QVERIFY(!writer.isWriting());
+        writer.append("ignored|");
+        QVERIFY(writer.waitDurable(5000));
+    }
+    QCOMPARE(failures.count(), 1);
+    QVERIFY(failures.at(0).at(0).toString().contains(writer.path()));
+    writer.restart("again|");
+    writer.append("record|");
+    QVERIFY(writer.waitDurable(5000));
+    QVERIFY(writer.isWriting());
+    QCOMPARE(contents(writer.path()), QByteArray("again|record|"));
+}
+
+QTEST_GUILESS_MAIN(TestJournalWriter)
+#include "tst_journal_writer.moc"
