@@ -1,3 +1,4 @@
+#include "app/command_line.h"
 #include "app/end_on_signal.h"
 #include "core/draw_settings.h"
 #include "surface/picture_file.h"
@@ -7,15 +8,20 @@
 
 int main(int argc, char *argv[])
 {
+    // The command line is read before anything needs a display: --help and --version answer
+    // anywhere, and a refused option opens no window.
+    const velmora::CommandLine line = velmora::readCommandLine(argc, argv);
+    if (line.exitCode)
+        return *line.exitCode;
+
     velmora::keepRunningAtFileSizeLimit();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("VELMORA"));
     velmora::endOnSignals();
     velmora::StartWindow start(velmora::programSettings());
-    // Qt has taken its own options out by now: what is left first is a picture to open on OK,
-    // as a file manager's "Open With" passes it.
-    if (const QStringList arguments = app.arguments(); arguments.size() > 1)
-        start.openOnStart(arguments.at(1));
+    // A picture named on the command line, as a file manager's "Open With" passes it, opens on OK.
+    if (!line.picture.isEmpty())
+        start.openOnStart(line.picture);
     start.show();
     return app.exec();
 }

@@ -57,7 +57,7 @@ echo "== cmake --install"
 quietly cmake --install "$build" --prefix "$prefix"
 id=org.velmora.velmora
 for path in bin/velmora share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
-    share/icons/hicolor/scalable/apps/$id.svg share/doc/velmora/copyright; do
+    share/icons/hicolor/scalable/apps/$id.svg share/doc/velmora/copyright share/man/man1/velmora.1; do
     [ -f "$prefix/$path" ] || fail "$path is not installed"
 done
 [ -x "$prefix/bin/velmora" ] || fail "bin/velmora is not executable"
