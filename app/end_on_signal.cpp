@@ -31,7 +31,9 @@ void endOnSignals()
         char bytes[16];
         while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
         }
-        QCoreApplication::quit();
+        // Leaves the event loop at once: no window is asked to close, so no question waits for
+        // someone who has gone.
+        QCoreApplication::exit(0);
     });
     struct sigaction action {
     };
