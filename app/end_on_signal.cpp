@@ -12,11 +12,12 @@ namespace velmora {
 namespace {
 
 int signalPipe[2] = {-1, -1};
+int endedBy = 0;
 
-// All a signal handler may safely do: say that the signal came.
-void onSignal(int)
+// All a signal handler may safely do: say which signal came.
+void onSignal(int signal)
 {
-    const char byte = 1;
+    const char byte = char(signal);
     [[maybe_unused]] const ssize_t wrote = ::write(signalPipe[1], &byte, 1);
 }
 
@@ -29,8 +30,9 @@ void endOnSignals()
     auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(), [] {
         char bytes[16];
-        while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
-        }
+        for (ssize_t got; (got = ::read(signalPipe[0], bytes, sizeof bytes)) > 0;)
+            if (!endedBy)
+                endedBy = bytes[0];
         // Leaves the event loop at once: no window is asked to close, so no question waits for
         // someone who has gone.
         QCoreApplication::exit(0);
@@ -42,6 +44,14 @@ void endOnSignals()
     action.sa_flags = SA_RESTART;
     for (const int signal : {SIGTERM, SIGHUP, SIGINT})
         ::sigaction(signal, &action, nullptr);
+}
+
+void endAsSignalled()
+{
+    if (!endedBy)
+        return;
+    ::signal(endedBy, SIG_DFL);
+    ::raise(endedBy);
 }
 
 } // namespace velmora

@@ -8,4 +8,8 @@ namespace velmora {
 // after the application object is made.
 void endOnSignals();
 
+// After the event loop and the windows are gone: when a signal ended the program, ends it by that
+// signal, so that whoever started it (a shell, the session) sees it end as it asked.
+void endAsSignalled();
+
 } // namespace velmora

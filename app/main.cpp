@@ -15,13 +15,18 @@ int main(int argc, char *argv[])
         return *line.exitCode;
 
     velmora::keepRunningAtFileSizeLimit();
-    QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("VELMORA"));
-    velmora::endOnSignals();
-    velmora::StartWindow start(velmora::programSettings());
-    // A picture named on the command line, as a file manager's "Open With" passes it, opens on OK.
-    if (!line.picture.isEmpty())
-        start.openOnStart(line.picture);
-    start.show();
-    return app.exec();
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        app.setApplicationName(QStringLiteral("VELMORA"));
+        velmora::endOnSignals();
+        velmora::StartWindow start(velmora::programSettings());
+        // A picture named on the command line, as a file manager's "Open With" passes it, opens on OK.
+        if (!line.picture.isEmpty())
+            start.openOnStart(line.picture);
+        start.show();
+        status = app.exec();
+    }
+    velmora::endAsSignalled();
+    return status;
 }
