@@ -56,6 +56,22 @@ QString journalFolder()
     return state + QStringLiteral("/velmora");
 }
 
+std::vector<LeftJournal> leftJournals(const QString &folder)
+{
+    std::vector<LeftJournal> left;
+    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("journal-*.vlj")}, QDir::Files, QDir::Time);
+    for (const QFileInfo &file : files) {
+        auto lock = std::make_unique<QLockFile>(file.filePath() + QStringLiteral(".lock"));
+        // Only a lock whose program is gone is taken over; a running program's lock is never
+        // taken for stale, however old.
+        lock->setStaleLockTime(0);
+        if (!lock->tryLock(0))
+            continue;
+        left.push_back({file.filePath(), file.lastModified(), std::move(lock)});
+    }
+    return left;
+}
+
 JournalWriter::JournalWriter(QObject *parent) : QObject(parent) {}
 
 JournalWriter::~JournalWriter()
@@ -77,6 +93,7 @@ bool JournalWriter::begin(const QString &folder, const QByteArray &start)
                              .arg(QCoreApplication::applicationPid());
     const QString path = QDir(folder).filePath(name);
     auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+    lock->setStaleLockTime(0);
     if (!lock->tryLock(0)) {
         emit failed(QStringLiteral("the journal %1 cannot be locked").arg(QDir::toNativeSeparators(path)));
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace velmora {
 
@@ -17,6 +19,16 @@ namespace velmora {
 // when that is not set (or not an absolute path), as the freedesktop base directories say for state
 // that outlives a run. Never a folder a reboot empties.
 QString journalFolder();
+
+// A journal left by a program that no longer runs, held with its lock while it is offered back.
+struct LeftJournal {
+    QString path;
+    QDateTime lastChanged;
+    std::unique_ptr<QLockFile> lock;
+};
+// The journals in folder whose programs no longer run, the newest first. A journal whose program
+// still runs is locked by it, and is not among them.
+std::vector<LeftJournal> leftJournals(const QString &folder);
 
 // One journal file, written off the GUI thread: each record handed to append() is written and made
 // durable (fdatasync) by a thread of its own, at once, so that a change is on the disk well within a

@@ -10,6 +10,8 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace velmora;
 
@@ -66,6 +68,7 @@ private slots:
     void removeLeavesNothing();
     void destroyedWriterLeavesTheJournal();
     void folderThatCannotBeMade();
+    void leftJournalsAreThoseOfProgramsGone();
     void writeBeyondTheFileSizeLimit();
 };
 
@@ -202,6 +205,55 @@ void TestJournalWriter::writeBeyondTheFileSizeLimit()
     QVERIFY(writer.waitDurable(5000));
     QVERIFY(writer.isWriting());
     QCOMPARE(contents(writer.path()), QByteArray("again|record|"));
+}
+
+// A journal is offered back only when its program no longer runs: one left by a killed program (its
+// lock still there, naming a process that is gone) or one that ended by a signal (its lock let go),
+// never one whose program still runs. The newest comes first.
+void TestJournalWriter::leftJournalsAreThoseOfProgramsGone()
+{
+    QTemporaryDir dir;
+    const auto journal = [&dir](const char *name, int secondsAgo) {
+        const QString path = dir.filePath(QLatin1String(name));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        file.write("journal");
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime);
+        return path;
+    };
+    const QString killed = journal("journal-killed.vlj", 300);
+    const QString ended = journal("journal-ended.vlj", 100);
+    journal("notes.txt", 0); // no journal
+    // The killed program: a child that takes the lock and dies holding it.
+    const pid_t child = fork();
+    if (child == 0) {
+        QLockFile lock(killed + QStringLiteral(".lock"));
+        lock.setStaleLockTime(0);
+        _exit(lock.tryLock(0) ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QVERIFY(QFile::exists(killed + QStringLiteral(".lock")));
+    // A program still running: this one, its lock an hour old.
+    JournalWriter running;
+    QVERIFY(running.begin(dir.path(), "start|"));
+    QVERIFY(running.waitDurable(5000));
+    QFile runningLock(running.path() + QStringLiteral(".lock"));
+    QVERIFY(runningLock.open(QIODevice::ReadWrite));
+    QVERIFY(runningLock.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    runningLock.close();
+
+    std::vector<LeftJournal> left = leftJournals(dir.path());
+    QStringList paths;
+    for (const LeftJournal &journal : left)
+        paths << journal.path;
+    QCOMPARE(paths, (QStringList{ended, killed}));
+    // Held while offered: a second look finds none of them.
+    QCOMPARE(leftJournals(dir.path()).size(), std::size_t(0));
+    left.clear();
+    QCOMPARE(leftJournals(dir.path()).size(), std::size_t(2));
 }
 
 QTEST_GUILESS_MAIN(TestJournalWriter)
