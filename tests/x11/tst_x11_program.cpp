@@ -416,6 +416,8 @@ void TestX11Program::initTestCase()
 
 void TestX11Program::init()
 {
+    // Each test starts with no journal left by the one before.
+    QDir(m_temp.filePath(QStringLiteral("state"))).removeRecursively();
     QDir(m_temp.path()).mkdir(QStringLiteral("runtime"));
     QFile::setPermissions(m_temp.filePath(QStringLiteral("runtime")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -431,6 +433,8 @@ void TestX11Program::startProgram(const std::function<void()> &childSetup)
                              "QT_ENABLE_HIGHDPI_SCALING", "QT_AUTO_SCREEN_SCALE_FACTOR"})
         environment.remove(QLatin1String(name));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_temp.filePath(QStringLiteral("runtime")));
+    // The journals of unsaved drawings go into the test's own folder, not the user's.
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), m_temp.filePath(QStringLiteral("state")));
 
     m_program = childProcess();
     if (childSetup)
