@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "app/end_on_signal.h"
 #include "core/draw_settings.h"
+#include "core/journal_writer.h"
 #include "surface/picture_file.h"
 #include "windows/start_window.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char *argv[])
         // A picture named on the command line, as a file manager's "Open With" passes it, opens on OK.
         if (!line.picture.isEmpty())
             start.openOnStart(line.picture);
+        start.keepJournalsIn(velmora::journalFolder());
         start.show();
         status = app.exec();
     }

@@ -94,6 +94,12 @@ void DrawingHistory::endTurn()
         m_surface.endTurn();
 }
 
+void DrawingHistory::forgetSavedPoint()
+{
+    if (std::exchange(m_saved, std::nullopt))
+        emit changed();
+}
+
 void DrawingHistory::setSaved()
 {
     if (std::exchange(m_saved, m_index) != m_index)

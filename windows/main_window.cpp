@@ -1,5 +1,6 @@
 #include "windows/main_window.h"
 
+#include "core/journal.h"
 #include "core/preview.h"
 #include "core/swatch.h"
 #include "windows/clipboard_picture.h"
@@ -20,6 +21,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFile>
+#include <QLocale>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -290,18 +293,28 @@ void MainWindow::load()
 
 Change MainWindow::perform(const QString &name, const std::function<Change()> &operation, Recording recording)
 {
+    const int indexBefore = m_history.index();
     const Change change = operation();
     // What the change touched, once: the screen shows it and the repaint covers it, then the
-    // history takes it as the step's difference.
+    // history takes it as the step's difference, and the journal keeps what the history kept.
     const TouchedRows &touched = m_surface.touchedRows();
     const QRect rect = touched.bounds();
     m_screen.showChanges(touched);
-    if (recording == Recording::Turn)
+    QByteArray record;
+    if (recording == Recording::Turn) {
         m_history.endTurn();
-    else if (recording == Recording::Step && change.error.isEmpty())
-        m_history.recordStep(name);
-    else
+        if (m_history.index() != indexBefore)
+            record = turnRecord(m_history.index() < indexBefore);
+    } else if (recording == Recording::Step && change.error.isEmpty()) {
+        if (m_history.recordStep(name) && m_journal)
+            record = stepRecord(name, m_history.undoDifference());
+    } else {
+        if (!touched.isEmpty() && m_journal)
+            record = noStepRecord(touched, m_surface.image());
         m_history.takeChangeAsNoStep();
+    }
+    if (!record.isEmpty())
+        journalRecord(record);
     for (int i = 0; i < change.warnings; ++i)
         writeCommand(kOverValue);
     if (!rect.isEmpty()) {
@@ -452,12 +465,27 @@ void MainWindow::markSaved(const QString &path)
 {
     m_lastPath = path;
     m_history.setSaved();
+    if (!m_journal)
+        return;
+    // A journal that could not be written is tried again, whole, after each save.
+    if (m_journal->isWriting())
+        m_journal->append(savedRecord(path));
+    else if (m_journal->path().isEmpty())
+        m_journal->begin(m_journalFolder, journalStart());
+    else
+        m_journal->restart(journalStart());
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_history.isSaved()) {
+    // Closed with nothing unsaved, the drawing needs no recovery.
+    const auto closeForGood = [this, event] {
+        if (m_journal)
+            m_journal->remove();
         event->accept();
+    };
+    if (m_history.isSaved()) {
+        closeForGood();
         return;
     }
     enum { Save, Discard, Cancel };
@@ -465,7 +493,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
                                    {QStringLiteral("&Save"), QStringLiteral("&Discard"), QStringLiteral("&Cancel")},
                                    Cancel, QStringLiteral("CloseQuestion"));
     if (answer == Discard) {
-        event->accept();
+        closeForGood();
         return;
     }
     event->ignore();
@@ -476,6 +504,98 @@ void MainWindow::closeEvent(QCloseEvent *event)
             if (done == FileAction::Saved)
                 close();
         });
+}
+
+void MainWindow::keepJournal(const QString &folder)
+{
+    if (m_journal)
+        return;
+    m_journalFolder = folder;
+    m_journal = std::make_unique<JournalWriter>();
+    connect(m_journal.get(), &JournalWriter::failed, this, &MainWindow::warnOfJournal);
+    std::vector<LeftJournal> left = leftJournals(folder);
+    for (LeftJournal &journal : left)
+        if (offerLeftJournal(journal))
+            return;
+    m_journal->begin(folder, journalStart());
+}
+
+bool MainWindow::offerLeftJournal(LeftJournal &left)
+{
+    // Read once to say what it holds, into a drawing of its own; once more into this one on Restore.
+    QFile file(left.path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    JournalRead read;
+    {
+        Surface surface;
+        DrawingHistory history(surface);
+        read = readJournal(file, surface, history);
+    }
+    // A journal of no change holds nothing a new drawing lacks: it goes without a question.
+    if (read.changes == 0 && read.lost == 0) {
+        file.close();
+        QFile::remove(left.path);
+        left.lock.reset();
+        return false;
+    }
+    QString text = tr("Restore the drawing that was not saved?") + QStringLiteral("\n\n") +
+                   tr("It was last changed %1 and holds %n change(s).", nullptr, read.changes)
+                       .arg(QLocale().toString(left.lastChanged, QLocale::LongFormat));
+    if (!read.problem.isEmpty())
+        text += QStringLiteral("\n\n") + read.problem;
+    enum { Restore, Discard, Later };
+    const int answer = askQuestion(this, QStringLiteral("VELMORA"), text,
+                                   {QStringLiteral("&Restore"), QStringLiteral("&Discard")}, Later,
+                                   QStringLiteral("RestoreQuestion"));
+    if (answer == Discard) {
+        file.close();
+        QFile::remove(left.path);
+        left.lock.reset();
+        return false;
+    }
+    if (answer != Restore)
+        return false; // left for a later start
+    file.seek(0);
+    const JournalRead restored = readJournal(file, m_surface, m_history);
+    file.close();
+    // The whole drawing changed: the screen shows it again, and it counts as unsaved.
+    TouchedRows everything(kSurfaceHeight);
+    everything.addRect(m_surface.rect());
+    m_screen.showChanges(everything);
+    m_area->update();
+    m_lastPath = restored.savePath;
+    m_history.forgetSavedPoint();
+    m_journal->adopt(left.path, std::move(left.lock), journalStart());
+    return true;
+}
+
+QByteArray MainWindow::journalStart() const
+{
+    return journalOfHistory(m_surface, m_history, m_lastPath);
+}
+
+void MainWindow::journalRecord(const QByteArray &record)
+{
+    if (!m_journal || !m_journal->isWriting())
+        return;
+    m_journal->append(record);
+    // Made compact again once it holds much more than the history and a few pictures: the steps
+    // the history has dropped go, a fresh base in their place.
+    constexpr qint64 kPictureBytes = qint64(kSurfaceWidth) * kSurfaceHeight * 4;
+    if (m_journal->size() > qint64(m_history.bytes()) + 3 * kPictureBytes)
+        m_journal->restart(journalStart());
+}
+
+void MainWindow::warnOfJournal(const QString &why)
+{
+    if (std::exchange(m_journalWarned, true))
+        return;
+    showWarning(this, QStringLiteral("VELMORA"),
+                tr("Changes are not being kept for recovery: %1. The drawing itself is as it was; saving it "
+                   "tries again.")
+                    .arg(why),
+                QStringLiteral("JournalMessage"));
 }
 
 void MainWindow::showBlock(const QImage &block, QPoint at)

@@ -4,6 +4,7 @@
 #include "core/changes.h"
 #include "core/draw_settings.h"
 #include "core/history.h"
+#include "core/journal_writer.h"
 #include "core/pointer_tools.h"
 #include "surface/screen_picture.h"
 #include "surface/surface.h"
@@ -11,6 +12,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
 class QActionGroup;
 class QLabel;
@@ -61,6 +63,12 @@ public:
     // onto the drawing, or named on the command line.
     void openFile(const QString &path);
 
+    // Keeps a journal of every change in folder, so that a program killed loses no change: first
+    // offers back, one after another and the newest first, the drawings that programs which no
+    // longer run left there unsaved. Without it (as in tests) nothing is kept.
+    void keepJournal(const QString &folder);
+    const JournalWriter *journal() const { return m_journal.get(); }
+
 signals:
     // Once for each change that touched the drawing, with the union of what it touched.
     void drawingChanged(const QString &name, const QRect &rect);
@@ -97,6 +105,12 @@ private:
     // closes without a question.
     void markSaved(const QString &savePath);
     void undoOrRedo(bool undo);
+    // The journal: a record appended for a change, the whole history as records to begin one
+    // with, and the offer of a journal left behind; true when one was restored and taken over.
+    void journalRecord(const QByteArray &record);
+    QByteArray journalStart() const;
+    bool offerLeftJournal(LeftJournal &left);
+    void warnOfJournal(const QString &why);
     // Shows what the coming change would draw, or nothing; repaints what the preview changed.
     void showPreview(const std::function<void()> &draw);
     void copyToClipboard();
@@ -114,6 +128,9 @@ private:
     PointerTools m_tools;
     DrawingHistory m_history;
     QString m_lastPath; // where File ▸ Save writes without asking; empty: it shows the dialog
+    std::unique_ptr<JournalWriter> m_journal; // null: no change is kept for recovery
+    QString m_journalFolder;
+    bool m_journalWarned = false; // the user was told that changes are not being kept
 
     DrawingArea *m_area = nullptr;
     QWidget *m_toolBar = nullptr;

@@ -65,6 +65,11 @@ void StartWindow::openOnStart(const QString &path)
     m_openOnStart = path;
 }
 
+void StartWindow::keepJournalsIn(const QString &folder)
+{
+    m_journalFolder = folder;
+}
+
 void StartWindow::openMainWindow()
 {
     if (m_main)
@@ -75,11 +80,20 @@ void StartWindow::openMainWindow()
     m_main->setAttribute(Qt::WA_DeleteOnClose);
     m_main->setWindowModality(Qt::ApplicationModal);
     m_main->show();
-    // Queued, so that the main window is up before a failure's message box runs its own loop.
-    if (!m_openOnStart.isEmpty())
-        QMetaObject::invokeMethod(
-            m_main, [main = m_main.data(), path = std::exchange(m_openOnStart, {})] { main->openFile(path); },
-            Qt::QueuedConnection);
+    // Queued, so that the main window is up before a question or a failure's message box runs its
+    // own loop. A drawing left unsaved is offered back first; the picture named on the command line
+    // opens after the answer.
+    if (m_openOnStart.isEmpty() && m_journalFolder.isEmpty())
+        return;
+    QMetaObject::invokeMethod(
+        m_main,
+        [main = m_main.data(), folder = m_journalFolder, path = std::exchange(m_openOnStart, {})] {
+            if (!folder.isEmpty())
+                main->keepJournal(folder);
+            if (!path.isEmpty())
+                main->openFile(path);
+        },
+        Qt::QueuedConnection);
 }
 
 void StartWindow::keyPressEvent(QKeyEvent *event)

@@ -25,6 +25,9 @@ public:
     // Makes the next OK open the picture at path in the main window, once it is shown, as a
     // dropped picture opens (the picture named on the command line).
     void openOnStart(const QString &path);
+    // Makes each main window keep a journal of its changes in folder, and offer back first the
+    // drawings left there unsaved by programs that no longer run. Without a folder, nothing is kept.
+    void keepJournalsIn(const QString &folder);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -37,6 +40,7 @@ private:
     DrawSettings &m_settings;
     QPointer<MainWindow> m_main;
     QString m_openOnStart;
+    QString m_journalFolder;
 };
 
 } // namespace velmora

@@ -5,6 +5,8 @@
 // Each case starts the program afresh and presses OK in the start window, so that a case left
 // half done (a dialog that never closes) cannot spoil the next one. Every wait is bounded.
 
+#include "core/history.h"
+#include "core/journal.h"
 #include "picture_bytes.h"
 #include "written_bitmap.h"
 
@@ -330,6 +332,7 @@ private slots:
     void cutShortBitmapIsNotPasted();
     void pictureInParts();
     void saveAtTheFileSizeLimit();
+    void journalGivesBackWhatAKillLost();
 
 private:
     // Runs xdotool or import on the test's display; the output, or a null array on failure.
@@ -364,6 +367,12 @@ private:
     bool answerMessage(quint64 message);
     // Shows the FILE dialog through File ▸ save As, types path and presses save; the dialog.
     quint64 saveAs(const QString &path);
+
+    // The journals in the program's state folder, and how many changes the newest holds.
+    QStringList journals() const;
+    int journalChanges() const;
+    // The question a start asks when a journal is left: its window, once it shows; 0 when none does.
+    quint64 restoreQuestion();
 
     QImage screenshot(quint64 window);
     QPoint drawingOriginInWindow() const;
@@ -1264,4 +1273,90 @@ void TestX11Program::saveAtTheFileSizeLimit()
 }
 
 QTEST_GUILESS_MAIN(TestX11Program)
+QStringList TestX11Program::journals() const
+{
+    const QDir folder(m_temp.filePath(QStringLiteral("state/velmora")));
+    QStringList paths;
+    for (const QString &name : folder.entryList({QStringLiteral("journal-*.vlj")}, QDir::Files, QDir::Time))
+        paths << folder.filePath(name);
+    return paths;
+}
+
+int TestX11Program::journalChanges() const
+{
+    const QStringList paths = journals();
+    QFile file(paths.value(0));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    Surface surface;
+    DrawingHistory history(surface);
+    return readJournal(file, surface, history).changes;
+}
+
+quint64 TestX11Program::restoreQuestion()
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < kStepTimeoutMs) {
+        for (quint64 id : visibleWindows(QStringLiteral("^VELMORA$")))
+            if (id != m_main.id && geometry(id).rect.height() < kDrawingHeight)
+                return id;
+        QThread::msleep(100);
+    }
+    return 0;
+}
+
+// Killed at once, the program loses no change: the next start offers the drawing back, which
+// Restore brings back pixel for pixel with its undo steps. Ended by SIGTERM, it leaves its journal
+// too. Discard leaves a white drawing, and nothing for the start after.
+void TestX11Program::journalGivesBackWhatAKillLost()
+{
+    const QRect around(90, 190, 221, 71);
+    const Expected first = Expected(around).line({100, 200}, {300, 200});
+    const Expected both = Expected(around).line({100, 200}, {300, 200}).line({100, 250}, {300, 250});
+    drag({100, 200}, {300, 200});
+    drag({100, 250}, {300, 250});
+    QVERIFY2(waitForPicture(both).isEmpty(), "the strokes are not there");
+    QElapsedTimer timer;
+    timer.start();
+    while (journalChanges() < 2 && timer.elapsed() < kStepTimeoutMs)
+        QThread::msleep(50);
+    QCOMPARE(journalChanges(), 2);
+
+    m_program->kill();
+    QVERIFY(m_program->waitForFinished(kStepTimeoutMs));
+    startProgram();
+    quint64 question = restoreQuestion();
+    QVERIFY2(question, qPrintable(QStringLiteral("no offer after a kill: ") + programLog()));
+    QVERIFY(focus(question));
+    key(QStringLiteral("Return")); // Restore, the default
+    QString shown = waitForPicture(both);
+    QVERIFY2(shown.isEmpty(), qPrintable(QStringLiteral("Restore did not bring back the strokes: ") + shown));
+    QVERIFY(focus(m_main.id));
+    key(QStringLiteral("ctrl+z"));
+    shown = waitForPicture(first);
+    QVERIFY2(shown.isEmpty(), qPrintable(QStringLiteral("Ctrl+Z after Restore left: ") + shown));
+    timer.restart();
+    while (journalChanges() < 3 && timer.elapsed() < kStepTimeoutMs)
+        QThread::msleep(50);
+
+    // SIGTERM: the program ends, its journal stays, and the next start offers it.
+    m_program->terminate();
+    QVERIFY(m_program->waitForFinished(kStepTimeoutMs));
+    QCOMPARE(m_program->exitStatus(), QProcess::CrashExit); // ended by the signal
+    QCOMPARE(journals().size(), 1);
+    startProgram();
+    question = restoreQuestion();
+    QVERIFY2(question, qPrintable(QStringLiteral("no offer after SIGTERM: ") + programLog()));
+    QVERIFY(focus(question));
+    key(QStringLiteral("alt+d")); // Discard
+    shown = waitForPicture(Expected(around));
+    QVERIFY2(shown.isEmpty(), qPrintable(QStringLiteral("Discard left: ") + shown));
+
+    // Nothing is offered after a Discard: the start after shows no question.
+    restartProgram();
+    QVERIFY2(waitForPicture(Expected(around)).isEmpty(), "the drawing after a Discard is not white");
+    QCOMPARE(visibleWindows(QStringLiteral("^VELMORA$")), QList<quint64>{m_main.id});
+}
+
 #include "tst_x11_program.moc"

@@ -1,0 +1,370 @@
+#include "image_difference.h"
+#include "modal_answer.h"
+
+#include "core/journal_writer.h"
+#include "surface/picture_file.h"
+#include "windows/drawing_area.h"
+#include "windows/main_window.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <memory>
+
+using namespace velmora;
+
+namespace {
+
+// Answers the restore question with the button captioned caption, and keeps what it said.
+void answerRestoreQuestion(const QString &caption, QString *asked = nullptr)
+{
+    answerModal<QMessageBox>([caption, asked](QMessageBox *box) {
+        if (box->objectName() != QLatin1String("RestoreQuestion"))
+            return;
+        if (asked)
+            *asked = box->text();
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == caption)
+                button->click();
+    });
+}
+
+// A file size limit for the process while it lives: writes beyond it fail as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        keepRunningAtFileSizeLimit();
+        m_set = getrlimit(RLIMIT_FSIZE, &m_old) == 0;
+        rlimit small = m_old;
+        small.rlim_cur = bytes;
+        m_set = m_set && setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (m_set)
+            setrlimit(RLIMIT_FSIZE, &m_old);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    bool m_set = false;
+};
+
+} // namespace
+
+class TestJournalWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void restoreGivesBackTheDrawingAndItsSteps();
+    void discardLeavesAWhiteDrawingAndNothingAfter();
+    void severalAreOfferedTheNewestFirst();
+    void twoWindowsEachKeepTheirOwn();
+    void closingWithNothingUnsavedRemovesIt_data();
+    void closingWithNothingUnsavedRemovesIt();
+    void journalThatCannotBeWritten();
+
+private:
+    // A main window keeping its journal in the test's folder; the question it asks, if any, is
+    // answered as set up before.
+    std::unique_ptr<MainWindow> openWindow();
+    void drag(MainWindow &window, QPoint from, QPoint to);
+    // Ends the window as a program ended by a signal ends it: without closing it.
+    void endWithoutClosing(std::unique_ptr<MainWindow> &window);
+    QStringList journals() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_folder;
+    DrawSettings m_settings;
+};
+
+void TestJournalWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_folder = m_dir->filePath(QStringLiteral("state/velmora"));
+}
+
+void TestJournalWindow::cleanup()
+{
+    QVERIFY(dialogsAnswered());
+    m_dir.reset();
+}
+
+std::unique_ptr<MainWindow> TestJournalWindow::openWindow()
+{
+    m_settings = DrawSettings{};
+    auto window = std::make_unique<MainWindow>(m_settings);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return {};
+    window->keepJournal(m_folder);
+    return window;
+}
+
+void TestJournalWindow::drag(MainWindow &window, QPoint from, QPoint to)
+{
+    QWidget *area = window.drawingArea();
+    QTest::mousePress(area, Qt::LeftButton, {}, from);
+    QTest::mouseMove(area, to);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, to);
+}
+
+void TestJournalWindow::endWithoutClosing(std::unique_ptr<MainWindow> &window)
+{
+    window.reset();
+}
+
+QStringList TestJournalWindow::journals() const
+{
+    return QDir(m_folder).entryList({QStringLiteral("journal-*.vlj")}, QDir::Files);
+}
+
+// Every change is in the journal as it is made: a window ended without closing is offered back by
+// the next, and Restore gives the drawing back pixel for pixel, with its undo steps, the path Save
+// writes to, and counted as unsaved.
+void TestJournalWindow::restoreGivesBackTheDrawingAndItsSteps()
+{
+    std::unique_ptr<MainWindow> first = openWindow();
+    QVERIFY(first);
+    QAction *undo = first->findChild<QAction *>(QStringLiteral("Undo"));
+    QAction *redo = first->findChild<QAction *>(QStringLiteral("Redo"));
+    drag(*first, {20, 100}, {470, 330});
+    first->findChild<QWidget *>(QStringLiteral("SpinButton1"))
+        ->findChild<QToolButton *>(QStringLiteral("SpinUp"))
+        ->click(); // a pen step: no step, but a change all the same
+    const QString path = m_dir->filePath(QStringLiteral("saved.bmp"));
+    QVERIFY(first->perform(QStringLiteral("save"), [&] { return saveDrawing(first->surface(), path); },
+                           MainWindow::Recording::NoStep)
+                .error.isEmpty());
+    drag(*first, {20, 330}, {470, 100});
+    drag(*first, {100, 50}, {100, 300});
+    undo->trigger(); // a step to redo
+    const QImage last = first->surface().image().copy();
+    // The drawing at each step back, as this window's own undo shows it; then back where it was.
+    QList<QImage> back;
+    while (first->history().canUndo()) {
+        undo->trigger();
+        back << first->surface().image().copy();
+    }
+    while (first->history().index() < 2)
+        redo->trigger();
+    QCOMPARE(firstDifference(first->surface().image(), last), QString());
+    const QString undoText = first->history().undoText(), redoText = first->history().redoText();
+    const int count = first->history().count(), index = first->history().index();
+    QVERIFY(first->journal()->waitDurable(5000));
+    endWithoutClosing(first);
+    QCOMPARE(journals().size(), 1);
+
+    QString asked;
+    answerRestoreQuestion(QStringLiteral("&Restore"), &asked);
+    std::unique_ptr<MainWindow> second = openWindow();
+    QVERIFY(second);
+    QVERIFY2(asked.startsWith(QStringLiteral("Restore the drawing that was not saved?")), qPrintable(asked));
+    QVERIFY2(asked.contains(QStringLiteral("10 changes")), qPrintable(asked));
+    QCOMPARE(firstDifference(second->surface().image(), last), QString());
+    QCOMPARE(second->history().undoText(), undoText);
+    QCOMPARE(second->history().redoText(), redoText);
+    QCOMPARE(second->history().count(), count);
+    QCOMPARE(second->history().index(), index);
+    QVERIFY(!second->history().isSaved());
+    // The screen shows it too, not only the drawing.
+    QImage shown(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
+    second->drawingArea()->render(&shown);
+    QCOMPARE(shown.pixel(245, 215), last.pixel(245, 215));
+    // Ctrl+Z goes back through the steps as the first window's did.
+    for (const QImage &expected : back) {
+        second->findChild<QAction *>(QStringLiteral("Undo"))->trigger();
+        QCOMPARE(firstDifference(second->surface().image(), expected), QString());
+    }
+    QVERIFY(!second->history().canUndo());
+    // The journal taken over is this window's own, and Save writes where it did.
+    QCOMPARE(journals().size(), 1);
+    QFile::remove(path);
+    second->findChild<QAction *>(QStringLiteral("Save"))->trigger();
+    QVERIFY(dialogsAnswered());
+    QVERIFY(QFile::exists(path));
+}
+
+void TestJournalWindow::discardLeavesAWhiteDrawingAndNothingAfter()
+{
+    std::unique_ptr<MainWindow> first = openWindow();
+    QVERIFY(first);
+    const QImage fresh = first->surface().image().copy();
+    drag(*first, {20, 100}, {470, 330});
+    QVERIFY(first->journal()->waitDurable(5000));
+    endWithoutClosing(first);
+
+    answerRestoreQuestion(QStringLiteral("&Discard"));
+    std::unique_ptr<MainWindow> second = openWindow();
+    QVERIFY(second);
+    QVERIFY(dialogsAnswered());
+    QCOMPARE(firstDifference(second->surface().image(), fresh), QString());
+    QCOMPARE(second->history().count(), 0);
+    QCOMPARE(journals().size(), 1); // its own only
+    endWithoutClosing(second);
+
+    // The journal of a window that changed nothing is no drawing to offer.
+    bool askedAgain = false;
+    answerModal<QMessageBox>([&askedAgain](QMessageBox *box) {
+        askedAgain = true;
+        box->reject();
+    });
+    std::unique_ptr<MainWindow> third = openWindow();
+    QVERIFY(third);
+    QVERIFY(!askedAgain);
+    QCOMPARE(journals().size(), 1);
+}
+
+void TestJournalWindow::severalAreOfferedTheNewestFirst()
+{
+    // Two windows at once, the second changed last; both then end without closing.
+    std::unique_ptr<MainWindow> older = openWindow();
+    std::unique_ptr<MainWindow> newer = openWindow();
+    QVERIFY(older && newer);
+    drag(*older, {20, 200}, {470, 330});
+    QVERIFY(older->journal()->waitDurable(5000));
+    const QImage olderDrawing = older->surface().image().copy();
+    QTest::qWait(20); // a later time of change
+    drag(*newer, {20, 200}, {470, 100});
+    QVERIFY(newer->journal()->waitDurable(5000));
+    endWithoutClosing(older);
+    endWithoutClosing(newer);
+    QCOMPARE(journals().size(), 2);
+
+    // The newest is offered first and discarded; then the older, restored.
+    QStringList asked;
+    answerModal<QMessageBox>([&asked](QMessageBox *box) {
+        asked << box->text();
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == QLatin1String("&Discard")) {
+                answerRestoreQuestion(QStringLiteral("&Restore"));
+                button->click();
+            }
+    });
+    std::unique_ptr<MainWindow> window = openWindow();
+    QVERIFY(window);
+    QVERIFY(dialogsAnswered());
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(firstDifference(window->surface().image(), olderDrawing), QString());
+    QCOMPARE(journals().size(), 1);
+}
+
+// Two windows at once each keep a journal of their own, and one still running is never offered.
+void TestJournalWindow::twoWindowsEachKeepTheirOwn()
+{
+    std::unique_ptr<MainWindow> first = openWindow();
+    QVERIFY(first);
+    drag(*first, {20, 100}, {470, 330});
+    QVERIFY(first->journal()->waitDurable(5000));
+    bool asked = false;
+    answerModal<QMessageBox>([&asked](QMessageBox *box) {
+        asked = true;
+        box->reject();
+    });
+    std::unique_ptr<MainWindow> second = openWindow();
+    QVERIFY(second);
+    QVERIFY(!asked);
+    QVERIFY(first->journal()->path() != second->journal()->path());
+    QCOMPARE(journals().size(), 2);
+    first->history().setSaved();
+    second->history().setSaved();
+}
+
+void TestJournalWindow::closingWithNothingUnsavedRemovesIt_data()
+{
+    QTest::addColumn<bool>("changed"); // a change before closing, then discarded at the question
+    QTest::newRow("no change") << false;
+    QTest::newRow("a change, discarded") << true;
+}
+
+void TestJournalWindow::closingWithNothingUnsavedRemovesIt()
+{
+    QFETCH(bool, changed);
+    std::unique_ptr<MainWindow> window = openWindow();
+    QVERIFY(window);
+    if (changed) {
+        drag(*window, {20, 100}, {470, 330});
+        answerModal<QMessageBox>([](QMessageBox *box) {
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == QLatin1String("&Discard"))
+                    button->click();
+        });
+    }
+    QCOMPARE(journals().size(), 1);
+    QVERIFY(window->close());
+    QCOMPARE(journals(), QStringList());
+    QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList()); // no lock left
+}
+
+// When the journal cannot be written the program goes on, says so once, and keeps the journal again
+// after the next save.
+void TestJournalWindow::journalThatCannotBeWritten()
+{
+    std::unique_ptr<MainWindow> window = openWindow();
+    QVERIFY(window);
+    QVERIFY(window->journal()->waitDurable(5000));
+    QStringList messages;
+    const auto watch = [&messages] {
+        answerModal<QMessageBox>([&messages](QMessageBox *box) {
+            messages << box->objectName() + QLatin1String(": ") + box->text();
+            box->accept();
+        });
+    };
+    QImage drawn;
+    {
+        FileSizeLimit limit(1024);
+        if (!limit.isSet())
+            QSKIP("the file size limit cannot be set here");
+        watch();
+        // Three open pictures' worth of steps: more than the limit lets the journal grow.
+        for (int i = 0; i < 5; ++i)
+            drag(*window, {20, 20 + 60 * i}, {470, 330 - 60 * i});
+        QVERIFY(window->journal()->waitDurable(5000));
+        QTRY_COMPARE(messages.size(), 1);
+        QVERIFY(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000));
+        watch();
+        drag(*window, {20, 200}, {470, 200});
+        QVERIFY(window->journal()->waitDurable(5000));
+        QTest::qWait(50);
+        drawn = window->surface().image().copy();
+    }
+    QCOMPARE(messages.size(), 1); // once
+    QVERIFY2(messages.value(0).startsWith(QStringLiteral("JournalMessage: Changes are not being kept for recovery")),
+             qPrintable(messages.value(0)));
+    QVERIFY(!window->journal()->isWriting());
+    QCOMPARE(window->history().count(), 6); // the drawing is kept, every step with it
+    // After a save the journal holds the drawing again, whole.
+    const QString path = m_dir->filePath(QStringLiteral("saved.bmp"));
+    QVERIFY(window->perform(QStringLiteral("save"), [&] { return saveDrawing(window->surface(), path); },
+                            MainWindow::Recording::NoStep)
+                .error.isEmpty());
+    QVERIFY(window->journal()->waitDurable(5000));
+    QVERIFY(window->journal()->isWriting());
+    drag(*window, {20, 300}, {470, 300});
+    const QImage last = window->surface().image().copy();
+    QVERIFY(window->journal()->waitDurable(5000));
+    endWithoutClosing(window);
+    answerRestoreQuestion(QStringLiteral("&Restore"));
+    std::unique_ptr<MainWindow> again = openWindow();
+    QVERIFY(again);
+    QCOMPARE(firstDifference(again->surface().image(), last), QString());
+    again->history().setSaved();
+}
+
+QTEST_MAIN(TestJournalWindow)
+#include "tst_journal_window.moc"
