@@ -100,6 +100,20 @@ private:
     const char *m_at, *m_end;
 };
 
+// A step's name costs the history a heap block, unless it is a literal: the names the main window
+// gives as literals are taken as those literals again, so that a step made again costs what it did
+// and the budget drops the same steps. The tools' words are made at run time, there as here.
+QString stepName(const char *utf8, qsizetype size)
+{
+    static const QString kLiterals[] = {QStringLiteral("INPUT LINE"), QStringLiteral("INPUT CIRCLE"),
+                                        QStringLiteral("open"), QStringLiteral("paste")};
+    const QString name = QString::fromUtf8(utf8, size);
+    for (const QString &literal : kLiterals)
+        if (name == literal)
+            return literal;
+    return name;
+}
+
 QString changesSoFar(int changes)
 {
     if (changes == 0)
@@ -129,6 +143,7 @@ private:
     QString replayBase(const QByteArray &payload);
     QString replayStep(const QByteArray &payload);
     QString replayNoStep(const QByteArray &payload);
+    bool skipped(uint32_t length);
     int recordsAfter();
     void stop(const QString &reason, int lost);
 
@@ -174,14 +189,10 @@ JournalRead JournalReader::read()
         const uint8_t kind = uint8_t(start[0]);
         const uint32_t length = qFromLittleEndian<uint32_t>(start.constData() + 1);
         const std::optional<uint32_t> limit = payloadLimit(kind);
-        if (!limit) {
-            const bool skipped = length <= kLargestPayload && m_device.skip(length + kChecksumBytes) == length + 4;
-            stop(QStringLiteral("a record is of a kind this program does not know (%1)").arg(kind),
-                 skipped ? 1 + recordsAfter() : 1);
-            return m_read;
-        }
-        if (length > *limit) {
-            stop(QStringLiteral("a record declares %1 bytes, more than a record of its kind holds").arg(length), 1);
+        if (!limit || length > *limit) {
+            stop(limit ? QStringLiteral("a record's length, %1 bytes, is more than one of its kind holds").arg(length)
+                       : QStringLiteral("a record is of a kind this program does not know (%1)").arg(kind),
+                 skipped(length) ? 1 + recordsAfter() : 1);
             return m_read;
         }
         QByteArray bytes = start + m_device.read(length + kChecksumBytes);
@@ -209,18 +220,23 @@ void JournalReader::stop(const QString &reason, int lost)
     m_read.problem = QStringLiteral("%1, %2; %3.").arg(changesSoFar(m_read.changes), reason, recordsLost(lost));
 }
 
+// Whether the payload of length bytes and the checksum of a record that is not read were there,
+// and are passed; never when the length is more than any record holds.
+bool JournalReader::skipped(uint32_t length)
+{
+    return length <= kLargestPayload && m_device.skip(length + kChecksumBytes) == length + kChecksumBytes;
+}
+
 // The records after one that ended the reading, walked by their declared lengths and not read: a
-// piece cut short, or one that declares more than any record holds, counts as one.
+// piece cut short, or one that declares more than any record holds, counts as one, and so does all
+// that follows it.
 int JournalReader::recordsAfter()
 {
     for (int records = 0;; ++records) {
         const QByteArray start = m_device.read(kFrameStartBytes);
         if (start.isEmpty())
             return records;
-        const uint32_t length =
-            start.size() < kFrameStartBytes ? 0 : qFromLittleEndian<uint32_t>(start.constData() + 1);
-        if (start.size() < kFrameStartBytes || length > kLargestPayload ||
-            m_device.skip(length + kChecksumBytes) != length + kChecksumBytes)
+        if (start.size() < kFrameStartBytes || !skipped(qFromLittleEndian<uint32_t>(start.constData() + 1)))
             return records + 1;
     }
 }
@@ -307,7 +323,7 @@ QString JournalReader::replayStep(const QByteArray &payload)
         return QStringLiteral("a step's difference does not fit the drawing");
     // Every run changes its pixels, so the history always takes it as a step.
     m_surface.writeDifference(*diff);
-    m_history.recordStep(QString::fromUtf8(name, nameBytes));
+    m_history.recordStep(stepName(name, nameBytes));
     return {};
 }
 
