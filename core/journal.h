@@ -23,7 +23,8 @@ namespace velmora {
 //     kind (u8), payload length (u32), payload, CRC-32 of kind, length and payload (u32)
 // of these kinds, with these payloads:
 //     Base    the drawing, 492 × 371 pixels of 4 bytes (0xffRRGGBB) row by row, compressed by
-//             zlib: the drawing starts again from it, with no steps, as a new drawing does. The
+//             zlib: the drawing starts again from it, with no steps, as a new drawing does, and
+//             counts as saved as such a start does; where Save writes stays as it was. The
 //             journal begins with one; a journal made shorter later begins with a newer one.
 //     Step    a change that became one undo step: its name's length (u16), its name (UTF-8), then
 //             its difference, runs of x, y, count (u16 each) and the bits they turn (u32)

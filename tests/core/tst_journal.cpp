@@ -322,6 +322,8 @@ void TestJournal::replaysTheHistory()
             break;
         case 'b':
             s.startAgain();
+            QCOMPARE(s.history.count(), 0);
+            QVERIFY(s.history.isSaved());
             break;
         default:
             QFAIL("no such token");
@@ -361,10 +363,13 @@ void TestJournal::cutShortAtEveryByte_data()
         "the header", "the base", "the line", "the pen step", "the undo", "the redo", "the blanking of the swatch",
         "the save"};
     std::size_t in = 0;
-    for (int cut = 0; cut < s.journal.size(); ++cut) {
-        while (cut >= s.marks[in].end)
+    for (int cut = 0; cut <= s.journal.size(); ++cut) {
+        while (in < s.marks.size() && cut >= s.marks[in].end)
             ++in;
-        QTest::addRow("%d bytes, in %s", cut, names[in]) << cut;
+        if (in < s.marks.size())
+            QTest::addRow("%d bytes, in %s", cut, names[in]) << cut;
+        else
+            QTest::addRow("%d bytes, the whole journal", cut) << cut;
     }
 }
 
@@ -417,6 +422,11 @@ void TestJournal::unreadableRecord_data()
         QTest::addRow("checksum of the %s", kinds[record])
             << damaged << record << kSmallRecords - record << QStringLiteral("checksum does not match");
     }
+
+    QByteArray cutShort = s.journal.chopped(3);
+    cutShort[s.marks[kLine + 1].end - 1] ^= 0x40;
+    QTest::newRow("checksum of the step, the save cut short")
+        << cutShort << int(kLine) << kSmallRecords - kLine << QStringLiteral("checksum does not match");
 
     // After the base and the line, a record that cannot be made again, and an undo after it.
     const QByteArray start = s.journal.left(s.marks[2].end);
