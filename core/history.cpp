@@ -58,6 +58,17 @@ void DrawingHistory::takeChangeAsNoStep()
         emit changed();
 }
 
+void DrawingHistory::startAgain()
+{
+    endTurn();
+    m_steps.clear();
+    m_bytes = 0;
+    m_index = 0;
+    m_saved = 0;
+    m_surface.takeDifference();
+    emit changed();
+}
+
 QString DrawingHistory::undoText() const
 {
     return canUndo() ? m_steps[m_index - 1].name : QString();
@@ -66,6 +77,12 @@ QString DrawingHistory::undoText() const
 QString DrawingHistory::redoText() const
 {
     return canRedo() ? m_steps[m_index].name : QString();
+}
+
+const DrawingDiff &DrawingHistory::undoDifference() const
+{
+    Q_ASSERT(canUndo());
+    return m_steps[m_index - 1].diff;
 }
 
 void DrawingHistory::undo()

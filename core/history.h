@@ -48,11 +48,18 @@ public:
     // start from, and takes every pixel the change touched out of every step.
     void takeChangeAsNoStep();
 
+    // Forgets every step: the drawing as it now is becomes the start of the history, as for a
+    // history made now, and counts as saved as such a start does.
+    void startAgain();
+
     bool canUndo() const { return m_index > 0; }
     bool canRedo() const { return m_index < m_steps.size(); }
     // The name of the step an undo or a redo would take; empty when there is none.
     QString undoText() const;
     QString redoText() const;
+    // The difference an undo would turn; right after recordStep returned true, that of the step
+    // just recorded, for whoever keeps a copy of the history (the journal). Only when canUndo().
+    const DrawingDiff &undoDifference() const;
     // Turns the drawing back by one step, or on by one; nothing when there is none. The drawing's
     // touched rows then say what turned, for whoever shows the drawing, until endTurn() lets them
     // go: the next change starts after it.

@@ -33,6 +33,29 @@ DrawingDiff DrawingDiff::take(QImage &earlier, const QImage &image, const Touche
     return diff;
 }
 
+std::optional<DrawingDiff> DrawingDiff::fromRuns(std::vector<Run> runs, QSize size)
+{
+    int y = -1, nextX = 0; // where the next run may start at the earliest
+    for (const Run &run : runs) {
+        if (run.count == 0 || run.bits == 0 || run.y >= size.height() || run.x + run.count > size.width())
+            return std::nullopt;
+        if (run.y != y) {
+            if (run.y < y)
+                return std::nullopt;
+            y = run.y;
+            nextX = 0;
+        }
+        if (run.x < nextX)
+            return std::nullopt;
+        nextX = run.x + run.count;
+    }
+    DrawingDiff diff;
+    diff.m_runs = std::move(runs);
+    diff.m_runs.shrink_to_fit();
+    diff.boundRuns();
+    return diff;
+}
+
 void DrawingDiff::boundRuns()
 {
     m_rect = QRect();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace velmora {
@@ -26,9 +27,21 @@ constexpr std::size_t heapBlockBytes(std::size_t requested)
 class DrawingDiff
 {
 public:
+    // A stretch of count pixels of row y from column x on, all changed by the same bits.
+    struct Run {
+        uint16_t x, y, count;
+        uint32_t bits; // the XOR of the two states' pixels
+    };
+
     // The difference between image and earlier, looked for only where rows says; earlier is then
     // brought up to image there. Both are 32-bit images of one size.
     static DrawingDiff take(QImage &earlier, const QImage &image, const TouchedRows &rows);
+
+    // The difference made of runs, as runs() gave them, for a drawing of size: none when they are
+    // not what a difference holds, each of at least one pixel that it changes, inside the drawing,
+    // in the order of their rows and left to right in each, none over another.
+    static std::optional<DrawingDiff> fromRuns(std::vector<Run> runs, QSize size);
+    const std::vector<Run> &runs() const { return m_runs; }
 
     // Turns image from one state into the other.
     void applyTo(QImage &image) const;
@@ -47,14 +60,9 @@ public:
     std::size_t heapBytes() const { return heapBlockBytes(m_runs.capacity() * sizeof(Run)); }
 
 private:
-    // Runs lie in the order of their rows, and left to right in each.
-    struct Run {
-        uint16_t x, y, count;
-        uint32_t bits; // the XOR of the two states' pixels
-    };
     void boundRuns();
 
-    std::vector<Run> m_runs;
+    std::vector<Run> m_runs; // in the order of their rows, and left to right in each
     QRect m_rect;
 };
 

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 
 namespace velmora {
 
@@ -45,6 +46,26 @@ void Surface::applyDifference(const DrawingDiff &diff)
     diff.applyTo(m_taken);
     diff.applyTo(m_image);
     diff.addTo(m_touched);
+}
+
+void Surface::writeDifference(const DrawingDiff &diff)
+{
+    diff.applyTo(m_image);
+    diff.addTo(m_touched);
+}
+
+void Surface::writePixels(const TouchedRows &rows, const QImage &picture)
+{
+    Q_ASSERT(picture.size() == m_image.size() && picture.depth() == 32);
+    for (int y = rows.top(); y <= rows.bottom(); ++y) {
+        const int left = rows.left(y), right = rows.right(y);
+        if (left > right)
+            continue;
+        std::memcpy(reinterpret_cast<QRgb *>(m_image.scanLine(y)) + left,
+                    reinterpret_cast<const QRgb *>(picture.constScanLine(y)) + left,
+                    std::size_t(right - left + 1) * sizeof(QRgb));
+        m_touched.add(y, left, right);
+    }
 }
 
 void Surface::endTurn()

@@ -18,15 +18,18 @@ top=$(cd "$here/../.." && pwd)
 # Another copy of the sources (one with a fix being tried) and another build folder may be named.
 sources=${VELMORA_SOURCE_DIR:-$top}
 build=${VELMORA_FUZZ_BUILD:-$top/build-fuzz}
-targets=(number_text picture_file drawing)
+targets=(number_text picture_file drawing journal)
 
 # Each target's time bound, and for pictures the memory bounds: no single allocation beyond the
 # reader's 256 MiB limit and some slack, and room for the largest picture read with the decoder's
 # own buffers (a progressive CMYK JPEG at the limit peaks at some 850 MB) and the quarantine below.
+# A journal's reader allocates no more than its largest record, a step of a run for every pixel
+# (1.8 MB), and the pictures and runs it makes of it.
 declare -A options=(
     [number_text]="-timeout=5 -dict=$here/number_text.dict"
     [picture_file]="-timeout=30 -malloc_limit_mb=272 -rss_limit_mb=1280"
     [drawing]="-timeout=5"
+    [journal]="-timeout=5 -malloc_limit_mb=16"
 )
 # How many inputs each target runs without a time given, the seed corpus included: a few seconds
 # each on the sanitizer build.
@@ -34,6 +37,7 @@ declare -A runs=(
     [number_text]=150000
     [picture_file]=4000
     [drawing]=800
+    [journal]=250
 )
 
 source "$top/tools/setup.sh" build fuzz

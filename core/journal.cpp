@@ -1,0 +1,440 @@
+#include "core/journal.h"
+
+#include <QtEndian>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace velmora {
+
+namespace {
+
+constexpr char kMagic[] = "VELMORAJ";
+constexpr qsizetype kMagicBytes = 8;
+constexpr qsizetype kHeaderBytes = kMagicBytes + 4;
+constexpr qsizetype kFrameStartBytes = 1 + 4; // kind and payload length
+constexpr qsizetype kChecksumBytes = 4;
+constexpr qsizetype kRunBytes = 3 * 2 + 4;
+constexpr qsizetype kSpanBytes = 3 * 2;
+constexpr qsizetype kPixelBytes = 4;
+constexpr qsizetype kDrawingPixels = qsizetype(kSurfaceWidth) * kSurfaceHeight;
+constexpr qsizetype kDrawingBytes = kDrawingPixels * kPixelBytes;
+constexpr uint32_t kLargestName = 0xffff;
+constexpr uint32_t kLargestPath = 64 * 1024;
+
+// The most bytes a payload of each kind can hold, so that no declared length is believed beyond
+// it: a compressed picture; a name and a run for every pixel; a span for every row and every pixel
+// once; a path. None for a kind this program does not know.
+std::optional<uint32_t> payloadLimit(uint8_t kind)
+{
+    switch (JournalRecord(kind)) {
+    case JournalRecord::Base:
+        return uint32_t(compressBound(uLong(kDrawingBytes)));
+    case JournalRecord::Step:
+        return uint32_t(2 + kLargestName + kDrawingPixels * kRunBytes);
+    case JournalRecord::NoStep:
+        return uint32_t(kSurfaceHeight * kSpanBytes + kDrawingBytes);
+    case JournalRecord::Undo:
+    case JournalRecord::Redo:
+        return 0;
+    case JournalRecord::Saved:
+        return kLargestPath;
+    }
+    return std::nullopt;
+}
+
+// The largest payload of any kind, to walk past records that are no longer read.
+constexpr uint32_t kLargestPayload = uint32_t(2 + kLargestName + kDrawingPixels * kRunBytes);
+
+uint32_t checksum(const char *bytes, qsizetype size)
+{
+    return uint32_t(crc32(0, reinterpret_cast<const Bytef *>(bytes), uInt(size)));
+}
+
+class Writer
+{
+public:
+    QByteArray bytes;
+    void u8(int v) { bytes.append(char(v)); }
+    void u16(int v)
+    {
+        u8(v & 0xff);
+        u8(v >> 8 & 0xff);
+    }
+    void u32(uint32_t v)
+    {
+        u16(int(v & 0xffff));
+        u16(int(v >> 16));
+    }
+};
+
+QByteArray record(JournalRecord kind, const QByteArray &payload)
+{
+    Writer w;
+    w.u8(int(kind));
+    w.u32(uint32_t(payload.size()));
+    w.bytes += payload;
+    w.u32(checksum(w.bytes.constData(), w.bytes.size()));
+    return w.bytes;
+}
+
+// Reads a payload, which has been checked to hold what is asked of it before it is asked.
+class Cursor
+{
+public:
+    explicit Cursor(const QByteArray &bytes) : m_at(bytes.constData()), m_end(bytes.constData() + bytes.size()) {}
+    qsizetype left() const { return m_end - m_at; }
+    uint16_t u16() { return qFromLittleEndian<uint16_t>(take(2)); }
+    uint32_t u32() { return qFromLittleEndian<uint32_t>(take(4)); }
+    const char *take(qsizetype size)
+    {
+        Q_ASSERT(size <= left());
+        return std::exchange(m_at, m_at + size);
+    }
+
+private:
+    const char *m_at, *m_end;
+};
+
+// A step's name costs the history a heap block, unless it is a literal: the names the main window
+// gives as literals are taken as those literals again, so that a step made again costs what it did
+// and the budget drops the same steps. The tools' words are made at run time, there as here.
+QString stepName(const char *utf8, qsizetype size)
+{
+    static const QString kLiterals[] = {QStringLiteral("INPUT LINE"), QStringLiteral("INPUT CIRCLE"),
+                                        QStringLiteral("open"), QStringLiteral("paste")};
+    const QString name = QString::fromUtf8(utf8, size);
+    for (const QString &literal : kLiterals)
+        if (name == literal)
+            return literal;
+    return name;
+}
+
+QString changesSoFar(int changes)
+{
+    if (changes == 0)
+        return QStringLiteral("Before any change");
+    return changes == 1 ? QStringLiteral("After 1 change") : QStringLiteral("After %1 changes").arg(changes);
+}
+
+QString recordsLost(int lost)
+{
+    return lost == 1 ? QStringLiteral("1 record is lost") : QStringLiteral("%1 records are lost").arg(lost);
+}
+
+class JournalReader
+{
+public:
+    JournalReader(QIODevice &device, Surface &surface, DrawingHistory &history)
+        : m_device(device), m_surface(surface), m_history(history)
+    {
+    }
+    JournalRead read();
+
+private:
+    QString headerProblem();
+    // Each makes the change of a record whose frame and checksum were right; returns why it
+    // could not, or nothing when it did.
+    QString replay(JournalRecord kind, const QByteArray &payload);
+    QString replayBase(const QByteArray &payload);
+    QString replayStep(const QByteArray &payload);
+    QString replayNoStep(const QByteArray &payload);
+    bool skipped(uint32_t length);
+    int recordsAfter();
+    void stop(const QString &reason, int lost);
+
+    QIODevice &m_device;
+    Surface &m_surface;
+    DrawingHistory &m_history;
+    JournalRead m_read;
+};
+
+QString JournalReader::headerProblem()
+{
+    const QByteArray header = m_device.read(kHeaderBytes);
+    const qsizetype magic = std::min(header.size(), kMagicBytes);
+    if (std::memcmp(header.constData(), kMagic, std::size_t(magic)) != 0)
+        return QStringLiteral("The file is no journal of this program; nothing could be restored.");
+    if (header.size() < kHeaderBytes)
+        return QStringLiteral("The journal is cut short in its header; nothing could be restored.");
+    const uint32_t version = qFromLittleEndian<uint32_t>(header.constData() + kMagicBytes);
+    if (version > kJournalVersion)
+        return QStringLiteral("The journal is from a newer version of the program (its format is version %1); "
+                              "nothing could be restored.")
+            .arg(version);
+    if (version != kJournalVersion)
+        return QStringLiteral("The journal's format, version %1, is none this program knows; nothing could be "
+                              "restored.")
+            .arg(version);
+    return {};
+}
+
+JournalRead JournalReader::read()
+{
+    m_read.problem = headerProblem();
+    if (!m_read.problem.isEmpty())
+        return m_read;
+    for (;;) {
+        const QByteArray start = m_device.read(kFrameStartBytes);
+        if (start.isEmpty())
+            return m_read;
+        if (start.size() < kFrameStartBytes) {
+            stop(QStringLiteral("the journal is cut short"), 1);
+            return m_read;
+        }
+        const uint8_t kind = uint8_t(start[0]);
+        const uint32_t length = qFromLittleEndian<uint32_t>(start.constData() + 1);
+        const std::optional<uint32_t> limit = payloadLimit(kind);
+        if (!limit || length > *limit) {
+            stop(limit ? QStringLiteral("a record's length, %1 bytes, is more than one of its kind holds").arg(length)
+                       : QStringLiteral("a record is of a kind this program does not know (%1)").arg(kind),
+                 skipped(length) ? 1 + recordsAfter() : 1);
+            return m_read;
+        }
+        QByteArray bytes = start + m_device.read(length + kChecksumBytes);
+        if (bytes.size() < kFrameStartBytes + length + kChecksumBytes) {
+            stop(QStringLiteral("the journal is cut short"), 1);
+            return m_read;
+        }
+        const qsizetype checked = kFrameStartBytes + length;
+        if (checksum(bytes.constData(), checked) != qFromLittleEndian<uint32_t>(bytes.constData() + checked)) {
+            stop(QStringLiteral("a record's checksum does not match"), 1 + recordsAfter());
+            return m_read;
+        }
+        bytes.truncate(checked);
+        bytes.remove(0, kFrameStartBytes);
+        if (const QString reason = replay(JournalRecord(kind), bytes); !reason.isEmpty()) {
+            stop(reason, 1 + recordsAfter());
+            return m_read;
+        }
+    }
+}
+
+void JournalReader::stop(const QString &reason, int lost)
+{
+    m_read.lost = lost;
+    m_read.problem = QStringLiteral("%1, %2; %3.").arg(changesSoFar(m_read.changes), reason, recordsLost(lost));
+}
+
+// Whether the payload of length bytes and the checksum of a record that is not read were there,
+// and are passed; never when the length is more than any record holds.
+bool JournalReader::skipped(uint32_t length)
+{
+    return length <= kLargestPayload && m_device.skip(length + kChecksumBytes) == length + kChecksumBytes;
+}
+
+// The records after one that ended the reading, walked by their declared lengths and not read: a
+// piece cut short, or one that declares more than any record holds, counts as one, and so does all
+// that follows it.
+int JournalReader::recordsAfter()
+{
+    for (int records = 0;; ++records) {
+        const QByteArray start = m_device.read(kFrameStartBytes);
+        if (start.isEmpty())
+            return records;
+        if (start.size() < kFrameStartBytes || !skipped(qFromLittleEndian<uint32_t>(start.constData() + 1)))
+            return records + 1;
+    }
+}
+
+QString JournalReader::replay(JournalRecord kind, const QByteArray &payload)
+{
+    switch (kind) {
+    case JournalRecord::Base:
+        return replayBase(payload);
+    case JournalRecord::Step:
+        if (QString reason = replayStep(payload); !reason.isEmpty())
+            return reason;
+        ++m_read.changes;
+        return {};
+    case JournalRecord::NoStep:
+        if (QString reason = replayNoStep(payload); !reason.isEmpty())
+            return reason;
+        ++m_read.changes;
+        return {};
+    case JournalRecord::Undo:
+    case JournalRecord::Redo: {
+        const bool undo = kind == JournalRecord::Undo;
+        if (undo ? !m_history.canUndo() : !m_history.canRedo())
+            return undo ? QStringLiteral("an undo comes with nothing to undo")
+                        : QStringLiteral("a redo comes with nothing to redo");
+        if (undo)
+            m_history.undo();
+        else
+            m_history.redo();
+        m_history.endTurn();
+        ++m_read.changes;
+        return {};
+    }
+    case JournalRecord::Saved:
+        m_read.savePath = QString::fromUtf8(payload);
+        m_history.setSaved();
+        return {};
+    }
+    Q_UNREACHABLE();
+}
+
+QString JournalReader::replayBase(const QByteArray &payload)
+{
+    QImage drawing(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
+    Q_ASSERT(drawing.sizeInBytes() == kDrawingBytes);
+    uLongf size = uLongf(kDrawingBytes);
+    uLong used = uLong(payload.size());
+    const int result = uncompress2(drawing.bits(), &size, reinterpret_cast<const Bytef *>(payload.constData()), &used);
+    if (result != Z_OK || size != uLongf(kDrawingBytes) || used != uLong(payload.size()))
+        return QStringLiteral("the drawing a record starts from is damaged or not of the drawing's size");
+    for (int y = 0; y < kSurfaceHeight; ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(drawing.scanLine(y));
+        for (int x = 0; x < kSurfaceWidth; ++x)
+            row[x] = qFromLittleEndian(row[x]);
+    }
+    TouchedRows all(kSurfaceHeight);
+    all.addRect(m_surface.rect());
+    m_surface.writePixels(all, drawing);
+    m_history.startAgain();
+    return {};
+}
+
+QString JournalReader::replayStep(const QByteArray &payload)
+{
+    Cursor in(payload);
+    const uint16_t nameBytes = in.left() < 2 ? 0 : in.u16();
+    if (in.left() < nameBytes)
+        return QStringLiteral("a step's name runs past its record");
+    const char *name = in.take(nameBytes);
+    if (in.left() == 0 || in.left() % kRunBytes != 0)
+        return QStringLiteral("a step's difference is no whole number of runs");
+    std::vector<DrawingDiff::Run> runs;
+    runs.reserve(std::size_t(in.left() / kRunBytes));
+    while (in.left() > 0) {
+        DrawingDiff::Run run;
+        run.x = in.u16();
+        run.y = in.u16();
+        run.count = in.u16();
+        run.bits = in.u32();
+        runs.push_back(run);
+    }
+    const std::optional<DrawingDiff> diff = DrawingDiff::fromRuns(std::move(runs), m_surface.rect().size());
+    if (!diff)
+        return QStringLiteral("a step's difference does not fit the drawing");
+    // Every run changes its pixels, so the history always takes it as a step.
+    m_surface.writeDifference(*diff);
+    m_history.recordStep(stepName(name, nameBytes));
+    return {};
+}
+
+QString JournalReader::replayNoStep(const QByteArray &payload)
+{
+    Cursor in(payload);
+    TouchedRows rows(kSurfaceHeight);
+    QImage pixels; // made for the first span only: a pen step touches few rows, but many a time
+    for (int lastY = -1; in.left() > 0;) {
+        if (in.left() < kSpanBytes)
+            return QStringLiteral("a change's pixels do not fit the drawing");
+        const int y = in.u16(), left = in.u16(), count = in.u16();
+        if (y <= lastY || y >= kSurfaceHeight || count == 0 || left + count > kSurfaceWidth ||
+            in.left() < count * kPixelBytes)
+            return QStringLiteral("a change's pixels do not fit the drawing");
+        if (pixels.isNull())
+            pixels = QImage(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
+        QRgb *row = reinterpret_cast<QRgb *>(pixels.scanLine(y));
+        for (int x = left; x < left + count; ++x)
+            row[x] = in.u32();
+        rows.add(y, left, left + count - 1);
+        lastY = y;
+    }
+    if (!rows.isEmpty())
+        m_surface.writePixels(rows, pixels);
+    m_history.takeChangeAsNoStep();
+    return {};
+}
+
+} // namespace
+
+QByteArray journalHeader()
+{
+    Writer w;
+    w.bytes = QByteArray(kMagic, kMagicBytes);
+    w.u32(kJournalVersion);
+    return w.bytes;
+}
+
+QByteArray baseRecord(const QImage &drawing)
+{
+    Q_ASSERT(drawing.size() == QSize(kSurfaceWidth, kSurfaceHeight) && drawing.depth() == 32);
+    QByteArray pixels(kDrawingBytes, Qt::Uninitialized);
+    char *to = pixels.data();
+    for (int y = 0; y < kSurfaceHeight; ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(drawing.constScanLine(y));
+        for (int x = 0; x < kSurfaceWidth; ++x, to += kPixelBytes)
+            qToLittleEndian(row[x], to);
+    }
+    QByteArray compressed(qsizetype(compressBound(uLong(kDrawingBytes))), Qt::Uninitialized);
+    uLongf size = uLongf(compressed.size());
+    const int result = compress(reinterpret_cast<Bytef *>(compressed.data()), &size,
+                                reinterpret_cast<const Bytef *>(pixels.constData()), uLong(pixels.size()));
+    // Only a lack of memory fails, with room enough for the output given.
+    Q_ASSERT(result == Z_OK);
+    Q_UNUSED(result);
+    compressed.truncate(qsizetype(size));
+    return record(JournalRecord::Base, compressed);
+}
+
+QByteArray stepRecord(const QString &name, const DrawingDiff &diff)
+{
+    const QByteArray utf8 = name.toUtf8();
+    Q_ASSERT(utf8.size() <= qsizetype(kLargestName)); // names are the program's own words
+    Writer w;
+    w.u16(int(utf8.size()));
+    w.bytes += utf8;
+    w.bytes.reserve(w.bytes.size() + qsizetype(diff.runs().size()) * kRunBytes);
+    for (const DrawingDiff::Run &run : diff.runs()) {
+        w.u16(run.x);
+        w.u16(run.y);
+        w.u16(run.count);
+        w.u32(run.bits);
+    }
+    return record(JournalRecord::Step, w.bytes);
+}
+
+QByteArray noStepRecord(const TouchedRows &touched, const QImage &drawing)
+{
+    Q_ASSERT(drawing.size() == QSize(kSurfaceWidth, kSurfaceHeight) && drawing.depth() == 32);
+    Writer w;
+    for (int y = touched.top(); y <= touched.bottom(); ++y) {
+        const int left = touched.left(y), right = touched.right(y);
+        if (left > right)
+            continue;
+        w.u16(y);
+        w.u16(left);
+        w.u16(right - left + 1);
+        const QRgb *row = reinterpret_cast<const QRgb *>(drawing.constScanLine(y));
+        for (int x = left; x <= right; ++x)
+            w.u32(row[x]);
+    }
+    return record(JournalRecord::NoStep, w.bytes);
+}
+
+QByteArray turnRecord(bool undo)
+{
+    return record(undo ? JournalRecord::Undo : JournalRecord::Redo, {});
+}
+
+QByteArray savedRecord(const QString &path)
+{
+    const QByteArray utf8 = path.toUtf8();
+    Q_ASSERT(utf8.size() <= qsizetype(kLargestPath)); // a path of the system is far shorter
+    return record(JournalRecord::Saved, utf8);
+}
+
+JournalRead readJournal(QIODevice &device, Surface &surface, DrawingHistory &history)
+{
+    return JournalReader(device, surface, history).read();
+}
+
+} // namespace velmora

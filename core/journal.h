@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/history.h"
+#include "surface/drawing_diff.h"
+#include "surface/surface.h"
+#include "surface/touched_rows.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+
+namespace velmora {
+
+// The journal: the history of the drawing written down as it happens, so that a program that is
+// killed loses nothing and the next start can offer the drawing back. Read back, it makes every
+// change again through the same history, which so drops and keeps the same steps.
+//
+// Little-endian throughout. A header, the 8 bytes "VELMORAJ" and the format's version (u32, 1),
+// then records, each
+//     kind (u8), payload length (u32), payload, CRC-32 of kind, length and payload (u32)
+// of these kinds, with these payloads:
+//     Base    the drawing, 492 × 371 pixels of 4 bytes (0xffRRGGBB) row by row, compressed by
+//             zlib: the drawing starts again from it, with no steps, as a new drawing does, and
+//             counts as saved as such a start does; where Save writes stays as it was. The
+//             journal begins with one; a journal made shorter later begins with a newer one.
+//     Step    a change that became one undo step: its name's length (u16), its name (UTF-8), then
+//             its difference, runs of x, y, count (u16 each) and the bits they turn (u32)
+//     NoStep  a change that is no step (a pen step, the swatch a save blanks): for each row it
+//             touched, y, the leftmost column and the columns' count (u16 each), then those
+//             pixels as they are after the change (u32 each)
+//     Undo    nothing: an undo, ended as the window ends it
+//     Redo    nothing: a redo
+//     Saved   the path File ▸ Save writes to (UTF-8, empty when it asks): the drawing as it now
+//             is was saved or opened
+enum class JournalRecord : uint8_t { Base = 1, Step, NoStep, Undo, Redo, Saved };
+
+inline constexpr uint32_t kJournalVersion = 1;
+
+// The bytes of the header and of each record, to be written in this order as the changes happen.
+QByteArray journalHeader();
+// The drawing is the surface's image, 492 × 371, 32 bits a pixel.
+QByteArray baseRecord(const QImage &drawing);
+// After recordStep returned true: the name it was given and its undoDifference().
+QByteArray stepRecord(const QString &name, const DrawingDiff &diff);
+// Before takeChangeAsNoStep(), which lets the touched rows go: the surface's touched rows and image.
+QByteArray noStepRecord(const TouchedRows &touched, const QImage &drawing);
+QByteArray turnRecord(bool undo);
+QByteArray savedRecord(const QString &path);
+
+// What a journal gave back.
+struct JournalRead {
+    int changes = 0;  // the changes made again: steps, changes that were no step, undos and redos
+    int lost = 0;     // the records after those that could not be read or made again
+    QString savePath; // where File ▸ Save writes the drawing, as the journal last said
+    // For the user, when something could not be restored; empty when everything was.
+    QString problem;
+};
+
+// Makes the changes of the journal in device again on surface and history, both as new, up to the
+// last whole record that makes sense: one cut short (by a power cut in mid-write), one whose
+// checksum does not match, one that declares more bytes than a record of its kind holds, or whose
+// change cannot be made (a difference outside the drawing, an undo with nothing to undo) ends the
+// reading, and it and the records after it are lost. Without a header of this version nothing is
+// restored. Takes no more memory than the history holds and a few pictures.
+JournalRead readJournal(QIODevice &device, Surface &surface, DrawingHistory &history);
+
+} // namespace velmora

@@ -1,0 +1,496 @@
+#include "core/changes.h"
+#include "core/history.h"
+#include "core/journal.h"
+#include "core/pointer_tools.h"
+#include "core/strokes.h"
+#include "core/swatch.h"
+#include "image_difference.h"
+#include "surface/palette.h"
+#include "surface/surface.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <zlib.h>
+
+#include <vector>
+
+using namespace velmora;
+
+namespace {
+
+// A drawing with its history and its journal, changed as the main window changes it: each change
+// done, then recorded as a step or taken as none, and its record written as it is. After each
+// record it keeps the drawing and the number of changes so far, for what a journal cut there
+// must give back; before the first, a new drawing's.
+struct Session {
+    explicit Session(const QString &folder = {}, std::size_t budget = kHistoryBudgetBytes)
+        : history(surface, budget), folder(folder)
+    {
+        journal = journalHeader();
+        marks.push_back({journal.size(), Surface().image(), 0});
+        ResetPen(settings);
+        FirstSwatchLine(surface, settings);
+        history.takeChangeAsNoStep();
+        add(baseRecord(surface.image()), false);
+    }
+    void add(const QByteArray &record, bool change)
+    {
+        journal += record;
+        changes += change;
+        marks.push_back({journal.size(), surface.image().copy(), changes});
+    }
+    void step(const QString &name)
+    {
+        if (history.recordStep(name))
+            add(stepRecord(name, history.undoDifference()), true);
+    }
+    void noStep()
+    {
+        add(noStepRecord(surface.touchedRows(), surface.image()), true);
+        history.takeChangeAsNoStep();
+    }
+    void line(QPoint from, QPoint to, int colour = kBlack)
+    {
+        ThickStroke(surface, settings, from.x(), from.y(), to.x(), to.y(), colour);
+        step(toolWord(Tool::Line));
+    }
+    void typedLine(int y)
+    {
+        drawTypedLine(surface, settings, {10, int16_t(y), 300, int16_t(y)});
+        step(QStringLiteral("INPUT LINE"));
+    }
+    void penStep()
+    {
+        stepPenStrokes(surface, settings);
+        noStep();
+    }
+    void turn(bool undo)
+    {
+        if (undo)
+            history.undo();
+        else
+            history.redo();
+        history.endTurn();
+        add(turnRecord(undo), true);
+    }
+    void saved(const QString &path)
+    {
+        history.setSaved();
+        savePath = path;
+        add(savedRecord(path), false);
+    }
+    void save()
+    {
+        const Change change = saveDrawing(surface, folder + QStringLiteral("/drawing.bmp"));
+        QVERIFY(change.error.isEmpty());
+        noStep();
+        saved(change.savePath);
+    }
+    void open(const QString &path)
+    {
+        const Change change = openPicture(surface, path);
+        QVERIFY(change.error.isEmpty());
+        step(QStringLiteral("open"));
+        saved(change.savePath);
+    }
+    // The journal made shorter: the drawing as it is, as the start of a history.
+    void startAgain()
+    {
+        history.startAgain();
+        add(baseRecord(surface.image()), false);
+    }
+
+    struct Mark {
+        qsizetype end; // where the record ends in the journal
+        QImage drawing;
+        int changes;
+    };
+    DrawSettings settings;
+    Surface surface;
+    DrawingHistory history;
+    QString folder, savePath;
+    QByteArray journal;
+    int changes = 0;
+    std::vector<Mark> marks;
+};
+
+// A journal read back into a new drawing and history.
+struct Restored {
+    explicit Restored(const QByteArray &journal, std::size_t budget = kHistoryBudgetBytes) : history(surface, budget)
+    {
+        QBuffer buffer;
+        buffer.setData(journal);
+        buffer.open(QIODevice::ReadOnly);
+        read = readJournal(buffer, surface, history);
+    }
+    Surface surface;
+    DrawingHistory history;
+    JournalRead read;
+};
+
+QByteArray u16(int v)
+{
+    QByteArray bytes(2, Qt::Uninitialized);
+    qToLittleEndian(uint16_t(v), bytes.data());
+    return bytes;
+}
+
+QByteArray u32(uint32_t v)
+{
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToLittleEndian(v, bytes.data());
+    return bytes;
+}
+
+// A record of any kind and payload, with the right checksum.
+QByteArray rawRecord(int kind, const QByteArray &payload)
+{
+    QByteArray bytes = QByteArray(1, char(kind)) + u32(uint32_t(payload.size())) + payload;
+    return bytes + u32(uint32_t(crc32(0, reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size()))));
+}
+
+QByteArray run(int x, int y, int count, uint32_t bits)
+{
+    return u16(x) + u16(y) + u16(count) + u32(bits);
+}
+
+QByteArray stepOf(const QByteArray &runs)
+{
+    return rawRecord(2, u16(4) + "LINE" + runs);
+}
+
+QByteArray span(int y, int left, int count, int pixels)
+{
+    QByteArray bytes = u16(y) + u16(left) + u16(count);
+    for (int i = 0; i < pixels; ++i)
+        bytes += u32(paletteColour(kRed));
+    return bytes;
+}
+
+QByteArray compressed(const QByteArray &bytes)
+{
+    QByteArray out(qsizetype(compressBound(uLong(bytes.size()))), Qt::Uninitialized);
+    uLongf size = uLongf(out.size());
+    compress(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(bytes.constData()),
+             uLong(bytes.size()));
+    out.truncate(qsizetype(size));
+    return out;
+}
+
+// The first pixel where two drawings differ, looked for only when they do.
+QString drawingDifference(const QImage &actual, const QImage &expected)
+{
+    return actual == expected ? QString() : firstDifference(actual, expected);
+}
+
+// Everything the Edit menu and closing show of a history, and the drawing.
+void compareHistories(const Surface &restored, const DrawingHistory &history, const Surface &surface,
+                      const DrawingHistory &original)
+{
+    QCOMPARE(drawingDifference(restored.image(), surface.image()), QString());
+    QCOMPARE(history.undoText(), original.undoText());
+    QCOMPARE(history.redoText(), original.redoText());
+    QCOMPARE(history.index(), original.index());
+    QCOMPARE(history.count(), original.count());
+    QCOMPARE(history.isSaved(), original.isSaved());
+    QCOMPARE(history.bytes(), original.bytes());
+}
+
+// The small journal the damaged ones are made from, one record of each kind: its base, a line, a
+// change of two pixels that is no step, an undo, a redo and a save. (A pen step rewrites the
+// swatch's whole band, 3 KB, which would make many more places to cut at, and none of another kind.)
+Session &smallSession()
+{
+    static Session s;
+    [[maybe_unused]] static const bool made = [] {
+        s.line({20, 300}, {60, 310});
+        s.surface.Line(20, 305, 21, 305, kRed);
+        s.noStep();
+        s.turn(true);
+        s.turn(false);
+        s.saved(QStringLiteral("/tmp/drawing.bmp"));
+        return true;
+    }();
+    return s;
+}
+
+enum SmallRecord { kBase, kLine, kNoStep, kUndo, kRedo, kSaved, kSmallRecords };
+
+} // namespace
+
+class TestJournal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void recordLayout();
+    void replaysTheHistory_data();
+    void replaysTheHistory();
+    void cutShortAtEveryByte_data();
+    void cutShortAtEveryByte();
+    void unreadableRecord_data();
+    void unreadableRecord();
+};
+
+// The bytes as journals of earlier runs hold them: a header, and a step of one run.
+void TestJournal::recordLayout()
+{
+    QCOMPARE(journalHeader(), QByteArray("VELMORAJ\x01\0\0\0", 12));
+    Surface surface;
+    surface.Line(10, 20, 12, 20, kRed);
+    const DrawingDiff diff = surface.takeDifference();
+    const QByteArray payload = QByteArray("\x04\0LINE", 6) + QByteArray("\x0a\0\x14\0\x03\0", 6) +
+                               u32(paletteColour(kRed) ^ paletteColour(kBrightWhite));
+    QCOMPARE(stepRecord(QStringLiteral("LINE"), diff), rawRecord(2, payload));
+    QCOMPARE(turnRecord(true), rawRecord(4, {}));
+    QCOMPARE(savedRecord(QStringLiteral("/tmp/ä.bmp")), rawRecord(6, QStringLiteral("/tmp/ä.bmp").toUtf8()));
+}
+
+void TestJournal::replaysTheHistory_data()
+{
+    // A script, one character a change, as the window makes them:
+    //   l      a line, each elsewhere; c one right across the swatch
+    //   t      a typed line, whose name is a literal of the window's
+    //   p      a pen step, which is no step
+    //   z, y   undo and redo
+    //   s      a save: the swatch blanked, which is no step, and the drawing saved
+    //   o      an open of a picture of the drawing's size, a step, the drawing saved
+    //   b      the journal made shorter: a new base, the history starting again from it
+    // and the budget of both histories, in typed-line steps (0: the program's own).
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("budgetSteps");
+
+    QTest::newRow("lines undone and redone") << "lllzzy" << 0;
+    QTest::newRow("a pen step over a stroke, which leaves its step") << "cpzy" << 0;
+    QTest::newRow("the window's session") << "llcpzysolzp" << 0;
+    QTest::newRow("undone past the save, a new line drops the saved point") << "lslzzl" << 0;
+    QTest::newRow("an open undone, its path kept") << "soz" << 0;
+    QTest::newRow("made shorter, then more changes") << "lzsbllz" << 0;
+    QTest::newRow("the oldest steps dropped by the budget") << "tttttttttttttttzzy" << 10;
+    QTest::newRow("the budget filled exactly") << "tttttttttt" << 10;
+}
+
+void TestJournal::replaysTheHistory()
+{
+    QFETCH(QString, script);
+    QFETCH(int, budgetSteps);
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // A picture to open, saved back whole to where it came from.
+    QImage picture(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, paletteColour((x / 20 + y / 30) % 16));
+    const QString picturePath = dir.filePath(QStringLiteral("picture.bmp"));
+    QVERIFY(picture.save(picturePath));
+
+    std::size_t budget = kHistoryBudgetBytes;
+    if (budgetSteps > 0) {
+        Session probe;
+        probe.typedLine(100);
+        budget = std::size_t(budgetSteps) * probe.history.bytes();
+    }
+    Session s(dir.path(), budget);
+    int lines = 0, typed = 0;
+    for (const QChar token : script) {
+        switch (token.unicode()) {
+        case 'l':
+            ++lines;
+            s.line({10 * lines, 100 + 9 * lines}, {480 - 7 * lines, 360 - 11 * lines}, lines % 2 ? kBlue : kRed);
+            break;
+        case 'c':
+            s.line({150, 20}, {260, 80});
+            break;
+        case 't':
+            s.typedLine(120 + 2 * typed++);
+            break;
+        case 'p':
+            s.penStep();
+            break;
+        case 'z':
+        case 'y':
+            s.turn(token == QLatin1Char('z'));
+            break;
+        case 's':
+            s.save();
+            break;
+        case 'o':
+            s.open(picturePath);
+            break;
+        case 'b':
+            s.startAgain();
+            QCOMPARE(s.history.count(), 0);
+            QVERIFY(s.history.isSaved());
+            break;
+        default:
+            QFAIL("no such token");
+        }
+    }
+    if (budgetSteps > 0)
+        QVERIFY(s.history.count() <= budgetSteps);
+
+    Restored r(s.journal, budget);
+    QCOMPARE(r.read.problem, QString());
+    QCOMPARE(r.read.lost, 0);
+    QCOMPARE(r.read.changes, s.changes);
+    QCOMPARE(r.read.savePath, s.savePath);
+    compareHistories(r.surface, r.history, s.surface, s.history);
+    // Undone all the way back and redone all the way on, the two go alike.
+    while (s.history.canUndo()) {
+        s.history.undo();
+        s.history.endTurn();
+        r.history.undo();
+        r.history.endTurn();
+        compareHistories(r.surface, r.history, s.surface, s.history);
+    }
+    while (s.history.canRedo()) {
+        s.history.redo();
+        s.history.endTurn();
+        r.history.redo();
+        r.history.endTurn();
+        compareHistories(r.surface, r.history, s.surface, s.history);
+    }
+}
+
+void TestJournal::cutShortAtEveryByte_data()
+{
+    QTest::addColumn<int>("cut");
+    const Session &s = smallSession();
+    const char *const names[] = {
+        "the header", "the base", "the line", "the pen step", "the undo", "the redo", "the blanking of the swatch",
+        "the save"};
+    std::size_t in = 0;
+    for (int cut = 0; cut <= s.journal.size(); ++cut) {
+        while (in < s.marks.size() && cut >= s.marks[in].end)
+            ++in;
+        if (in < s.marks.size())
+            QTest::addRow("%d bytes, in %s", cut, names[in]) << cut;
+        else
+            QTest::addRow("%d bytes, the whole journal", cut) << cut;
+    }
+}
+
+// What was whole is restored, what was being written is lost.
+void TestJournal::cutShortAtEveryByte()
+{
+    QFETCH(int, cut);
+    const Session &s = smallSession();
+    const Restored r(s.journal.left(cut));
+    if (cut < s.marks[0].end) {
+        QCOMPARE(r.read.problem, QStringLiteral("The journal is cut short in its header; nothing could be restored."));
+        QCOMPARE(r.read.changes, 0);
+        QCOMPARE(r.read.lost, 0);
+        QCOMPARE(drawingDifference(r.surface.image(), s.marks[0].drawing), QString());
+        return;
+    }
+    std::size_t whole = 0;
+    while (whole + 1 < s.marks.size() && s.marks[whole + 1].end <= cut)
+        ++whole;
+    const Session::Mark &mark = s.marks[whole];
+    QCOMPARE(drawingDifference(r.surface.image(), mark.drawing), QString());
+    QCOMPARE(r.read.changes, mark.changes);
+    if (cut == mark.end) {
+        QCOMPARE(r.read.lost, 0);
+        QCOMPARE(r.read.problem, QString());
+    } else {
+        QCOMPARE(r.read.lost, 1);
+        const QString after = mark.changes == 0   ? QStringLiteral("Before any change")
+                              : mark.changes == 1 ? QStringLiteral("After 1 change")
+                                                  : QStringLiteral("After %1 changes").arg(mark.changes);
+        QCOMPARE(r.read.problem, after + QStringLiteral(", the journal is cut short; 1 record is lost."));
+    }
+    QCOMPARE(r.read.savePath, whole > kSaved ? s.savePath : QString());
+}
+
+void TestJournal::unreadableRecord_data()
+{
+    // A journal, how many of its records are made again, how many are lost, and what the problem
+    // says. The records made again are those of the small journal.
+    QTest::addColumn<QByteArray>("journal");
+    QTest::addColumn<int>("whole");
+    QTest::addColumn<int>("lost");
+    QTest::addColumn<QString>("problem");
+
+    const Session &s = smallSession();
+    const char *const kinds[] = {"base", "step", "no step", "undo", "redo", "saved"};
+    for (int record = kBase; record < kSmallRecords; ++record) {
+        QByteArray damaged = s.journal;
+        damaged[s.marks[std::size_t(record) + 1].end - 1] ^= 0x40; // the last byte of its checksum
+        QTest::addRow("checksum of the %s", kinds[record])
+            << damaged << record << kSmallRecords - record << QStringLiteral("checksum does not match");
+    }
+
+    QByteArray cutShort = s.journal.chopped(3);
+    cutShort[s.marks[kLine + 1].end - 1] ^= 0x40;
+    QTest::newRow("checksum of the step, the save cut short")
+        << cutShort << int(kLine) << kSmallRecords - kLine << QStringLiteral("checksum does not match");
+
+    // After the base and the line, a record that cannot be made again, and an undo after it.
+    const QByteArray start = s.journal.left(s.marks[2].end);
+    const QByteArray undo = turnRecord(true);
+    const auto add = [&](const char *name, const QByteArray &record, const char *problem) {
+        QTest::newRow(name) << start + record + undo << 2 << 2 << QString::fromUtf8(problem);
+    };
+    const uint32_t red = paletteColour(kRed) ^ paletteColour(kBrightWhite);
+    add("a step's run past the right edge", stepOf(run(490, 10, 3, red)), "step's difference does not fit");
+    add("a step's run below the bottom", stepOf(run(0, 371, 1, red)), "step's difference does not fit");
+    add("a step's runs out of the order of rows", stepOf(run(0, 20, 1, red) + run(0, 10, 1, red)),
+        "step's difference does not fit");
+    add("a step's runs over each other", stepOf(run(0, 10, 5, red) + run(4, 10, 1, red)),
+        "step's difference does not fit");
+    add("a step's run of no pixel", stepOf(run(0, 10, 0, red)), "step's difference does not fit");
+    add("a step's run that changes nothing", stepOf(run(0, 10, 4, 0)), "step's difference does not fit");
+    add("a step of no run", stepOf({}), "no whole number of runs");
+    add("a step's run cut short", stepOf(run(0, 10, 4, red).left(7)), "no whole number of runs");
+    add("a step's name past its record", rawRecord(2, u16(40) + "LINE"), "name runs past its record");
+    add("a no-step span past the right edge", rawRecord(3, span(50, 490, 3, 3)), "pixels do not fit");
+    add("no-step spans out of the order of rows", rawRecord(3, span(50, 0, 1, 1) + span(50, 4, 1, 1)),
+        "pixels do not fit");
+    add("a no-step span of no pixel", rawRecord(3, span(50, 0, 0, 0)), "pixels do not fit");
+    add("a no-step span cut short", rawRecord(3, span(50, 0, 5, 2)), "pixels do not fit");
+    add("a base of the wrong size", rawRecord(1, compressed(QByteArray(4 * 492 * 370, '\xff'))),
+        "damaged or not of the drawing's size");
+    add("a base with bytes after its picture", rawRecord(1, compressed(QByteArray(4 * 492 * 371, '\xff')) + "x"),
+        "damaged or not of the drawing's size");
+    add("a base that is no compressed picture", rawRecord(1, QByteArray(300, 'x')),
+        "damaged or not of the drawing's size");
+    add("a redo with nothing to redo", turnRecord(false), "a redo comes with nothing to redo");
+    add("an undo with a payload", rawRecord(4, "x"), "a record's length, 1 bytes, is more than one of its kind holds");
+    add("a kind this program does not know", rawRecord(7, "new"), "of a kind this program does not know (7)");
+    QTest::newRow("an undo with nothing to undo")
+        << s.journal.left(s.marks[1].end) + undo + undo << 1 << 2 << "an undo comes with nothing to undo";
+
+    // A length that cannot be believed, of the line: nothing after it can be found.
+    QByteArray huge = start + undo;
+    huge.replace(s.marks[kLine].end + 1, 4, u32(0xffffffff));
+    QTest::newRow("a payload length of 4 GiB")
+        << huge << 1 << 1 << "a record's length, 4294967295 bytes, is more than one of its kind holds";
+
+    QByteArray newer = s.journal;
+    newer[8] = 2;
+    QTest::newRow("a newer version") << newer << 0 << 0 << "from a newer version of the program";
+    QTest::newRow("no journal") << QByteArray("VELMORA!") + s.journal.mid(8) << 0 << 0
+                                << "The file is no journal of this program; nothing could be restored.";
+    QTest::newRow("an empty file") << QByteArray() << 0 << 0
+                                   << "The journal is cut short in its header; nothing could be restored.";
+}
+
+void TestJournal::unreadableRecord()
+{
+    QFETCH(QByteArray, journal);
+    QFETCH(int, whole);
+    QFETCH(int, lost);
+    QFETCH(QString, problem);
+    const Session::Mark &mark = smallSession().marks[std::size_t(whole)];
+    const Restored r(journal);
+    QCOMPARE(drawingDifference(r.surface.image(), mark.drawing), QString());
+    QCOMPARE(r.read.changes, mark.changes);
+    QCOMPARE(r.read.lost, lost);
+    QVERIFY2(r.read.problem.contains(problem), qPrintable(r.read.problem));
+}
+
+QTEST_MAIN(TestJournal)
+#include "tst_journal.moc"
