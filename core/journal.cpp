@@ -437,4 +437,20 @@ JournalRead readJournal(QIODevice &device, Surface &surface, DrawingHistory &his
     return JournalReader(device, surface, history).read();
 }
 
+QByteArray journalOfHistory(const Surface &surface, const DrawingHistory &history, const QString &savePath)
+{
+    // The drawing before every step: the drawing as it is, each step done turned back.
+    QImage start = surface.image().copy();
+    for (int i = history.index() - 1; i >= 0; --i)
+        history.stepDifference(i).applyTo(start);
+    QByteArray bytes = journalHeader() + baseRecord(start);
+    for (int i = 0; i < history.count(); ++i)
+        bytes += stepRecord(history.stepName(i), history.stepDifference(i));
+    for (int i = history.count(); i > history.index(); --i)
+        bytes += turnRecord(true);
+    if (!savePath.isEmpty())
+        bytes += savedRecord(savePath);
+    return bytes;
+}
+
 } // namespace velmora

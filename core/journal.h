@@ -49,6 +49,10 @@ QByteArray stepRecord(const QString &name, const DrawingDiff &diff);
 QByteArray noStepRecord(const TouchedRows &touched, const QImage &drawing);
 QByteArray turnRecord(bool undo);
 QByteArray savedRecord(const QString &path);
+// The whole history as a journal of its own: a header, the drawing before its first step as the
+// base, every step, the undos that bring it to where it is, and the path Save writes to. A journal
+// begins with it, and is made compact with it.
+QByteArray journalOfHistory(const Surface &surface, const DrawingHistory &history, const QString &savePath);
 
 // What a journal gave back.
 struct JournalRead {

@@ -169,7 +169,7 @@ qint64 JournalWriter::size() const
     return m_size;
 }
 
-bool JournalWriter::waitDurable(int msecs)
+bool JournalWriter::waitDurable(int msecs) const
 {
     std::unique_lock guard(m_mutex);
     return m_done.wait_for(guard, std::chrono::milliseconds(msecs), [this] { return m_jobs.empty() && !m_busy; });

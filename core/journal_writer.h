@@ -61,7 +61,7 @@ public:
     // the old one): a journal made compact, or begun again after a failure.
     void restart(const QByteArray &start);
     // Waits until everything appended so far is durable, or msecs have passed; returns whether it is.
-    bool waitDurable(int msecs);
+    bool waitDurable(int msecs) const;
     // Ends the journal and removes it: the drawing needs no recovery.
     void remove();
 
@@ -89,7 +89,8 @@ private:
     int m_fd = -1;
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_wake, m_done;
+    std::condition_variable m_wake;
+    mutable std::condition_variable m_done;
     std::deque<Job> m_jobs;
     bool m_busy = false;   // the thread is writing a job it took
     bool m_broken = false; // a write failed: nothing is written until restart()

@@ -7,6 +7,7 @@
 # fuzz: the fuzz targets.
 declare -A velmora_groups=(
     [build]="cmake g++ ninja-build pkg-config qt6-base-dev
+             zlib1g-dev
              librsvg2-bin
              libxcb1-dev
              fonts-ipafont-gothic"
@@ -18,6 +19,7 @@ declare -A velmora_groups=(
     [fuzz]="clang-14 libclang-rt-14-dev"
 )
 # Why each is there:
+#   zlib1g-dev: the journal's checksums and its compressed pictures.
 #   librsvg2-bin (rsvg-convert): renders the icon's pictures from its SVG.
 #   libxcb1-dev: the clipboard read on X11 with deadlines; the real-window test closes the program
 #     with it as a window manager would.

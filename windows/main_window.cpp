@@ -22,11 +22,11 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
-#include <QLocale>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <QToolButton>
 
@@ -539,15 +539,17 @@ bool MainWindow::offerLeftJournal(LeftJournal &left)
         left.lock.reset();
         return false;
     }
-    QString text = tr("Restore the drawing that was not saved?") + QStringLiteral("\n\n") +
-                   tr("It was last changed %1 and holds %n change(s).", nullptr, read.changes)
-                       .arg(QLocale().toString(left.lastChanged, QLocale::LongFormat));
+    const QString when = QLocale().toString(left.lastChanged, QLocale::LongFormat);
+    QString text =
+        tr("Restore the drawing that was not saved?") + QStringLiteral("\n\n") +
+        (read.changes == 1 ? tr("It was last changed on %1 and holds 1 change.").arg(when)
+                           : tr("It was last changed on %1 and holds %2 changes.").arg(when).arg(read.changes));
     if (!read.problem.isEmpty())
         text += QStringLiteral("\n\n") + read.problem;
     enum { Restore, Discard, Later };
-    const int answer = askQuestion(this, QStringLiteral("VELMORA"), text,
-                                   {QStringLiteral("&Restore"), QStringLiteral("&Discard")}, Later,
-                                   QStringLiteral("RestoreQuestion"));
+    const int answer =
+        askQuestion(this, QStringLiteral("VELMORA"), text, {QStringLiteral("&Restore"), QStringLiteral("&Discard")},
+                    Later, QStringLiteral("RestoreQuestion"));
     if (answer == Discard) {
         file.close();
         QFile::remove(left.path);

@@ -127,7 +127,7 @@ private:
     ScreenPicture m_screen; // what the view shows: the drawing, the grid and the preview over them
     PointerTools m_tools;
     DrawingHistory m_history;
-    QString m_lastPath; // where File ▸ Save writes without asking; empty: it shows the dialog
+    QString m_lastPath;                       // where File ▸ Save writes without asking; empty: it shows the dialog
     std::unique_ptr<JournalWriter> m_journal; // null: no change is kept for recovery
     QString m_journalFolder;
     bool m_journalWarned = false; // the user was told that changes are not being kept

@@ -114,6 +114,8 @@ stop_program() {
     kill "$program" 2>/dev/null || true
     wait "$program" 2>/dev/null || status=$?
     program=''
+    # Ended by a signal, it leaves the journal of its drawing, which the next start would offer back.
+    rm -rf "$tmp/home/state"
     # 143: ended by the test's SIGTERM, not before.
     ((status == 143)) || { cat "$tmp/velmora.log" >&2; fail "the program ended by itself, with status $status"; }
     ! grep -E 'ERROR: AddressSanitizer|runtime error:' "$tmp/velmora.log" || fail "a sanitizer spoke up"

@@ -4,15 +4,18 @@
 #include "core/journal_writer.h"
 #include "surface/picture_file.h"
 #include "windows/drawing_area.h"
+#include "windows/file_dialog.h"
 #include "windows/main_window.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <sys/resource.h>
@@ -61,6 +64,40 @@ private:
     rlimit m_old{};
     bool m_set = false;
 };
+
+// Keeps the modal windows that show while it lives ("name: text"), closing each: where no
+// question is expected, or only messages.
+class ModalLog
+{
+public:
+    ModalLog()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+                const auto *box = qobject_cast<QMessageBox *>(modal);
+                m_seen << modal->objectName() + QLatin1String(": ") + (box ? box->text() : QString());
+                modal->close();
+            }
+        });
+        m_timer.start(10);
+    }
+    const QStringList &seen() const { return m_seen; }
+
+private:
+    QTimer m_timer;
+    QStringList m_seen;
+};
+
+// Saves the window's drawing to path through File ▸ save As, as a user does.
+bool saveAs(MainWindow &window, const QString &path)
+{
+    answerModal<FileDialog>([path](FileDialog *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(path);
+        dialog->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    });
+    window.findChild<QAction *>(QStringLiteral("Saveas"))->trigger();
+    return dialogsAnswered() && window.history().isSaved();
+}
 
 } // namespace
 
@@ -148,9 +185,7 @@ void TestJournalWindow::restoreGivesBackTheDrawingAndItsSteps()
         ->findChild<QToolButton *>(QStringLiteral("SpinUp"))
         ->click(); // a pen step: no step, but a change all the same
     const QString path = m_dir->filePath(QStringLiteral("saved.bmp"));
-    QVERIFY(first->perform(QStringLiteral("save"), [&] { return saveDrawing(first->surface(), path); },
-                           MainWindow::Recording::NoStep)
-                .error.isEmpty());
+    QVERIFY(saveAs(*first, path));
     drag(*first, {20, 330}, {470, 100});
     drag(*first, {100, 50}, {100, 300});
     undo->trigger(); // a step to redo
@@ -219,14 +254,10 @@ void TestJournalWindow::discardLeavesAWhiteDrawingAndNothingAfter()
     endWithoutClosing(second);
 
     // The journal of a window that changed nothing is no drawing to offer.
-    bool askedAgain = false;
-    answerModal<QMessageBox>([&askedAgain](QMessageBox *box) {
-        askedAgain = true;
-        box->reject();
-    });
+    const ModalLog none;
     std::unique_ptr<MainWindow> third = openWindow();
     QVERIFY(third);
-    QVERIFY(!askedAgain);
+    QCOMPARE(none.seen(), QStringList());
     QCOMPARE(journals().size(), 1);
 }
 
@@ -271,14 +302,10 @@ void TestJournalWindow::twoWindowsEachKeepTheirOwn()
     QVERIFY(first);
     drag(*first, {20, 100}, {470, 330});
     QVERIFY(first->journal()->waitDurable(5000));
-    bool asked = false;
-    answerModal<QMessageBox>([&asked](QMessageBox *box) {
-        asked = true;
-        box->reject();
-    });
+    const ModalLog none;
     std::unique_ptr<MainWindow> second = openWindow();
     QVERIFY(second);
-    QVERIFY(!asked);
+    QCOMPARE(none.seen(), QStringList());
     QVERIFY(first->journal()->path() != second->journal()->path());
     QCOMPARE(journals().size(), 2);
     first->history().setSaved();
@@ -319,29 +346,20 @@ void TestJournalWindow::journalThatCannotBeWritten()
     QVERIFY(window);
     QVERIFY(window->journal()->waitDurable(5000));
     QStringList messages;
-    const auto watch = [&messages] {
-        answerModal<QMessageBox>([&messages](QMessageBox *box) {
-            messages << box->objectName() + QLatin1String(": ") + box->text();
-            box->accept();
-        });
-    };
-    QImage drawn;
     {
+        const ModalLog log;
         FileSizeLimit limit(1024);
         if (!limit.isSet())
             QSKIP("the file size limit cannot be set here");
-        watch();
-        // Three open pictures' worth of steps: more than the limit lets the journal grow.
+        // More than the limit lets the journal grow.
         for (int i = 0; i < 5; ++i)
             drag(*window, {20, 20 + 60 * i}, {470, 330 - 60 * i});
         QVERIFY(window->journal()->waitDurable(5000));
-        QTRY_COMPARE(messages.size(), 1);
-        QVERIFY(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000));
-        watch();
+        QTRY_COMPARE(log.seen().size(), 1);
         drag(*window, {20, 200}, {470, 200});
         QVERIFY(window->journal()->waitDurable(5000));
-        QTest::qWait(50);
-        drawn = window->surface().image().copy();
+        QCoreApplication::processEvents(); // delivers a second failure, were there one
+        messages = log.seen();
     }
     QCOMPARE(messages.size(), 1); // once
     QVERIFY2(messages.value(0).startsWith(QStringLiteral("JournalMessage: Changes are not being kept for recovery")),
@@ -350,9 +368,7 @@ void TestJournalWindow::journalThatCannotBeWritten()
     QCOMPARE(window->history().count(), 6); // the drawing is kept, every step with it
     // After a save the journal holds the drawing again, whole.
     const QString path = m_dir->filePath(QStringLiteral("saved.bmp"));
-    QVERIFY(window->perform(QStringLiteral("save"), [&] { return saveDrawing(window->surface(), path); },
-                            MainWindow::Recording::NoStep)
-                .error.isEmpty());
+    QVERIFY(saveAs(*window, path));
     QVERIFY(window->journal()->waitDurable(5000));
     QVERIFY(window->journal()->isWriting());
     drag(*window, {20, 300}, {470, 300});

@@ -1288,9 +1288,9 @@ int TestX11Program::journalChanges() const
     QFile file(paths.value(0));
     if (!file.open(QIODevice::ReadOnly))
         return -1;
-    Surface surface;
-    DrawingHistory history(surface);
-    return readJournal(file, surface, history).changes;
+    velmora::Surface surface;
+    velmora::DrawingHistory history(surface);
+    return velmora::readJournal(file, surface, history).changes;
 }
 
 quint64 TestX11Program::restoreQuestion()
