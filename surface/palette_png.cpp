@@ -1,6 +1,7 @@
 #include "surface/palette_png.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <png.h>
 
@@ -76,19 +77,21 @@ QRgb colourOf(QRgb pixel)
 std::optional<QList<QRgb>> fewColours(const QImage &rgb32)
 {
     QList<QRgb> colours;
-    QHash<QRgb, int> seen;
+    QSet<QRgb> seen;
+    std::optional<QRgb> previous;
     for (int y = 0; y < rgb32.height(); ++y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(rgb32.constScanLine(y));
         for (int x = 0; x < rgb32.width(); ++x) {
             const QRgb colour = colourOf(line[x]);
             // A drawing is runs of one colour: most pixels are the colour of the one before.
-            if (!colours.isEmpty() && colour == colours.constLast())
+            if (colour == previous)
                 continue;
+            previous = colour;
             if (seen.contains(colour))
                 continue;
             if (colours.size() == kPalettePngColours)
                 return std::nullopt;
-            seen.insert(colour, int(colours.size()));
+            seen.insert(colour);
             colours.append(colour);
         }
     }

@@ -666,11 +666,8 @@ QImage pictureOfColours(int colours)
     return picture;
 }
 
-QByteArray savedBytes(const QImage &image, const QString &path)
+QByteArray bytesOf(const QString &path)
 {
-    const PictureWrite written = writePicture(image, path);
-    if (!written.ok)
-        qWarning("%s", qPrintable(written.error));
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -683,6 +680,7 @@ void TestPictureFile::pngHasTheFewestBitsItsColoursNeed_data()
     QTest::addColumn<int>("bitDepth");   // IHDR's: bits a pixel with a palette, a channel without
     QTest::addColumn<int>("colourType"); // 3 with a palette, 2 RGB
 
+    QTest::newRow("1 colour, a blank drawing's") << 1 << 1 << 3;
     QTest::newRow("2 colours") << 2 << 1 << 3;
     QTest::newRow("3 colours") << 3 << 2 << 3;
     QTest::newRow("4 colours") << 4 << 2 << 3;
@@ -702,8 +700,10 @@ void TestPictureFile::pngHasTheFewestBitsItsColoursNeed()
 
     const QImage picture = pictureOfColours(colours);
     const QString path = m_dir.filePath(QStringLiteral("colours.png"));
-    const QByteArray bytes = savedBytes(picture, path);
-    QVERIFY(bytes.size() > 26);
+    const PictureWrite written = writePicture(picture, path);
+    QVERIFY2(written.ok, qPrintable(written.error));
+    const QByteArray bytes = bytesOf(path);
+    QVERIFY(bytes.size() > 29);
     QCOMPARE(bytes.mid(12, 4), QByteArray("IHDR"));
     QCOMPARE(int(bytes[24]), bitDepth);
     QCOMPARE(int(bytes[25]), colourType);
@@ -727,11 +727,16 @@ void TestPictureFile::pngOfFewColoursIsSmallerThan24Bit()
         for (int x = 0; x < kSurfaceWidth; ++x)
             drawn.insert(surface.image().pixel(x, y));
     QCOMPARE(drawn.size(), 6); // white and the five
-    const QByteArray saved = savedBytes(surface.image(), m_dir.filePath(QStringLiteral("six.png")));
+    const QString path = m_dir.filePath(QStringLiteral("six.png"));
+    const PictureWrite written = writePicture(surface.image(), path);
+    QVERIFY2(written.ok, qPrintable(written.error));
+    const QByteArray saved = bytesOf(path);
     QBuffer rgb;
     rgb.open(QIODevice::WriteOnly);
     QVERIFY(QImageWriter(&rgb, "png").write(surface.image()));
+    QVERIFY(saved.size() > 26 && rgb.data().size() > 26);
     QCOMPARE(int(saved[25]), 3);
+    QCOMPARE(int(rgb.data()[25]), 2); // RGB, 8 bits a channel
     QVERIFY2(saved.size() < rgb.data().size(),
              qPrintable(QStringLiteral("%1 bytes, 24-bit %2").arg(saved.size()).arg(rgb.data().size())));
 }
