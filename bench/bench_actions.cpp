@@ -3,6 +3,7 @@
 // (QPainter straight on a bare QImage, one memcpy, a bare QImage::save or load). Prints a table of
 // medians, the ratio to the floor and the share of a 60 Hz frame.
 #include "core/block_copy.h"
+#include "core/changes.h"
 #include "core/draw_settings.h"
 #include "core/strokes.h"
 #include "core/swatch.h"
@@ -27,12 +28,14 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace velmora;
@@ -404,6 +407,66 @@ void gridCases(int ratio)
          "  floor: the same without it", withGrid(false, stroke));
 }
 
+// The drawing of the README's screenshot, drawn as tools/screenshot.sh draws it, with the same
+// drags through the same window (a plate with a bored hole, dash-dot centre lines, four fixing
+// holes, a bracket), as a save writes it: the swatch blanked.
+QImage screenshotDrawing()
+{
+    Window w(Tool::Line);
+    const auto button = [&](const char *name) { w.window->findChild<QToolButton *>(QLatin1String(name))->click(); };
+    const auto tool = [&](Tool tool) { w.window->findChild<QToolButton *>(toolWord(tool))->click(); };
+    const auto drags = [&](std::initializer_list<std::array<int, 4>> lines) {
+        for (const auto &[x1, y1, x2, y2] : lines)
+            w.drag({x1, y1}, {x2, y2});
+    };
+    button("SpinUp"); // from 21 strokes to 1
+    drags({{60, 110, 300, 110}, {300, 110, 300, 300}, {300, 300, 60, 300}, {60, 300, 60, 110}});
+    tool(Tool::Circle);
+    drags({{180, 205, 230, 205}});
+    for (int i = 0; i < 3; ++i)
+        button("SpinDown"); // dash-dot
+    tool(Tool::Line);
+    drags({{110, 205, 250, 205}, {180, 130, 180, 280}});
+    for (int i = 0; i < 2; ++i)
+        button("SpinDown"); // solid black again
+    for (int i = 0; i < 2; ++i)
+        button("SpinUp"); // 11 strokes
+    tool(Tool::Circle);
+    drags({{85, 135, 95, 135}, {275, 135, 285, 135}, {85, 275, 95, 275}, {275, 275, 285, 275}});
+    tool(Tool::HvLine);
+    drags({{340, 300, 460, 300}, {340, 300, 340, 140}, {340, 140, 370, 140}});
+    return pictureAsSaved(w.window->surface());
+}
+
+// The save of the screenshot's drawing as PNG, with a palette, beside a bare QImage::save of the
+// same image as 24-bit PNG at Qt's default compression.
+void pngSaveCase(const QString &saved, const QString &bare)
+{
+    pair(
+        "PNG save of the screenshot drawing",
+        [=](benchmark::State &s) {
+            const QImage image = screenshotDrawing();
+            for (auto _ : s)
+                if (!writePicture(image, saved).ok)
+                    s.SkipWithError("save failed");
+        },
+        "  floor: QImage::save as 24-bit PNG",
+        [=](benchmark::State &s) {
+            const QImage image = screenshotDrawing();
+            for (auto _ : s)
+                image.save(bare, "PNG");
+        });
+}
+
+// The bytes of the screenshot's drawing saved as PNG and as 24-bit PNG by QImage::save, as the
+// case and its floor write them; none where a write failed.
+std::pair<qint64, qint64> pngSizes(const QString &saved, const QString &bare)
+{
+    const QImage image = screenshotDrawing();
+    const bool written = writePicture(image, saved).ok && image.save(bare, "PNG");
+    return written ? std::pair{QFile(saved).size(), QFile(bare).size()} : std::pair{qint64(0), qint64(0)};
+}
+
 class TableReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -548,6 +611,7 @@ void registerCases(const QString &folder)
                 file.write(bytes);
             }
         });
+    pngSaveCase(folder + QStringLiteral("/screenshot.png"), folder + QStringLiteral("/screenshot-24-bit.png"));
     pair(
         "open the 492 × 371 bitmap",
         [=](benchmark::State &s) {
@@ -604,6 +668,10 @@ int main(int argc, char *argv[])
     const std::size_t history = thousandStepsBytes();
     std::printf("\nhistory of 1,000 steps of 21-stroke full diagonals: %.2f MiB (at most 8 MiB)\n",
                 double(history) / (1 << 20));
+    const auto [png, rgb] =
+        pngSizes(folder.filePath(QStringLiteral("sizes.png")), folder.filePath(QStringLiteral("sizes-24-bit.png")));
+    std::printf("PNG of the screenshot drawing: %lld bytes (24-bit PNG by QImage::save: %lld bytes)\n",
+                static_cast<long long>(png), static_cast<long long>(rgb));
     benchmark::Shutdown();
     return 0;
 }

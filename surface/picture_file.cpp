@@ -2,6 +2,7 @@
 
 #include "surface/bitmap_header.h"
 #include "surface/gif_first_frame.h"
+#include "surface/palette_png.h"
 #include "surface/picture_source.h"
 #include "surface/spliced_device.h"
 
@@ -25,11 +26,13 @@
 namespace velmora {
 
 using detail::bitmapProblem;
+using detail::fewColours;
 using detail::firstFrameTableMadeGlobal;
 using detail::runLengthCoded;
 using detail::Source;
 using detail::SplicedDevice;
 using detail::tooLarge;
+using detail::writePalettePng;
 
 namespace {
 
@@ -328,12 +331,26 @@ PictureWrite writePicture(const QImage &image, const QString &path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {false, failure(what, path, file.errorString())};
-    QImageWriter writer(&file, savedFormat(path));
-    // 24 bits a pixel: both writers drop the unused alpha byte of the drawing's 32-bit pixels.
-    const bool written = writer.write(image.convertToFormat(QImage::Format_RGB32));
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    const QByteArray format = savedFormat(path);
+    // A PNG of at most 256 colours is written with a palette, in the fewest bits a pixel that index
+    // it: the same pixels in a fraction of the bytes. Qt's PNG writer writes a palette at 1 or 8
+    // bits a pixel only, so libpng writes it.
+    const std::optional<QList<QRgb>> palette = format == "png" && !pixels.isNull() ? fewColours(pixels) : std::nullopt;
+    bool written = false;
+    QString writerError;
+    if (palette) {
+        writerError = writePalettePng(pixels, *palette, file);
+        written = writerError.isEmpty();
+    } else {
+        QImageWriter writer(&file, format);
+        // 24 bits a pixel: both writers drop the unused alpha byte of the drawing's 32-bit pixels.
+        written = writer.write(pixels);
+        writerError = writer.errorString();
+    }
     if (!written && file.error() == QFileDevice::NoError) {
         file.cancelWriting();
-        return {false, failure(what, path, writer.errorString())};
+        return {false, failure(what, path, writerError)};
     }
     // After a write to the file failed (a full disk), commit() throws the temporary file away and
     // only then holds the operating system's reason.

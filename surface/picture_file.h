@@ -52,7 +52,9 @@ struct PictureWrite {
 QByteArray savedFormat(const QString &path);
 
 // Writes the image to path exactly as typed (no extension added), in savedFormat(path): PNG, or a
-// 24-bit Windows bitmap. A name holding a NUL character is refused.
+// 24-bit Windows bitmap. A PNG of at most 256 colours has a palette, at the fewest bits a pixel that
+// hold its colours (1, 2, 4 or 8); one of more colours is 24-bit. Either reads back pixel for pixel
+// as the image, without its alpha. A name holding a NUL character is refused.
 // An existing file is replaced only once the whole new file is written: a failed write leaves the
 // old file as it was and nothing half-written behind. An existing path that is not a regular file
 // after following symbolic links is refused, never replaced; through a link to a file, the link

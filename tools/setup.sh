@@ -10,6 +10,7 @@ declare -A velmora_groups=(
              zlib1g-dev
              librsvg2-bin
              libxcb1-dev
+             libpng-dev
              fonts-ipafont-gothic"
     [test]="xvfb xdotool imagemagick x11-utils xclip
             desktop-file-utils appstream dpkg-dev file
@@ -23,6 +24,8 @@ declare -A velmora_groups=(
 #   librsvg2-bin (rsvg-convert): renders the icon's pictures from its SVG.
 #   libxcb1-dev: the clipboard read on X11 with deadlines; the real-window test closes the program
 #     with it as a window manager would.
+#   libpng-dev: PNGs of few colours are written with a palette of 1, 2 or 4 bits a pixel, which Qt's
+#     own PNG writer does not write.
 #   fonts-ipafont-gothic: the Japanese captions and full-width letters.
 #   xvfb xdotool imagemagick x11-utils xclip: the tests of the program in a real X window.
 #   desktop-file-utils appstream dpkg-dev file: the install test and the Debian package.

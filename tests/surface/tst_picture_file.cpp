@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -212,6 +214,9 @@ private slots:
     void pictureNamedForDoubleDensityReadsAtItsOwnSize();
     void pngByExtensionBitmapOtherwise_data();
     void pngByExtensionBitmapOtherwise();
+    void pngHasTheFewestBitsItsColoursNeed_data();
+    void pngHasTheFewestBitsItsColoursNeed();
+    void pngOfFewColoursIsSmallerThan24Bit();
     void gifAroundSmallFirstFrameIsKnownColour_data();
     void gifAroundSmallFirstFrameIsKnownColour();
     void nameWithNulIsRefused();
@@ -643,6 +648,97 @@ void TestPictureFile::pngByExtensionBitmapOtherwise()
     const QByteArray format = png ? "png" : "bmp";
     QCOMPARE(savedFormat(path), format);
     QCOMPARE(read.format, format);
+}
+
+namespace {
+
+// A picture of the drawing's size holding exactly that many colours, each at least once in the
+// first row, close colours side by side. Rows of 492 pixels end within a byte at 1, 2 and 4 bits
+// a pixel, where a packing slip shows.
+QImage pictureOfColours(int colours)
+{
+    QImage picture(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const int i = (7 * x + y) % colours; // 7 shares no factor with any count tested
+            picture.setPixel(x, y, qRgb(i & 0xff, (i * 53) & 0xff, i >> 8 ? 200 : 17));
+        }
+    return picture;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+void TestPictureFile::pngHasTheFewestBitsItsColoursNeed_data()
+{
+    QTest::addColumn<int>("colours");
+    QTest::addColumn<int>("bitDepth");   // IHDR's: bits a pixel with a palette, a channel without
+    QTest::addColumn<int>("colourType"); // 3 with a palette, 2 RGB
+
+    QTest::newRow("1 colour, a blank drawing's") << 1 << 1 << 3;
+    QTest::newRow("2 colours") << 2 << 1 << 3;
+    QTest::newRow("3 colours") << 3 << 2 << 3;
+    QTest::newRow("4 colours") << 4 << 2 << 3;
+    QTest::newRow("16 colours") << 16 << 4 << 3;
+    QTest::newRow("17 colours") << 17 << 8 << 3;
+    QTest::newRow("256 colours") << 256 << 8 << 3;
+    QTest::newRow("257 colours") << 257 << 8 << 2;
+}
+
+// A PNG of at most 256 colours is written with a palette at the fewest bits a pixel that index
+// them, one of more colours as 24-bit RGB; either reads back pixel for pixel.
+void TestPictureFile::pngHasTheFewestBitsItsColoursNeed()
+{
+    QFETCH(int, colours);
+    QFETCH(int, bitDepth);
+    QFETCH(int, colourType);
+
+    const QImage picture = pictureOfColours(colours);
+    const QString path = m_dir.filePath(QStringLiteral("colours.png"));
+    const PictureWrite written = writePicture(picture, path);
+    QVERIFY2(written.ok, qPrintable(written.error));
+    const QByteArray bytes = bytesOf(path);
+    QVERIFY(bytes.size() > 29);
+    QCOMPARE(bytes.mid(12, 4), QByteArray("IHDR"));
+    QCOMPARE(int(bytes[24]), bitDepth);
+    QCOMPARE(int(bytes[25]), colourType);
+    QCOMPARE(bytes.mid(26, 3), QByteArray(3, '\0')); // deflate, adaptive filters, not interlaced
+
+    const PictureRead read = readPicture(path);
+    QVERIFY2(read.ok(), qPrintable(read.error));
+    QCOMPARE(read.image.convertToFormat(QImage::Format_RGB32), picture);
+}
+
+// The drawing of a pen's colours on white takes fewer bytes than the same pixels as 24-bit RGB.
+void TestPictureFile::pngOfFewColoursIsSmallerThan24Bit()
+{
+    Surface surface;
+    for (int colour : {kBlack, kBlue, kGreen, kCyan, kRed}) {
+        surface.Line(10, 10 + 60 * colour, 480, 300 - 40 * colour, colour);
+        surface.Circle(245, 185, 20 + 30 * colour, colour);
+    }
+    QSet<QRgb> drawn;
+    for (int y = 0; y < kSurfaceHeight; ++y)
+        for (int x = 0; x < kSurfaceWidth; ++x)
+            drawn.insert(surface.image().pixel(x, y));
+    QCOMPARE(drawn.size(), 6); // white and the five
+    const QString path = m_dir.filePath(QStringLiteral("six.png"));
+    const PictureWrite written = writePicture(surface.image(), path);
+    QVERIFY2(written.ok, qPrintable(written.error));
+    const QByteArray saved = bytesOf(path);
+    QBuffer rgb;
+    rgb.open(QIODevice::WriteOnly);
+    QVERIFY(QImageWriter(&rgb, "png").write(surface.image()));
+    QVERIFY(saved.size() > 26 && rgb.data().size() > 26);
+    QCOMPARE(int(saved[25]), 3);
+    QCOMPARE(int(rgb.data()[25]), 2); // RGB, 8 bits a channel
+    QVERIFY2(saved.size() < rgb.data().size(),
+             qPrintable(QStringLiteral("%1 bytes, 24-bit %2").arg(saved.size()).arg(rgb.data().size())));
 }
 
 void TestPictureFile::gifAroundSmallFirstFrameIsKnownColour_data()

@@ -800,7 +800,7 @@ void TestDocument::saveWritesBackOnlyAWholePicture_data()
 {
     QTest::addColumn<QString>("name");      // of the file opened, in the test's folder
     QTest::addColumn<QImage>("picture");    // what the file holds (null: a GIF)
-    QTest::addColumn<QByteArray>("format"); // how it is written
+    QTest::addColumn<QByteArray>("format"); // how it is written: by Qt's writer, or "saved" by a save
     QTest::addColumn<bool>("dropped");      // dropped onto the drawing, or opened through the dialog
     QTest::addColumn<bool>("writesBack");   // Save writes to it without asking
 
@@ -811,6 +811,8 @@ void TestDocument::saveWritesBackOnlyAWholePicture_data()
     QTest::newRow("8-bit BMP of the drawing's size")
         << "indexed.bmp" << wholePicture(QImage::Format_Indexed8) << QByteArray("BMP") << false << true;
     QTest::newRow("PNG of the drawing's size") << "whole.png" << whole << QByteArray("PNG") << false << true;
+    // Written by a save: four colours, so a palette of 2 bits a pixel.
+    QTest::newRow("PNG saved by this program") << "saved.png" << whole << QByteArray("saved") << false << true;
     QTest::newRow("PNG with an alpha channel, all opaque")
         << "opaque.png" << wholePicture(QImage::Format_ARGB32) << QByteArray("PNG") << false << true;
     QTest::newRow("JPEG") << "photo.jpg" << whole << QByteArray("JPEG") << false << false;
@@ -844,6 +846,9 @@ void TestDocument::saveWritesBackOnlyAWholePicture()
     const QString path = m_dir->filePath(name);
     if (picture.isNull()) {
         writeFile(path, gifOfTheDrawingsSize());
+    } else if (format == "saved") {
+        QVERIFY(writePicture(picture, path).ok);
+        QCOMPARE(fileBytes(path).mid(24, 2), QByteArray("\x02\x03"));
     } else {
         QVERIFY(QImageWriter(path, format).write(picture));
     }
