@@ -76,7 +76,10 @@ public:
             if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
                 const auto *box = qobject_cast<QMessageBox *>(modal);
                 m_seen << modal->objectName() + QLatin1String(": ") + (box ? box->text() : QString());
-                modal->close();
+                if (auto *dialog = qobject_cast<QDialog *>(modal))
+                    dialog->done(QDialog::Rejected); // closes a question with no Escape too
+                else
+                    modal->close();
             }
         });
         m_timer.start(10);
@@ -109,6 +112,7 @@ private slots:
     void init();
     void cleanup();
     void restoreGivesBackTheDrawingAndItsSteps();
+    void restoredAfterASaveCountsAsUnsaved();
     void discardLeavesAWhiteDrawingAndNothingAfter();
     void severalAreOfferedTheNewestFirst();
     void twoWindowsEachKeepTheirOwn();
@@ -233,6 +237,23 @@ void TestJournalWindow::restoreGivesBackTheDrawingAndItsSteps()
     second->findChild<QAction *>(QStringLiteral("Save"))->trigger();
     QVERIFY(dialogsAnswered());
     QVERIFY(QFile::exists(path));
+}
+
+// A drawing given back is not the file it was last saved to, whatever it held: closing asks.
+void TestJournalWindow::restoredAfterASaveCountsAsUnsaved()
+{
+    std::unique_ptr<MainWindow> first = openWindow();
+    QVERIFY(first);
+    drag(*first, {20, 100}, {470, 330});
+    QVERIFY(saveAs(*first, m_dir->filePath(QStringLiteral("saved.bmp"))));
+    QVERIFY(first->journal()->waitDurable(5000));
+    endWithoutClosing(first);
+    answerRestoreQuestion(QStringLiteral("&Restore"));
+    std::unique_ptr<MainWindow> second = openWindow();
+    QVERIFY(second);
+    QCOMPARE(second->history().count(), 1);
+    QVERIFY(!second->history().isSaved());
+    second->history().setSaved();
 }
 
 void TestJournalWindow::discardLeavesAWhiteDrawingAndNothingAfter()
