@@ -5,6 +5,7 @@
 #include "core/block_copy.h"
 #include "core/changes.h"
 #include "core/draw_settings.h"
+#include "core/journal.h"
 #include "core/strokes.h"
 #include "core/swatch.h"
 #include "surface/palette.h"
@@ -16,6 +17,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QAction>
+#include <QBuffer>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -303,11 +306,10 @@ void historyCases()
         "  floor: the LINE drag itself", lineRow);
 }
 
-// The memory a history of 1,000 steps takes: 21-stroke full diagonals, the two diagonals in turn,
-// drawn and erased in pairs, so that every drag is a step.
-std::size_t thousandStepsBytes()
+// A history of 1,000 steps: 21-stroke full diagonals, the two diagonals in turn, drawn and erased in
+// pairs, so that every drag is a step.
+void drawThousandSteps(Window &w)
 {
-    Window w(Tool::Line);
     for (int i = 0; i < 1000; ++i) {
         w.window->findChild<QToolButton *>(toolWord(i % 4 < 2 ? Tool::Line : Tool::Erase))->click();
         if (i % 2 == 0)
@@ -315,7 +317,97 @@ std::size_t thousandStepsBytes()
         else
             w.drag({0, 370}, {491, 0});
     }
+}
+
+// The memory that history takes.
+std::size_t thousandStepsBytes()
+{
+    Window w(Tool::Line);
+    drawThousandSteps(w);
     return w.window->history().count() == 1000 ? w.window->history().bytes() : 0;
+}
+
+// The journal of that history, as a start writes it.
+QByteArray thousandStepsJournal()
+{
+    Window w(Tool::Line);
+    drawThousandSteps(w);
+    return journalOfHistory(w.window->surface(), w.window->history(), {});
+}
+
+// What the journal costs: a LINE step journaled beside the same step without a journal (the GUI
+// thread's share only: the writing and syncing are on the journal's own thread); reading back a
+// journal of 1,000 steps beside applying the same steps' differences to a drawing in memory.
+void journalCases(const QString &folder)
+{
+    const auto alternating = [](Window &w, int i) {
+        // LINE and ERASE in turn, so that every drag changes its pixels and is a step.
+        w.window->findChild<QToolButton *>(toolWord(i % 2 ? Tool::Erase : Tool::Line))->click();
+        w.drag({0, 0}, {491, 370});
+    };
+    pair(
+        "LINE 21 strokes, full diagonal, journaled",
+        [=](benchmark::State &s) {
+            Window w(Tool::Line);
+            w.window->keepJournal(folder + QStringLiteral("/bench-journal"));
+            int i = 0;
+            for (auto _ : s)
+                alternating(w, i++);
+            w.window->history().setSaved();
+        },
+        "  floor: the same without a journal",
+        [=](benchmark::State &s) {
+            Window w(Tool::Line);
+            int i = 0;
+            for (auto _ : s)
+                alternating(w, i++);
+        });
+    const QByteArray journal = thousandStepsJournal();
+    pair(
+        "restore a journal of 1,000 such steps",
+        [=](benchmark::State &s) {
+            for (auto _ : s) {
+                QBuffer buffer;
+                buffer.setData(journal);
+                buffer.open(QIODevice::ReadOnly);
+                Surface surface;
+                DrawingHistory history(surface);
+                if (readJournal(buffer, surface, history).changes != 1000)
+                    s.SkipWithError("the journal did not restore");
+            }
+        },
+        "  floor: the same 1,000 differences applied to a drawing",
+        [=](benchmark::State &s) {
+            Surface surface;
+            DrawingHistory history(surface);
+            QBuffer buffer;
+            buffer.setData(journal);
+            buffer.open(QIODevice::ReadOnly);
+            readJournal(buffer, surface, history);
+            QImage image = surface.image().copy();
+            for (auto _ : s)
+                for (int i = 0; i < history.count(); ++i)
+                    history.stepDifference(i).applyTo(image);
+        });
+}
+
+// From a change to its durable record in the journal, for 100 LINE steps: the median and the worst.
+std::pair<double, double> journalLatencyMs(const QString &folder)
+{
+    Window w(Tool::Line);
+    w.window->keepJournal(folder + QStringLiteral("/latency-journal"));
+    std::vector<double> times;
+    for (int i = 0; i < 100; ++i) {
+        w.window->findChild<QToolButton *>(toolWord(i % 2 ? Tool::Erase : Tool::Line))->click();
+        QElapsedTimer timer;
+        timer.start();
+        w.drag({0, 0}, {491, 370});
+        w.window->journal()->waitDurable(5000);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    w.window->history().setSaved();
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.back()};
 }
 
 // One preview frame while dragging: the preview redrawn for a pointer move and the repaint of the
@@ -573,6 +665,7 @@ void registerCases(const QString &folder)
     for (int ratio : {1, 2})
         gridCases(ratio);
     historyCases();
+    journalCases(folder);
     for (int ratio : {1, 2})
         previewCases(ratio);
     const QString saved = folder + QStringLiteral("/drawing.bmp");
@@ -668,6 +761,12 @@ int main(int argc, char *argv[])
     const std::size_t history = thousandStepsBytes();
     std::printf("\nhistory of 1,000 steps of 21-stroke full diagonals: %.2f MiB (at most 8 MiB)\n",
                 double(history) / (1 << 20));
+    const qint64 journal = thousandStepsJournal().size();
+    std::printf("journal of those 1,000 steps on disk: %.2f MiB, %.2f × the history's memory (at most 1.25)\n",
+                double(journal) / (1 << 20), double(journal) / double(history));
+    const auto [median, worst] = journalLatencyMs(folder.path());
+    std::printf("from a change to its durable record, 100 LINE steps: median %.1f ms, worst %.1f ms (at most 1 s)\n",
+                median, worst);
     const auto [png, rgb] =
         pngSizes(folder.filePath(QStringLiteral("sizes.png")), folder.filePath(QStringLiteral("sizes-24-bit.png")));
     std::printf("PNG of the screenshot drawing: %lld bytes (24-bit PNG by QImage::save: %lld bytes)\n",

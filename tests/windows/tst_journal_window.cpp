@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -119,6 +120,7 @@ private slots:
     void closingWithNothingUnsavedRemovesIt_data();
     void closingWithNothingUnsavedRemovesIt();
     void journalThatCannotBeWritten();
+    void journalStaysNearTheHistorysSize();
 
 private:
     // A main window keeping its journal in the test's folder; the question it asks, if any, is
@@ -400,6 +402,45 @@ void TestJournalWindow::journalThatCannotBeWritten()
     std::unique_ptr<MainWindow> again = openWindow();
     QVERIFY(again);
     QCOMPARE(firstDifference(again->surface().image(), last), QString());
+    again->history().setSaved();
+}
+
+// Steps the history lets go (here the steps to redo that each new open drops) leave the journal
+// too, once it has grown well past the history: it never holds much more than the history and a
+// few pictures, and still gives back the drawing exactly.
+void TestJournalWindow::journalStaysNearTheHistorysSize()
+{
+    std::unique_ptr<MainWindow> window = openWindow();
+    QVERIFY(window);
+    constexpr qint64 kPicture = qint64(kSurfaceWidth) * kSurfaceHeight * 4;
+    qint64 largest = 0;
+    for (int i = 0; i < 8; ++i) {
+        // A picture of noise: an open of it is a step of about a picture's size.
+        QImage noise(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
+        quint32 seed = 1234567u + quint32(i);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x) {
+                seed = seed * 1103515245u + 12345u;
+                noise.setPixel(x, y, qRgb(int(seed >> 24), int(seed >> 16) & 0xff, int(seed >> 8) & 0xff));
+            }
+        const QString path = m_dir->filePath(QStringLiteral("noise%1.bmp").arg(i));
+        QVERIFY(noise.save(path, "BMP"));
+        window->openFile(path);
+        QVERIFY(dialogsAnswered());
+        window->findChild<QAction *>(QStringLiteral("Undo"))->trigger();
+        QVERIFY(window->journal()->waitDurable(5000));
+        largest = std::max(largest, QFileInfo(window->journal()->path()).size());
+    }
+    QVERIFY2(largest < qint64(window->history().bytes()) + 5 * kPicture,
+             qPrintable(
+                 QStringLiteral("%1 bytes of journal for %2 of history").arg(largest).arg(window->history().bytes())));
+    const QImage last = window->surface().image().copy();
+    endWithoutClosing(window);
+    answerRestoreQuestion(QStringLiteral("&Restore"));
+    std::unique_ptr<MainWindow> again = openWindow();
+    QVERIFY(again);
+    QCOMPARE(firstDifference(again->surface().image(), last), QString());
+    QCOMPARE(again->history().redoText(), QStringLiteral("open"));
     again->history().setSaved();
 }
 
