@@ -348,8 +348,10 @@ void journalCases(const QString &folder)
     pair(
         "LINE 21 strokes, full diagonal, journaled",
         [=](benchmark::State &s) {
+            // A folder of its own each time, so that no journal is left to offer.
+            QTemporaryDir journals(folder + QStringLiteral("/journal-XXXXXX"));
             Window w(Tool::Line);
-            w.window->keepJournal(folder + QStringLiteral("/bench-journal"));
+            w.window->keepJournal(journals.path());
             int i = 0;
             for (auto _ : s)
                 alternating(w, i++);
@@ -394,8 +396,9 @@ void journalCases(const QString &folder)
 // From a change to its durable record in the journal, for 100 LINE steps: the median and the worst.
 std::pair<double, double> journalLatencyMs(const QString &folder)
 {
+    QTemporaryDir journals(folder + QStringLiteral("/journal-XXXXXX"));
     Window w(Tool::Line);
-    w.window->keepJournal(folder + QStringLiteral("/latency-journal"));
+    w.window->keepJournal(journals.path());
     std::vector<double> times;
     for (int i = 0; i < 100; ++i) {
         w.window->findChild<QToolButton *>(toolWord(i % 2 ? Tool::Erase : Tool::Line))->click();
