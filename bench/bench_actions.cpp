@@ -17,9 +17,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
-#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
