@@ -31,6 +31,22 @@ bool DrawingHistory::recordStep(const QString &name)
     DrawingDiff diff = m_surface.takeDifference();
     if (diff.isEmpty())
         return false;
+    appendStep(name, std::move(diff));
+    return true;
+}
+
+void DrawingHistory::replayStep(const QString &name, DrawingDiff diff)
+{
+    Q_ASSERT(!m_turning && !diff.isEmpty());
+    // The drawing and the state its next difference is taken against turn together: nothing is
+    // left to take.
+    m_surface.applyDifference(diff);
+    m_surface.endTurn();
+    appendStep(name, std::move(diff));
+}
+
+void DrawingHistory::appendStep(const QString &name, DrawingDiff diff)
+{
     while (canRedo())
         dropNewest();
     m_steps.push_back({name, std::move(diff)});
@@ -38,7 +54,6 @@ bool DrawingHistory::recordStep(const QString &name)
     ++m_index;
     keepWithinBudget();
     emit changed();
-    return true;
 }
 
 void DrawingHistory::takeChangeAsNoStep()

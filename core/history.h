@@ -44,6 +44,10 @@ public:
     // ("LINE", "COPY", …), in place of every step there was to redo. A change that altered no
     // pixel is no step, and leaves the steps to redo; returns whether it was one.
     bool recordStep(const QString &name);
+    // A step made again from its difference alone (a journal read back): turns the drawing by
+    // diff, from the point the steps are at to the next, and records diff as the step named name,
+    // as recordStep would have. diff is not empty.
+    void replayStep(const QString &name, DrawingDiff diff);
     // After a change that is no step: takes the drawing as it now is as the baseline the steps
     // start from, and takes every pixel the change touched out of every step.
     void takeChangeAsNoStep();
@@ -100,6 +104,7 @@ private:
     };
     static std::size_t cost(const Step &step);
     bool keepWithinBudget();
+    void appendStep(const QString &name, DrawingDiff diff);
     void dropOldest();
     void dropNewest();
 

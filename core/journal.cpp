@@ -319,12 +319,10 @@ QString JournalReader::replayStep(const QByteArray &payload)
         run.bits = in.u32();
         runs.push_back(run);
     }
-    const std::optional<DrawingDiff> diff = DrawingDiff::fromRuns(std::move(runs), m_surface.rect().size());
+    std::optional<DrawingDiff> diff = DrawingDiff::fromRuns(std::move(runs), m_surface.rect().size());
     if (!diff)
         return QStringLiteral("a step's difference does not fit the drawing");
-    // Every run changes its pixels, so the history always takes it as a step.
-    m_surface.writeDifference(*diff);
-    m_history.recordStep(stepName(name, nameBytes));
+    m_history.replayStep(stepName(name, nameBytes), std::move(*diff));
     return {};
 }
 

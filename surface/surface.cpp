@@ -48,12 +48,6 @@ void Surface::applyDifference(const DrawingDiff &diff)
     diff.addTo(m_touched);
 }
 
-void Surface::writeDifference(const DrawingDiff &diff)
-{
-    diff.applyTo(m_image);
-    diff.addTo(m_touched);
-}
-
 void Surface::writePixels(const TouchedRows &rows, const QImage &picture)
 {
     Q_ASSERT(picture.size() == m_image.size() && picture.depth() == 32);

@@ -55,12 +55,10 @@ public:
     // touched rows. The state the next difference is taken against turns with it, so applying a
     // difference leaves none behind.
     void applyDifference(const DrawingDiff &diff);
-    // Write onto the drawing as an operation does, adding what they write to the touched rows and
-    // leaving the state the next difference is taken against as it was: writeDifference turns the
-    // pixels of diff, which takes the drawing from one of diff's states into the other, and
-    // writePixels copies the pixels of rows from picture, a 32-bit picture of the drawing's size.
-    // A journal played back makes its changes again with them.
-    void writeDifference(const DrawingDiff &diff);
+    // Writes onto the drawing as an operation does, adding what it writes to the touched rows and
+    // leaving the state the next difference is taken against as it was: copies the pixels of rows
+    // from picture, a 32-bit picture of the drawing's size. A journal played back makes the changes
+    // that were no step again with it.
     void writePixels(const TouchedRows &rows, const QImage &picture);
     // After differences were applied, and nothing else written, once whoever shows the drawing has
     // read where they turned it: lets the touched rows go. The drawing and the state the next
