@@ -61,15 +61,17 @@ class Writer
 public:
     QByteArray bytes;
     void u8(int v) { bytes.append(char(v)); }
-    void u16(int v)
+    void u16(int v) { put(uint16_t(v)); }
+    void u32(uint32_t v) { put(v); }
+
+private:
+    // Each value in one append, not byte by byte: a step of 371 runs is 1,484 of them.
+    template <class T>
+    void put(T v)
     {
-        u8(v & 0xff);
-        u8(v >> 8 & 0xff);
-    }
-    void u32(uint32_t v)
-    {
-        u16(int(v & 0xffff));
-        u16(int(v >> 16));
+        char le[sizeof(T)];
+        qToLittleEndian(v, le);
+        bytes.append(le, qsizetype(sizeof(T)));
     }
 };
 
@@ -390,12 +392,16 @@ QByteArray stepRecord(const QString &name, const DrawingDiff &diff)
     Writer w;
     w.u16(int(utf8.size()));
     w.bytes += utf8;
-    w.bytes.reserve(w.bytes.size() + qsizetype(diff.runs().size()) * kRunBytes);
+    // The runs straight into the bytes, sized once: a step is often hundreds of them.
+    const qsizetype start = w.bytes.size();
+    w.bytes.resize(start + qsizetype(diff.runs().size()) * kRunBytes);
+    char *to = w.bytes.data() + start;
     for (const DrawingDiff::Run &run : diff.runs()) {
-        w.u16(run.x);
-        w.u16(run.y);
-        w.u16(run.count);
-        w.u32(run.bits);
+        qToLittleEndian(run.x, to);
+        qToLittleEndian(run.y, to + 2);
+        qToLittleEndian(run.count, to + 4);
+        qToLittleEndian(run.bits, to + 6);
+        to += kRunBytes;
     }
     return record(JournalRecord::Step, w.bytes);
 }
