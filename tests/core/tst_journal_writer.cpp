@@ -1,4 +1,5 @@
 #include "core/journal_writer.h"
+#include "file_size_limit.h"
 #include "surface/picture_file.h"
 
 #include <QDir>
@@ -29,30 +30,6 @@ mode_t modeOf(const QString &path)
     };
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : mode_t(-1);
 }
-
-// A file size limit for the process while it lives: writes beyond it fail as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        keepRunningAtFileSizeLimit();
-        m_set = getrlimit(RLIMIT_FSIZE, &m_old) == 0;
-        rlimit small = m_old;
-        small.rlim_cur = bytes;
-        m_set = m_set && setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        if (m_set)
-            setrlimit(RLIMIT_FSIZE, &m_old);
-    }
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_old{};
-    bool m_set = false;
-};
 
 } // namespace
 

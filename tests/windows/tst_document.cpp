@@ -1,5 +1,6 @@
 #include "core/changes.h"
 #include "core/draw_settings.h"
+#include "file_size_limit.h"
 #include "files_under.h"
 #include "foreign_pictures.h"
 #include "image_difference.h"
@@ -170,30 +171,6 @@ bool runningAsRoot()
 {
     return geteuid() == 0;
 }
-
-// A file size limit for the process while it lives: writes beyond it fail as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        keepRunningAtFileSizeLimit();
-        m_set = getrlimit(RLIMIT_FSIZE, &m_old) == 0;
-        rlimit small = m_old;
-        small.rlim_cur = bytes;
-        m_set = m_set && setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        if (m_set)
-            setrlimit(RLIMIT_FSIZE, &m_old);
-    }
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_old{};
-    bool m_set = false;
-};
 
 // A GIF whose screen is the drawing's size, with one small frame: what a save to its name would
 // turn into a bitmap.

@@ -1,3 +1,4 @@
+#include "file_size_limit.h"
 #include "image_difference.h"
 #include "modal_answer.h"
 
@@ -41,30 +42,6 @@ void answerRestoreQuestion(const QString &caption, QString *asked = nullptr)
                 button->click();
     });
 }
-
-// A file size limit for the process while it lives: writes beyond it fail as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        keepRunningAtFileSizeLimit();
-        m_set = getrlimit(RLIMIT_FSIZE, &m_old) == 0;
-        rlimit small = m_old;
-        small.rlim_cur = bytes;
-        m_set = m_set && setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        if (m_set)
-            setrlimit(RLIMIT_FSIZE, &m_old);
-    }
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_old{};
-    bool m_set = false;
-};
 
 // Keeps the modal windows that show while it lives ("name: text"), closing each: where no
 // question is expected, or only messages.
