@@ -117,7 +117,7 @@ bool JournalWriter::begin(const QString &folder, const QByteArray &start)
     return true;
 }
 
-bool JournalWriter::adopt(const QString &path, std::unique_ptr<QLockFile> lock, const QByteArray &start)
+void JournalWriter::adopt(const QString &path, std::unique_ptr<QLockFile> lock, const QByteArray &start)
 {
     stop();
     m_path = path;
@@ -128,7 +128,6 @@ bool JournalWriter::adopt(const QString &path, std::unique_ptr<QLockFile> lock, 
     m_size = 0;
     m_thread = std::thread([this] { run(); });
     restart(start);
-    return true;
 }
 
 void JournalWriter::append(const QByteArray &record)

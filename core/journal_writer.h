@@ -54,7 +54,7 @@ public:
     bool begin(const QString &folder, const QByteArray &start);
     // Takes over the journal at path, whose lock the caller holds in lock, as this program's own,
     // written again whole as start.
-    bool adopt(const QString &path, std::unique_ptr<QLockFile> lock, const QByteArray &start);
+    void adopt(const QString &path, std::unique_ptr<QLockFile> lock, const QByteArray &start);
     // Appends a record; nothing while the journal is stopped.
     void append(const QByteArray &record);
     // Replaces the whole journal with start, safely (a new file made durable, then renamed over

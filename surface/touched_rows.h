@@ -30,8 +30,6 @@ public:
     int left(int y) const { return m_left[std::size_t(y)]; }
     int right(int y) const { return m_right[std::size_t(y)]; }
 
-    bool operator==(const TouchedRows &other) const = default;
-
 private:
     std::vector<int> m_left, m_right;
     int m_top, m_bottom;
