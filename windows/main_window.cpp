@@ -282,8 +282,8 @@ void MainWindow::buildHelpMenu()
                "INPUT asks for the points of a line or the centre and radius of rings.\n\n"
                "The spin button's upper arrow (or Up when it has the focus) steps the pen's thickness, its "
                "lower arrow (Down) the pen's style and colour.\n\n"
-               "%2  open a picture, %3  save, %4  save as, %5  quit\n"
-               "%6  undo, %7  redo, %8  copy the drawing, %9  paste a picture\n"
+               "%2  open a picture\n%3  save\n%4  save as\n%5  quit\n"
+               "%6  undo\n%7  redo\n%8  copy the drawing\n%9  paste a picture\n"
                "%10  show or hide the grid\n\n"
                "Tab moves between the tool bar, the POINT box, the COMMAND box and the spin button; Enter or "
                "Space presses the focused button.")
