@@ -13,9 +13,12 @@ CopyPointDialog::CopyPointDialog(QWidget *parent)
     addLabel("Label3", {240, 120, 1452, 372}, QStringLiteral("ＣＯＰＹ先を指定してください"));
     addLabel("Label1", {360, 720, 972, 252}, QStringLiteral("X"), LabelKind::AxisHead);
     addLabel("Label2", {360, 1080, 972, 252}, QStringLiteral("Y"), LabelKind::AxisHead);
-    m_x = addBox("Text1", {1560, 720, 972, 264}, QStringLiteral("0"), QStringLiteral("copy destination X"));
-    m_y = addBox("Text2", {1560, 1080, 972, 264}, QStringLiteral("0"), QStringLiteral("copy destination Y"));
-    QPushButton *ok = addButton("Command1", {1560, 1440, 1092, 372}, QStringLiteral("OK"));
+    m_x = addBox("Text1", {1560, 720, 972, 264}, QStringLiteral("0"), tr("copy destination X"),
+                 tr("The X of the place the block is copied to"));
+    m_y = addBox("Text2", {1560, 1080, 972, 264}, QStringLiteral("0"), tr("copy destination Y"),
+                 tr("The Y of the place the block is copied to"));
+    QPushButton *ok =
+        addButton("Command1", {1560, 1440, 1092, 372}, QStringLiteral("OK"), tr("Copies the block to this place"));
     connect(ok, &QPushButton::clicked, this, &CopyPointDialog::takeDestination);
 
     setTabOrder(m_x, m_y);

@@ -79,11 +79,13 @@ QLabel *FormDialog::addLabel(const char *name, const QRect &twips, const QString
     return label;
 }
 
-QLineEdit *FormDialog::addBox(const char *name, const QRect &twips, const QString &text, const QString &words)
+QLineEdit *FormDialog::addBox(const char *name, const QRect &twips, const QString &text, const QString &words,
+                              const QString &description)
 {
     auto *box = new QLineEdit(text, this);
     box->setObjectName(QLatin1String(name));
     box->setAccessibleName(words);
+    box->setAccessibleDescription(description);
     box->setGeometry(twipsRect(twips));
     box->setMaxLength(std::numeric_limits<int>::max());
     box->setValidator(new LengthLimit(box));
@@ -100,10 +102,12 @@ QLineEdit *FormDialog::addBox(const char *name, const QRect &twips, const QStrin
     return box;
 }
 
-QPushButton *FormDialog::addButton(const char *name, const QRect &twips, const QString &caption)
+QPushButton *FormDialog::addButton(const char *name, const QRect &twips, const QString &caption,
+                                   const QString &description)
 {
     auto *button = new QPushButton(caption, this);
     button->setObjectName(QLatin1String(name));
+    button->setAccessibleDescription(description);
     button->setGeometry(twipsRect(twips));
     // A push button in a dialog would otherwise become its default and answer Enter from anywhere.
     button->setAutoDefault(false);

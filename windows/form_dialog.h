@@ -37,9 +37,11 @@ protected:
     // An X or Y above or beside the boxes it names is centred, in the Japanese label font.
     enum class LabelKind { Plain, AxisHead };
     QLabel *addLabel(const char *name, const QRect &twips, const QString &caption, LabelKind kind = LabelKind::Plain);
-    // words: how a message names the box to the user ("start point X").
-    QLineEdit *addBox(const char *name, const QRect &twips, const QString &text, const QString &words = {});
-    QPushButton *addButton(const char *name, const QRect &twips, const QString &caption);
+    // words: how a message and assistive technology name the box to the user ("start point X");
+    // description: what it holds, or what the button does, for assistive technology.
+    QLineEdit *addBox(const char *name, const QRect &twips, const QString &text, const QString &words,
+                      const QString &description);
+    QPushButton *addButton(const char *name, const QRect &twips, const QString &caption, const QString &description);
 
     // Shows a warning and waits for it to be answered; then the focus goes back to box, if one is
     // given, with its text as typed and selected for retyping.

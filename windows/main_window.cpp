@@ -3,6 +3,7 @@
 #include "core/journal.h"
 #include "core/preview.h"
 #include "core/swatch.h"
+#include "windows/accessible_roles.h"
 #include "windows/clipboard_picture.h"
 #include "windows/copy_point_dialog.h"
 #include "windows/display_box_keys.h"
@@ -80,7 +81,11 @@ MainWindow::MainWindow(DrawSettings &settings, QWidget *parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
+    giveAccessibleRoles();
     m_area = new DrawingArea(m_surface, m_screen, this);
+    m_area->setAccessibleName(tr("Drawing"));
+    m_area->setAccessibleDescription(tr("The drawing, 492 by 371 pixels: press a mouse button at one point and "
+                                        "release it at another to draw with the current tool"));
     setCentralWidget(m_area);
     connect(m_area, &DrawingArea::pressed, this, &MainWindow::press);
     connect(m_area, &DrawingArea::moved, this, &MainWindow::move);
@@ -114,6 +119,8 @@ MainWindow::~MainWindow()
 void MainWindow::buildToolBar()
 {
     auto *toolBar = control(new ToolBar(m_area), "Toolbar1", twipsRect(0, 0, 5904, 468));
+    toolBar->setAccessibleName(tr("Tools"));
+    toolBar->setAccessibleDescription(tr("The drawing tools; the arrow keys go from one to the next"));
     int left = 0;
     for (const ToolRow &row : kTools) {
         auto *button = new QToolButton(toolBar);
@@ -121,6 +128,7 @@ void MainWindow::buildToolBar()
         button->setObjectName(word);
         button->setText(word);
         button->setToolTip(QLatin1String(row.toolTip));
+        button->setAccessibleDescription(tr("Chooses the tool %1").arg(QLatin1String(row.toolTip)));
         button->setGeometry(QRect(QPoint(left, 0), kToolButtonSize));
         button->setAutoRaise(false);
         connect(button, &QToolButton::clicked, this, [this, word] { selectTool(word); });
@@ -136,22 +144,38 @@ void MainWindow::buildControlRow()
         auto *label = control(new QLabel(m_area), row.name, twipsRect(row.twips));
         label->setTextFormat(Qt::PlainText);
         label->setText(QLatin1String(row.caption));
+        // A white caption box has black text in every theme: a dark theme's light text would
+        // hardly show on it.
         label->setAutoFillBackground(true);
         QPalette palette = label->palette();
         palette.setColor(QPalette::Window, Qt::white);
+        palette.setColor(QPalette::WindowText, Qt::black);
         label->setPalette(palette);
         fitCaption(label);
     }
     // The point box and the command box are written by the program and never read.
     m_pointBox = control(new QLineEdit(m_area), "Text1", twipsRect(720, 480, 732, 264));
     m_commandBox = control(new QLineEdit(m_area), "Text2", twipsRect(4200, 480, 1452, 276));
+    m_pointBox->setAccessibleName(tr("Pointer position"));
+    m_pointBox->setAccessibleDescription(tr("Where the pointer is on the drawing, as x,y in pixels"));
+    m_commandBox->setAccessibleName(tr("Command"));
+    m_commandBox->setAccessibleDescription(tr("The tool chosen last, or a warning about a typed value"));
     for (QLineEdit *box : {m_pointBox, m_commandBox}) {
         box->setReadOnly(true);
         box->installEventFilter(new DisplayBoxKeys(box));
     }
-    (new SwatchFrame(m_area))->setGeometry(twipsRect(kSwatchFrameTwips));
+    auto *swatch = new SwatchFrame(m_area);
+    swatch->setGeometry(twipsRect(kSwatchFrameTwips));
+    swatch->setAccessibleName(tr("Pen swatch"));
+    swatch->setAccessibleDescription(tr("Shows the pen: its thickness, style and colour"));
 
     m_spin = control(new SpinButton(m_area), "SpinButton1", twipsRect(2880, 480, 252, 252));
+    m_spin->setAccessibleName(tr("Pen"));
+    m_spin->setAccessibleDescription(tr("Up steps the pen's thickness, Down its style and colour"));
+    m_spin->upArrow()->setAccessibleName(tr("Pen thickness"));
+    m_spin->upArrow()->setAccessibleDescription(tr("Steps the pen to the next of its five thicknesses"));
+    m_spin->downArrow()->setAccessibleName(tr("Pen style"));
+    m_spin->downArrow()->setAccessibleDescription(tr("Steps the pen to the next of its five styles and colours"));
     connect(m_spin, &SpinButton::spinUp, this, [this] {
         perform(
             QStringLiteral("pen strokes"), [this] { return stepPenStrokes(m_surface, m_settings); }, Recording::NoStep);
@@ -164,6 +188,8 @@ void MainWindow::buildControlRow()
     // The copy buffer: hidden, shown over the captured block while a copy asks for its destination.
     m_copyBuffer = control(new QLabel(m_area), "Picture1", twipsRect(240, 3120, 2652, 1452));
     m_copyBuffer->setTextFormat(Qt::PlainText);
+    m_copyBuffer->setAccessibleName(tr("Block to copy"));
+    m_copyBuffer->setAccessibleDescription(tr("The block taken, shown over its place until its destination is given"));
     m_copyBuffer->setAutoFillBackground(true);
     m_copyBuffer->setBackgroundRole(QPalette::Base);
     m_copyBuffer->hide();
@@ -171,6 +197,7 @@ void MainWindow::buildControlRow()
 
 void MainWindow::buildMenu()
 {
+    menuBar()->setAccessibleName(tr("Menus"));
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File"));
     connect(file, &QMenu::aboutToShow, this, [this] {

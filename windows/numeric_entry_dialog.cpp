@@ -26,16 +26,27 @@ constexpr LabelRow kLabels[] = {
     {"Label3", {240, 1200, 972, 372}, "radius", false},
 };
 
+#define VELMORA_TR(text) QT_TRANSLATE_NOOP("velmora::NumericEntryDialog", text)
+
 struct BoxRow {
     const char *name;
     QRect twips;
-    const char *words; // how a message names the box: its row and column as the user reads them
+    const char *words;       // how a message names the box: its row and column as the user reads them
+    const char *description; // what it holds, for assistive technology
 };
 
 constexpr BoxRow kBoxes[] = {
-    {"Text1", {1320, 480, 732, 264}, "start point X"}, {"Text2", {2160, 480, 732, 264}, "start point Y"},
-    {"Text3", {1320, 840, 732, 264}, "end point X"},   {"Text4", {2160, 840, 732, 264}, "end point Y"},
-    {"Text5", {1320, 1200, 732, 264}, "radius"},
+    {"Text1",
+     {1320, 480, 732, 264},
+     VELMORA_TR("start point X"),
+     VELMORA_TR("The X of the line's start, or of the rings' centre")},
+    {"Text2",
+     {2160, 480, 732, 264},
+     VELMORA_TR("start point Y"),
+     VELMORA_TR("The Y of the line's start, or of the rings' centre")},
+    {"Text3", {1320, 840, 732, 264}, VELMORA_TR("end point X"), VELMORA_TR("The X of the line's end")},
+    {"Text4", {2160, 840, 732, 264}, VELMORA_TR("end point Y"), VELMORA_TR("The Y of the line's end")},
+    {"Text5", {1320, 1200, 732, 264}, VELMORA_TR("radius"), VELMORA_TR("The radius of the rings")},
 };
 static_assert(std::size(kBoxes) == 5, "one row for each of Text1 to Text5");
 
@@ -43,11 +54,20 @@ struct ButtonRow {
     const char *name;
     QRect twips;
     const char *caption;
+    const char *description;
 };
 
-constexpr ButtonRow kInputLine = {"Command3", {240, 1680, 1212, 372}, "INPUT LINE"};
-constexpr ButtonRow kCircle = {"Command4", {1560, 1680, 1212, 372}, "CIRCLE"};
-constexpr ButtonRow kCancel = {"Command2", {1560, 2160, 1212, 372}, "Cancel"};
+constexpr ButtonRow kInputLine = {"Command3",
+                                  {240, 1680, 1212, 372},
+                                  "INPUT LINE",
+                                  VELMORA_TR("Draws a line from the start point to the end point with the pen")};
+constexpr ButtonRow kCircle = {"Command4",
+                               {1560, 1680, 1212, 372},
+                               "CIRCLE",
+                               VELMORA_TR("Draws rings of the radius around the start point with the pen")};
+constexpr ButtonRow kCancel = {"Command2", {1560, 2160, 1212, 372}, "Cancel", VELMORA_TR("Closes without drawing")};
+
+#undef VELMORA_TR
 
 constexpr int kIntegerMin = std::numeric_limits<int16_t>::min();
 constexpr int kIntegerMax = std::numeric_limits<int16_t>::max();
@@ -66,12 +86,16 @@ NumericEntryDialog::NumericEntryDialog(QWidget *parent)
         addLabel(row.name, row.twips, QLatin1String(row.caption),
                  row.columnHead ? LabelKind::AxisHead : LabelKind::Plain);
     for (std::size_t i = 0; i < std::size(kBoxes); ++i) {
-        m_boxes[i] = addBox(kBoxes[i].name, kBoxes[i].twips, QStringLiteral("0"), QLatin1String(kBoxes[i].words));
+        m_boxes[i] = addBox(kBoxes[i].name, kBoxes[i].twips, QStringLiteral("0"), tr(kBoxes[i].words),
+                            tr(kBoxes[i].description));
         connect(m_boxes[i], &QLineEdit::textChanged, this, &NumericEntryDialog::edited);
     }
-    QPushButton *inputLine = addButton(kInputLine.name, kInputLine.twips, QLatin1String(kInputLine.caption));
-    QPushButton *circle = addButton(kCircle.name, kCircle.twips, QLatin1String(kCircle.caption));
-    QPushButton *cancel = addButton(kCancel.name, kCancel.twips, QLatin1String(kCancel.caption));
+    const auto button = [this](const ButtonRow &row) {
+        return addButton(row.name, row.twips, QLatin1String(row.caption), tr(row.description));
+    };
+    QPushButton *inputLine = button(kInputLine);
+    QPushButton *circle = button(kCircle);
+    QPushButton *cancel = button(kCancel);
     connect(inputLine, &QPushButton::clicked, this, &NumericEntryDialog::inputLine);
     connect(circle, &QPushButton::clicked, this, &NumericEntryDialog::inputRings);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

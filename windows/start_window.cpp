@@ -34,7 +34,6 @@ StartWindow::StartWindow(DrawSettings &settings, QWidget *parent) : QWidget(pare
     setWindowTitle(QStringLiteral("start for VELMORA"));
     setWindowIcon(programIcon());
     resize(twipsSize(4296, 3072));
-    move(twipsPoint(1584, 3900));
 
     QLabel *title = label(this, "Label1", QStringLiteral("VELMORA Ｖｅｒ．ａ"), twipsRect(1200, 240, 1644, 180),
                           Qt::AlignHCenter | Qt::AlignTop);
@@ -51,8 +50,10 @@ StartWindow::StartWindow(DrawSettings &settings, QWidget *parent) : QWidget(pare
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("Command1"));
     ok->setGeometry(twipsRect(1200, 2280, 1812, 492));
+    ok->setAccessibleDescription(tr("Opens the drawing window"));
     ok->setFocus();
     connect(ok, &QPushButton::clicked, this, &StartWindow::openMainWindow);
+    placeWindow(this, {1584, 3900});
 }
 
 MainWindow *StartWindow::mainWindow() const

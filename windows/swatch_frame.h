@@ -8,6 +8,8 @@ namespace velmora {
 // letting the mouse through to the drawing.
 class SwatchFrame : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit SwatchFrame(QWidget *parent);
 
