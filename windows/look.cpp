@@ -3,12 +3,52 @@
 #include "windows/twips.h"
 
 #include <QDirIterator>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QScreen>
 
 namespace velmora {
+
+namespace {
+
+// The available area (the screen less its panels) of the screen a frame is wanted on: the one
+// under its top-left corner, else the window's own.
+QRect availableArea(const QWidget *window, const QRect &frame)
+{
+    QScreen *screen = QGuiApplication::screenAt(frame.topLeft());
+    if (!screen)
+        screen = window->screen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// Each showing, once the window system has the window and its frame is known, moves a frame that
+// would not lie inside the screen's available area at its place just enough to lie inside it.
+class KeepOnScreen : public QObject
+{
+public:
+    KeepOnScreen(QWidget *window, QPoint place) : QObject(window), m_place(place) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            auto *window = static_cast<QWidget *>(watched);
+            // Only the frame's size: its position may not yet take the frame's margins into account.
+            const QRect wanted(m_place, window->frameGeometry().size());
+            const QRect placed = placedInside(wanted, availableArea(window, wanted));
+            if (placed != wanted)
+                window->move(placed.topLeft());
+        }
+        return false;
+    }
+
+private:
+    QPoint m_place;
+};
+
+} // namespace
 
 QIcon programIcon()
 {
@@ -34,13 +74,33 @@ void fitCaption(QLabel *label)
     label->setGeometry(left, label->y(), width, qMax(label->height(), label->heightForWidth(width)));
 }
 
+QRect placedInside(const QRect &wantedFrame, const QRect &available)
+{
+    if (available.isEmpty())
+        return wantedFrame;
+    QRect placed = wantedFrame;
+    // Right and bottom first, so that a frame larger than the area ends with its top-left corner
+    // on it.
+    if (placed.right() > available.right())
+        placed.moveRight(available.right());
+    if (placed.bottom() > available.bottom())
+        placed.moveBottom(available.bottom());
+    if (placed.left() < available.left())
+        placed.moveLeft(available.left());
+    if (placed.top() < available.top())
+        placed.moveTop(available.top());
+    return placed;
+}
+
 void placeWindow(QWidget *window, QPoint twipsTopLeft)
 {
     window->ensurePolished();
     if (QLayout *layout = window->layout())
         layout->activate();
     // Moved before the window system has the window: the place is then the frame's.
-    window->move(twipsPoint(twipsTopLeft.x(), twipsTopLeft.y()));
+    const QPoint place = twipsPoint(twipsTopLeft.x(), twipsTopLeft.y());
+    window->move(place);
+    window->installEventFilter(new KeepOnScreen(window, place));
 }
 
 QFont japaneseLabelFont()

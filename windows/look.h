@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QPoint>
+#include <QRect>
 
 class QKeyEvent;
 class QLabel;
@@ -23,10 +24,18 @@ QFont japaneseLabelFont();
 // its height, it grows downward to hold them. Called once the label has its font and alignment.
 void fitCaption(QLabel *label);
 
+// Where a window's frame goes: where it is wanted when it lies wholly inside the available area
+// of the screen, else moved just enough to lie inside it. A frame larger than the area keeps its
+// top-left corner on it. An empty area (no screen) leaves the frame where it is wanted.
+QRect placedInside(const QRect &wantedFrame, const QRect &available);
+
 // Places a window by its frame, as the layout gives every window's place, once it has its size
 // and before it is first shown. A window that is resized after the window system made it would
 // be placed by its client area instead, its frame above the place; so the window's layout, if it
-// has one, sizes the window here.
+// has one, sizes the window here. Where the window would not fit the screen's available area at
+// that place (a small screen, or a large scale), it is moved inside it (placedInside) as it is
+// shown: only then does the window system know the window, and with it the frame's margins where
+// it can tell them.
 void placeWindow(QWidget *window, QPoint twipsTopLeft);
 
 // Enter on a push button with the focus presses it, as Space does, on every desktop. Returns
