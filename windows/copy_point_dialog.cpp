@@ -13,8 +13,8 @@ CopyPointDialog::CopyPointDialog(QWidget *parent)
     addLabel("Label3", {240, 120, 1452, 372}, QStringLiteral("ＣＯＰＹ先を指定してください"));
     addLabel("Label1", {360, 720, 972, 252}, QStringLiteral("X"), LabelKind::AxisHead);
     addLabel("Label2", {360, 1080, 972, 252}, QStringLiteral("Y"), LabelKind::AxisHead);
-    m_x = addBox("Text1", {1560, 720, 972, 264}, QStringLiteral("0"), QStringLiteral("copy destination X"));
-    m_y = addBox("Text2", {1560, 1080, 972, 264}, QStringLiteral("0"), QStringLiteral("copy destination Y"));
+    m_x = addBox("Text1", {1560, 720, 972, 264}, QStringLiteral("0"), tr("copy destination X"));
+    m_y = addBox("Text2", {1560, 1080, 972, 264}, QStringLiteral("0"), tr("copy destination Y"));
     QPushButton *ok = addButton("Command1", {1560, 1440, 1092, 372}, QStringLiteral("OK"));
     connect(ok, &QPushButton::clicked, this, &CopyPointDialog::takeDestination);
 

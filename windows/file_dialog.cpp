@@ -29,12 +29,12 @@ FileDialog::FileDialog(Action open, Action save, QWidget *parent)
       m_save(std::move(save))
 {
     addLabel("Label1", {240, 120, 1332, 252}, QStringLiteral("save or open file name"));
-    m_path = addBox("Text1", {120, 480, 4452, 372}, QString(), QStringLiteral("the file name"));
+    m_path = addBox("Text1", {120, 480, 4452, 372}, QString(), tr("the file name"));
     QPushButton *openButton = addButton("Command3", {360, 960, 1212, 372}, QStringLiteral("open"));
     QPushButton *saveButton = addButton("Command1", {1680, 960, 1332, 372}, QStringLiteral("save"));
     QPushButton *cancel = addButton("Command2", {3120, 960, 1452, 372}, QStringLiteral("Cancel"));
     // Below the three buttons, under Cancel.
-    QPushButton *choose = addButton("Command4", {3120, 1440, 1452, 372}, QStringLiteral("&Browse…"));
+    QPushButton *choose = addButton("Command4", {3120, 1440, 1452, 372}, tr("&Browse…"));
     choose->setToolTip(tr("Choose the file"));
     connect(choose, &QPushButton::clicked, this, &FileDialog::choosePath);
     connect(openButton, &QPushButton::clicked, this, [this] { run(m_open); });

@@ -33,9 +33,11 @@ struct BoxRow {
 };
 
 constexpr BoxRow kBoxes[] = {
-    {"Text1", {1320, 480, 732, 264}, "start point X"}, {"Text2", {2160, 480, 732, 264}, "start point Y"},
-    {"Text3", {1320, 840, 732, 264}, "end point X"},   {"Text4", {2160, 840, 732, 264}, "end point Y"},
-    {"Text5", {1320, 1200, 732, 264}, "radius"},
+    {"Text1", {1320, 480, 732, 264}, QT_TRANSLATE_NOOP("velmora::NumericEntryDialog", "start point X")},
+    {"Text2", {2160, 480, 732, 264}, QT_TRANSLATE_NOOP("velmora::NumericEntryDialog", "start point Y")},
+    {"Text3", {1320, 840, 732, 264}, QT_TRANSLATE_NOOP("velmora::NumericEntryDialog", "end point X")},
+    {"Text4", {2160, 840, 732, 264}, QT_TRANSLATE_NOOP("velmora::NumericEntryDialog", "end point Y")},
+    {"Text5", {1320, 1200, 732, 264}, QT_TRANSLATE_NOOP("velmora::NumericEntryDialog", "radius")},
 };
 static_assert(std::size(kBoxes) == 5, "one row for each of Text1 to Text5");
 
@@ -66,7 +68,7 @@ NumericEntryDialog::NumericEntryDialog(QWidget *parent)
         addLabel(row.name, row.twips, QLatin1String(row.caption),
                  row.columnHead ? LabelKind::AxisHead : LabelKind::Plain);
     for (std::size_t i = 0; i < std::size(kBoxes); ++i) {
-        m_boxes[i] = addBox(kBoxes[i].name, kBoxes[i].twips, QStringLiteral("0"), QLatin1String(kBoxes[i].words));
+        m_boxes[i] = addBox(kBoxes[i].name, kBoxes[i].twips, QStringLiteral("0"), tr(kBoxes[i].words));
         connect(m_boxes[i], &QLineEdit::textChanged, this, &NumericEntryDialog::edited);
     }
     QPushButton *inputLine = addButton(kInputLine.name, kInputLine.twips, QLatin1String(kInputLine.caption));
