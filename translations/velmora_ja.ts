@@ -336,6 +336,96 @@ Type a whole number from %4 to %5.</source>
         <source>Changes are not being kept for recovery: %1. The drawing itself is as it was; saving it tries again.</source>
         <translation>復元用に変更を記録できていません: %1。図そのものは元のままです。保存すると記録をもう一度試みます。</translation>
     </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>最近使ったファイル(&amp;R)</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>終了(&amp;Q)</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>ヘルプ(&amp;H)</translation>
+    </message>
+    <message>
+        <source>&amp;Keyboard and Mouse</source>
+        <translation>キーボードとマウス(&amp;K)</translation>
+    </message>
+    <message>
+        <source>Keyboard and Mouse</source>
+        <translation>キーボードとマウス</translation>
+    </message>
+    <message>
+        <source>Tools, chosen on the tool bar, in the Tools menu or with their keys:
+%1
+
+Press a mouse button on the drawing and release it elsewhere: LINE draws a line, HV-LINE a horizontal or vertical one, CIRCLE rings about the press point through the release point, ERASE a white line as thick as the pen. COPY takes the block dragged and asks where it goes. INPUT asks for the points of a line or the centre and radius of rings.
+
+The spin button&apos;s upper arrow (or Up when it has the focus) steps the pen&apos;s thickness, its lower arrow (Down) the pen&apos;s style and colour.
+
+%2  open a picture
+%3  save
+%4  save as
+%5  quit
+%6  undo
+%7  redo
+%8  copy the drawing
+%9  paste a picture
+%10  show or hide the grid
+
+Tab moves between the tool bar, the POINT box, the COMMAND box and the spin button; Enter or Space presses the focused button.</source>
+        <translation>ツールはツールバー、ツールメニュー、またはキーで選びます:
+%1
+
+図の上でマウスのボタンを押し、別の場所で離します。LINE は直線を、HV-LINE は水平または垂直の線を、CIRCLE は押した点を中心に離した点を通る円を、ERASE はペンの太さの白い線を描きます。COPY はドラッグした範囲を取り、貼り付け先を尋ねます。INPUT は直線の点、または円の中心と半径を尋ねます。
+
+スピンボタンの上の矢印 (フォーカスがあるときは Up キー) でペンの太さを、下の矢印 (Down キー) でペンの線種と色を切り替えます。
+
+%2  画像を開く
+%3  保存
+%4  名前を付けて保存
+%5  終了
+%6  元に戻す
+%7  やり直し
+%8  図をコピー
+%9  画像を貼り付け
+%10  グリッドの表示/非表示
+
+Tab キーでツールバー、POINT の欄、COMMAND の欄、スピンボタンの間を移動します。Enter キーか Space キーでフォーカスのあるボタンを押します。</translation>
+    </message>
+    <message>
+        <source>&amp;About VELMORA</source>
+        <translation>VELMORA について(&amp;A)</translation>
+    </message>
+    <message>
+        <source>About VELMORA</source>
+        <translation>VELMORA について</translation>
+    </message>
+    <message>
+        <source>VELMORA %1
+
+A small program for drawing simple technical illustrations with CAD-like operations, to paste into a document.
+
+Copyright © the VELMORA developers. Free software under the MIT License: you may use, copy, change and pass it on, as the licence says.
+
+Made with Qt %2 (running on Qt %3).</source>
+        <translation>VELMORA %1
+
+CAD に近い操作で簡単な技術イラストを描き、文書に貼り付けるための小さなプログラムです。
+
+© VELMORA 開発者。MIT ライセンスのフリーソフトウェアです。ライセンスに従って、使用、複製、改変、再配布ができます。
+
+Qt %2 で作成 (Qt %3 で実行中)。</translation>
+    </message>
+    <message>
+        <source>&amp;Clear</source>
+        <translation>履歴を消去(&amp;C)</translation>
+    </message>
+    <message>
+        <source>%1 is no longer there, and has been taken off the recent pictures.</source>
+        <translation>%1 は見つからないため、最近使ったファイルから外しました。</translation>
+    </message>
 </context>
 <context>
     <name>velmora::NumericEntryDialog</name>

@@ -21,7 +21,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -61,6 +63,8 @@ W *control(W *widget, const char *name, const QRect &geometry)
     return widget;
 }
 
+const QString kProgramName = QStringLiteral("VELMORA");
+
 // Written into the command box for each typed value beyond its limits; the value is used all the same.
 const QString kOverValue = QStringLiteral("OVER VALUE!!");
 
@@ -70,7 +74,7 @@ MainWindow::MainWindow(DrawSettings &settings, QWidget *parent)
     : QMainWindow(parent), m_settings(settings), m_screen(m_surface), m_history(m_surface)
 {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("VELMORA"));
+    showFileName({});
     setWindowIcon(programIcon());
     // A fixed single border: a title and a close box, no minimise or maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -91,6 +95,7 @@ MainWindow::MainWindow(DrawSettings &settings, QWidget *parent)
     buildControlRow();
     buildMenu();
     buildToolsMenu();
+    buildHelpMenu();
     setTabOrder(m_toolBar, m_pointBox);
     setTabOrder(m_pointBox, m_commandBox);
     setTabOrder(m_commandBox, m_spin);
@@ -168,14 +173,29 @@ void MainWindow::buildMenu()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File"));
-    connect(file, &QMenu::aboutToShow, this, [this] { writeCommand(QStringLiteral("FILE")); });
+    connect(file, &QMenu::aboutToShow, this, [this] {
+        writeCommand(QStringLiteral("FILE"));
+        listRecentFiles();
+    });
     QAction *open = file->addAction(QStringLiteral("&Open"), this, [this] { showFileDialog(); });
     open->setObjectName(QStringLiteral("Open"));
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_recentMenu = file->addMenu(tr("Open &Recent"));
+    m_recentMenu->setObjectName(QStringLiteral("OpenRecent"));
+    m_recentMenu->menuAction()->setObjectName(QStringLiteral("OpenRecentItem"));
+    listRecentFiles();
     QAction *save = file->addAction(tr("&Save"), this, &MainWindow::saveAgain);
     save->setObjectName(QStringLiteral("Save"));
     save->setShortcut(QKeySequence::Save);
     QAction *saveAs = file->addAction(QStringLiteral("save &As"), this, [this] { showFileDialog(); });
     saveAs->setObjectName(QStringLiteral("Saveas"));
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    file->addSeparator();
+    QAction *quit = file->addAction(tr("&Quit"), this, &MainWindow::quit);
+    quit->setObjectName(QStringLiteral("Quit"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // The caption's "*" follows the history, so that undoing back to the saved state takes it away.
+    connect(&m_history, &DrawingHistory::changed, this, &MainWindow::showModified);
 
     // Undo and Redo name the step they would take ("Undo LINE"), and are off when there is none.
     QMenu *edit = menuBar()->addMenu(tr("&Edit"));
@@ -247,6 +267,58 @@ void MainWindow::buildToolsMenu()
     }
 }
 
+// Help: a short guide to the tools, keys and mouse (F1), and what the program is.
+void MainWindow::buildHelpMenu()
+{
+    QMenu *help = menuBar()->addMenu(tr("&Help"));
+    help->setObjectName(QStringLiteral("Help"));
+    QAction *guide = help->addAction(tr("&Keyboard and Mouse"), this, [this] {
+        QStringList tools;
+        for (const ToolRow &row : kTools)
+            tools << QStringLiteral("%1  %2").arg(QKeySequence(row.key).toString(QKeySequence::NativeText),
+                                                  QLatin1String(row.word));
+        showInformation(
+            this, tr("Keyboard and Mouse"),
+            tr("Tools, chosen on the tool bar, in the Tools menu or with their keys:\n%1\n\n"
+               "Press a mouse button on the drawing and release it elsewhere: LINE draws a line, HV-LINE a "
+               "horizontal or vertical one, CIRCLE rings about the press point through the release point, "
+               "ERASE a white line as thick as the pen. COPY takes the block dragged and asks where it goes. "
+               "INPUT asks for the points of a line or the centre and radius of rings.\n\n"
+               "The spin button's upper arrow (or Up when it has the focus) steps the pen's thickness, its "
+               "lower arrow (Down) the pen's style and colour.\n\n"
+               "%2  open a picture\n%3  save\n%4  save as\n%5  quit\n"
+               "%6  undo\n%7  redo\n%8  copy the drawing\n%9  paste a picture\n"
+               "%10  show or hide the grid\n\n"
+               "Tab moves between the tool bar, the POINT box, the COMMAND box and the spin button; Enter or "
+               "Space presses the focused button.")
+                .arg(tools.join(QLatin1Char('\n')),
+                     QKeySequence(Qt::CTRL | Qt::Key_O).toString(QKeySequence::NativeText),
+                     QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText),
+                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S).toString(QKeySequence::NativeText),
+                     QKeySequence(Qt::CTRL | Qt::Key_Q).toString(QKeySequence::NativeText),
+                     QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText),
+                     QKeySequence(Qt::CTRL | Qt::Key_Y).toString(QKeySequence::NativeText),
+                     QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText),
+                     QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText))
+                .arg(QKeySequence(Qt::CTRL | Qt::Key_G).toString(QKeySequence::NativeText)),
+            QStringLiteral("GuideMessage"));
+    });
+    guide->setObjectName(QStringLiteral("KeyboardAndMouse"));
+    guide->setShortcut(QKeySequence(Qt::Key_F1));
+    QAction *about = help->addAction(tr("&About VELMORA"), this, [this] {
+        showInformation(
+            this, tr("About VELMORA"),
+            tr("VELMORA %1\n\nA small program for drawing simple technical illustrations with "
+               "CAD-like operations, to paste into a document.\n\n"
+               "Copyright © the VELMORA developers. Free software under the MIT License: you may use, "
+               "copy, change and pass it on, as the licence says.\n\n"
+               "Made with Qt %2 (running on Qt %3).")
+                .arg(QStringLiteral(VELMORA_VERSION), QStringLiteral(QT_VERSION_STR), QString::fromLatin1(qVersion())),
+            QStringLiteral("AboutMessage"));
+    });
+    about->setObjectName(QStringLiteral("About"));
+}
+
 void MainWindow::checkCurrentTool()
 {
     m_toolItems->actions().at(qsizetype(m_tools.ToolMode))->setChecked(true);
@@ -265,7 +337,7 @@ void MainWindow::pasteFromClipboard()
             ? perform(QStringLiteral("paste"), [&] { return pastePicture(m_surface, picture.bytes, picture.origin); })
             : Change{0, picture.error};
     if (!change.error.isEmpty())
-        showWarning(this, windowTitle(), change.error, QStringLiteral("PasteMessage"));
+        showWarning(this, kProgramName, change.error, QStringLiteral("PasteMessage"));
 }
 
 void MainWindow::undoOrRedo(bool undo)
@@ -445,8 +517,12 @@ void MainWindow::openFile(const QString &path)
 Change MainWindow::openAt(const QString &path)
 {
     const Change change = perform(QStringLiteral("open"), [&] { return openPicture(m_surface, path); });
-    if (change.error.isEmpty())
+    if (change.error.isEmpty()) {
         markSaved(change.savePath);
+        showFileName(path);
+        m_recent.add(path);
+        listRecentFiles();
+    }
     return change;
 }
 
@@ -454,8 +530,12 @@ Change MainWindow::saveTo(const QString &path)
 {
     const Change change = perform(
         QStringLiteral("save"), [&] { return saveDrawing(m_surface, path); }, Recording::NoStep);
-    if (change.error.isEmpty())
+    if (change.error.isEmpty()) {
         markSaved(change.savePath);
+        showFileName(path);
+        m_recent.add(path);
+        listRecentFiles();
+    }
     return change;
 }
 
@@ -487,6 +567,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
         if (m_journal)
             m_journal->remove();
         event->accept();
+        if (std::exchange(m_quitting, false))
+            emit quitRequested();
     };
     if (m_history.isSaved()) {
         closeForGood();
@@ -494,7 +576,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     enum { Save, Discard, Cancel };
     const int answer =
-        askQuestion(this, windowTitle(), tr("Save the drawing before closing?"),
+        askQuestion(this, kProgramName, tr("Save the drawing before closing?"),
                     {tr("&Save"), tr("&Discard"), tr("&Cancel")}, Cancel, QStringLiteral("CloseQuestion"));
     if (answer == Discard) {
         closeForGood();
@@ -502,12 +584,84 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     event->ignore();
     // Save closes only once the drawing is saved: the window is closed again from the dialog's
-    // answer, and then closes without asking.
+    // answer, and then closes without asking. A quit goes on only as far as the window closes.
     if (answer == Save)
         showFileDialog([this](FileAction done) {
             if (done == FileAction::Saved)
                 close();
+            else
+                m_quitting = false;
         });
+    else
+        m_quitting = false;
+}
+
+void MainWindow::quit()
+{
+    m_quitting = true;
+    close();
+}
+
+void MainWindow::showFileName(const QString &path)
+{
+    m_fileName = path;
+    if (path.isEmpty()) {
+        setWindowModified(false);
+        setWindowTitle(kProgramName);
+        return;
+    }
+    // "[*]" in a name is the caption's own mark; doubled, it shows as written.
+    QString name = QFileInfo(path).fileName();
+    name.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    setWindowTitle(name + QStringLiteral("[*] — ") + kProgramName);
+    showModified();
+}
+
+void MainWindow::showModified()
+{
+    // Without a file the caption is the program's name alone, with no place for the mark.
+    setWindowModified(!m_fileName.isEmpty() && !m_history.isSaved());
+}
+
+void MainWindow::listRecentFiles()
+{
+    m_recentMenu->clear();
+    const QStringList paths = m_recent.paths();
+    for (int i = 0; i < paths.size(); ++i) {
+        const QFileInfo file(paths[i]);
+        // An & in a name is an ampersand, not an Alt key.
+        QString name = file.fileName();
+        name.replace(QLatin1Char('&'), QLatin1String("&&"));
+        QString folder = QDir::toNativeSeparators(file.path());
+        folder.replace(QLatin1Char('&'), QLatin1String("&&"));
+        QAction *item = m_recentMenu->addAction(QStringLiteral("&%1 %2  (%3)").arg(i + 1).arg(name, folder));
+        item->setObjectName(QStringLiteral("Recent%1").arg(i + 1));
+        item->setData(paths[i]);
+        const QString path = paths[i];
+        connect(item, &QAction::triggered, this, [this, path] { openRecent(path); });
+    }
+    m_recentMenu->addSeparator();
+    QAction *clear = m_recentMenu->addAction(tr("&Clear"), this, [this] {
+        m_recent.clear();
+        listRecentFiles();
+    });
+    clear->setObjectName(QStringLiteral("ClearRecent"));
+    clear->setEnabled(!paths.isEmpty());
+    m_recentMenu->menuAction()->setEnabled(!paths.isEmpty());
+}
+
+void MainWindow::openRecent(const QString &path)
+{
+    if (!QFileInfo::exists(path)) {
+        m_recent.remove(path);
+        listRecentFiles();
+        showWarning(this, kProgramName,
+                    tr("%1 is no longer there, and has been taken off the recent pictures.").arg(path),
+                    QStringLiteral("RecentMessage"));
+        return;
+    }
+    openFile(path);
+    listRecentFiles();
 }
 
 void MainWindow::keepJournal(const QString &folder)
@@ -551,7 +705,7 @@ bool MainWindow::offerLeftJournal(LeftJournal &left)
     if (!read.problem.isEmpty())
         text += QStringLiteral("\n\n") + read.problem;
     enum { Restore, Discard, Later };
-    const int answer = askQuestion(this, QStringLiteral("VELMORA"), text, {tr("&Restore"), tr("&Discard")}, Later,
+    const int answer = askQuestion(this, kProgramName, text, {tr("&Restore"), tr("&Discard")}, Later,
                                    QStringLiteral("RestoreQuestion"));
     if (answer == Discard) {
         file.close();
@@ -570,6 +724,7 @@ bool MainWindow::offerLeftJournal(LeftJournal &left)
     m_screen.showChanges(everything);
     m_area->update();
     m_lastPath = restored.savePath;
+    showFileName(restored.savePath);
     m_history.forgetSavedPoint();
     m_journal->adopt(left.path, std::move(left.lock), journalStart());
     return true;
@@ -596,7 +751,7 @@ void MainWindow::warnOfJournal(const QString &why)
 {
     if (std::exchange(m_journalWarned, true))
         return;
-    showWarning(this, QStringLiteral("VELMORA"),
+    showWarning(this, kProgramName,
                 tr("Changes are not being kept for recovery: %1. The drawing itself is as it was; saving it "
                    "tries again.")
                     .arg(why),

@@ -8,6 +8,7 @@
 #include "core/pointer_tools.h"
 #include "surface/screen_picture.h"
 #include "surface/surface.h"
+#include "windows/recent_files.h"
 
 #include <QMainWindow>
 
@@ -72,6 +73,8 @@ public:
 signals:
     // Once for each change that touched the drawing, with the union of what it touched.
     void drawingChanged(const QString &name, const QRect &rect);
+    // File ▸ Quit closed the window: the program is to end.
+    void quitRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -81,6 +84,14 @@ private:
     void buildControlRow();
     void buildMenu();
     void buildToolsMenu();
+    void buildHelpMenu();
+    // The caption: "VELMORA", or the file's name before it, with "*" while there are unsaved changes.
+    void showFileName(const QString &path);
+    void showModified();
+    // File ▸ Open Recent lists the pictures again; one of them opens, or, gone, leaves the list.
+    void listRecentFiles();
+    void openRecent(const QString &path);
+    void quit();
     void load();
 
     void selectTool(const QString &word);
@@ -127,7 +138,10 @@ private:
     ScreenPicture m_screen; // what the view shows: the drawing, the grid and the preview over them
     PointerTools m_tools;
     DrawingHistory m_history;
-    QString m_lastPath;                       // where File ▸ Save writes without asking; empty: it shows the dialog
+    QString m_lastPath; // where File ▸ Save writes without asking; empty: it shows the dialog
+    QString m_fileName; // the file last opened or saved, which the caption names
+    RecentFiles m_recent;
+    bool m_quitting = false;                  // File ▸ Quit: the program ends once the window has closed
     std::unique_ptr<JournalWriter> m_journal; // null: no change is kept for recovery
     QString m_journalFolder;
     bool m_journalWarned = false; // the user was told that changes are not being kept
@@ -139,6 +153,7 @@ private:
     SpinButton *m_spin = nullptr;
     QActionGroup *m_toolItems = nullptr; // the Tools menu's items, in the tool bar's order
     QLabel *m_copyBuffer = nullptr;
+    QMenu *m_recentMenu = nullptr;
 };
 
 } // namespace velmora

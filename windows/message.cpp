@@ -1,5 +1,7 @@
 #include "windows/message.h"
 
+#include "windows/look.h"
+
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -15,6 +17,17 @@ void showWarning(QWidget *parent, const QString &title, const QString &text, con
     box->setText(text);
     box->exec();
     delete box;
+}
+
+void showInformation(QWidget *parent, const QString &title, const QString &text, const QString &objectName)
+{
+    auto *box = new QMessageBox(QMessageBox::NoIcon, title, QString(), QMessageBox::Ok, parent);
+    box->setObjectName(objectName);
+    box->setIconPixmap(programIcon().pixmap(64, 64));
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 int askQuestion(QWidget *parent, const QString &title, const QString &text, const QStringList &buttons, int escapeIndex,

@@ -13,6 +13,9 @@ namespace velmora {
 // Shows a warning over parent and waits until it is answered.
 void showWarning(QWidget *parent, const QString &title, const QString &text, const QString &objectName);
 
+// Shows a note over parent with the program's icon and returns at once; it goes when answered.
+void showInformation(QWidget *parent, const QString &title, const QString &text, const QString &objectName);
+
 // Asks a question over parent with the given buttons (their texts with & for Alt keys) and waits
 // for the answer: the index of the button pressed, or escapeIndex when the question was closed or
 // Escape pressed.

@@ -79,6 +79,9 @@ void StartWindow::openMainWindow()
     m_main = new MainWindow(m_settings, this);
     m_main->setAttribute(Qt::WA_DeleteOnClose);
     m_main->setWindowModality(Qt::ApplicationModal);
+    // File ▸ Quit: once the main window is gone, the start window closes too, and the program ends.
+    connect(m_main, &MainWindow::quitRequested, this,
+            [this] { connect(m_main, &QObject::destroyed, this, &QWidget::close, Qt::QueuedConnection); });
     m_main->show();
     // Queued, so that the main window is up before a question or a failure's message box runs its
     // own loop. A drawing left unsaved is offered back first; the picture named on the command line

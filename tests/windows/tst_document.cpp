@@ -13,6 +13,7 @@
 #include "windows/drawing_area.h"
 #include "windows/file_dialog.h"
 #include "windows/main_window.h"
+#include "windows/recent_files.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,9 +29,11 @@
 #include <QImageWriter>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -38,6 +41,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <QWindow>
 #include <QtEndian>
 
 #include <memory>
@@ -252,6 +256,12 @@ private slots:
     void chooserFillsThePath();
     void droppedFiles_data();
     void droppedFiles();
+    void captionNamesTheFile_data();
+    void captionNamesTheFile();
+    void recentPictures();
+    void quitGoesThroughTheCloseQuestion_data();
+    void quitGoesThroughTheCloseQuestion();
+    void helpTellsTheKeysAndTheVersion();
 
 private:
     DrawingHistory &history() { return m_window->history(); }
@@ -277,6 +287,7 @@ private:
 
     DrawSettings m_settings;
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_config;
     std::unique_ptr<MainWindow> m_window;
 };
 
@@ -287,6 +298,10 @@ void TestDocument::init()
     QVERIFY(m_dir->isValid());
     // Of the drawing's size, so that a save writes it back whole.
     QVERIFY(drawingOf(samplePicture()).save(picturePath(), "BMP"));
+    // The recent pictures of this row alone, kept apart from the files it reads and writes.
+    m_config = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_config->isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
     m_settings = DrawSettings{};
     m_window = std::make_unique<MainWindow>(m_settings);
     m_window->show();
@@ -392,15 +407,26 @@ TestDocument::Drop TestDocument::drop(const QList<QUrl> &urls, const QString &te
 
 void TestDocument::menuItems()
 {
-    // File: Open, Save, save As, in that order.
+    // File: Open, Open Recent, Save, save As, and Quit at the end.
     auto *file = m_window->findChild<QMenu *>(QStringLiteral("File"));
     QVERIFY(file);
     QStringList items;
     for (QAction *item : file->actions())
         if (!item->isSeparator())
             items << item->objectName();
-    QCOMPARE(items, (QStringList{"Open", "Save", "Saveas"}));
+    QCOMPARE(items, (QStringList{"Open", "OpenRecentItem", "Save", "Saveas", "Quit"}));
     QCOMPARE(action("Save")->text(), QStringLiteral("&Save"));
+    QCOMPARE(action("OpenRecentItem")->text(), QStringLiteral("Open &Recent"));
+    QCOMPARE(action("Quit")->text(), QStringLiteral("&Quit"));
+    // Help, the last menu: the guide to the keys and mouse, and About.
+    const QList<QAction *> menus = m_window->menuBar()->actions();
+    auto *help = m_window->findChild<QMenu *>(QStringLiteral("Help"));
+    QVERIFY(help);
+    QCOMPARE(menus.last(), help->menuAction());
+    QCOMPARE(help->title(), QStringLiteral("&Help"));
+    QCOMPARE(help->actions(), (QList<QAction *>{action("KeyboardAndMouse"), action("About")}));
+    QCOMPARE(action("KeyboardAndMouse")->text(), QStringLiteral("&Keyboard and Mouse"));
+    QCOMPARE(action("About")->text(), QStringLiteral("&About VELMORA"));
 
     // The keys are those of the desktop; Copy and Paste are on the Edit menu.
     auto *edit = m_window->findChild<QMenu *>(QStringLiteral("Edit"));
@@ -885,6 +911,9 @@ void TestDocument::keysWhateverHasTheFocus()
     QWidget *control = QApplication::focusWidget();
     QStringList missed; // the keys that did not do their work
     const auto press = [&](const QKeySequence &sequence) {
+        // Active again after a dialog the last key showed.
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         control->setFocus(Qt::TabFocusReason);
         keys(sequence);
     };
@@ -903,6 +932,27 @@ void TestDocument::keysWhateverHasTheFocus()
     press(QKeySequence(Qt::CTRL | Qt::Key_V));
     if (history().count() != steps + 1 || !firstDifference(image(), drawingOf(picture)).isEmpty())
         missed << QStringLiteral("Ctrl+V");
+
+    // The keys that show a window: the FILE dialog, the guide, and Ctrl+Q's close question, whose
+    // Cancel keeps the window.
+    const struct {
+        QKeySequence keys;
+        QString shows;
+    } showing[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_O), QStringLiteral("Form3 | FILE")},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), QStringLiteral("Form3 | FILE")},
+        {QKeySequence(Qt::Key_F1), QStringLiteral("GuideMessage | Keyboard and Mouse")},
+        {QKeySequence(Qt::CTRL | Qt::Key_Q),
+         QStringLiteral("CloseQuestion | VELMORA | Save the drawing before closing?")},
+    };
+    for (const auto &key : showing) {
+        const ModalWatch watch(ModalWatch::RejectDialogs);
+        press(key.keys);
+        const QStringList seen = watch.seen();
+        if (seen.size() != 1 || !seen.first().startsWith(key.shows))
+            missed << key.keys.toString() + QStringLiteral(" (showed: ") + seen.join(QStringLiteral("; ")) + u')';
+    }
+    QVERIFY(m_window->isVisible());
 
     const QImage toSave = image();
     {
@@ -1252,6 +1302,209 @@ void TestDocument::droppedFiles()
     QVERIFY(history().isSaved());
     action("Undo")->trigger();
     VERIFY_SAME_IMAGE("undone", withBandWhite(image()), withBandWhite(before));
+}
+
+void TestDocument::captionNamesTheFile_data()
+{
+    QTest::addColumn<QStringList>("doing"); // open, draw, undo, save <name>, fail
+    QTest::addColumn<QString>("caption");   // as the desktop shows it
+
+    QTest::newRow("at the start") << QStringList{} << "VELMORA";
+    QTest::newRow("drawn, with no file") << QStringList{"draw"} << "VELMORA";
+    QTest::newRow("opened") << QStringList{"open"} << "picture.bmp — VELMORA";
+    QTest::newRow("opened, then drawn") << QStringList{"open", "draw"} << "picture.bmp* — VELMORA";
+    QTest::newRow("drawn, then undone back") << QStringList{"open", "draw", "undo"} << "picture.bmp — VELMORA";
+    QTest::newRow("saved under a new name")
+        << QStringList{"open", "draw", "save drawing.png"} << "drawing.png — VELMORA";
+    QTest::newRow("drawn, then saved") << QStringList{"draw", "save drawing.bmp"} << "drawing.bmp — VELMORA";
+    QTest::newRow("a failed save keeps the name") << QStringList{"open", "draw", "fail"} << "picture.bmp* — VELMORA";
+    QTest::newRow("a name with the caption's mark")
+        << QStringList{"draw", "save plan[*].bmp", "draw"} << "plan[*].bmp* — VELMORA";
+}
+
+// The caption names the file Save writes to, and marks unsaved changes; the program's own name
+// alone while there is no file.
+void TestDocument::captionNamesTheFile()
+{
+    QFETCH(QStringList, doing);
+    QFETCH(QString, caption);
+
+    for (const QString &step : doing) {
+        if (step == QLatin1String("open")) {
+            QVERIFY(useFileDialog("Open", picturePath(), "Command3"));
+        } else if (step == QLatin1String("draw")) {
+            drag({40, 120 + 10 * history().count()}, {400, 130 + 10 * history().count()});
+        } else if (step == QLatin1String("undo")) {
+            while (history().canUndo() && history().undoText() != QLatin1String("open"))
+                action("Undo")->trigger();
+        } else if (step.startsWith(QLatin1String("save "))) {
+            QVERIFY(useFileDialog("Saveas", m_dir->filePath(step.mid(5)), "Command1"));
+        } else if (step == QLatin1String("fail")) {
+            QStringList messages;
+            QVERIFY(
+                useFileDialog("Saveas", m_dir->filePath(QStringLiteral("absent/drawing.bmp")), "Command1", &messages));
+            QCOMPARE(messages.size(), 1);
+        }
+    }
+    QVERIFY(m_window->windowHandle());
+    QCOMPARE(m_window->windowHandle()->title(), caption);
+}
+
+// File ▸ Open Recent: the last eight pictures opened or saved, the newest first, kept for the next
+// window; one that is gone leaves the list with a message; Clear empties it.
+void TestDocument::recentPictures()
+{
+    auto *menu = m_window->findChild<QMenu *>(QStringLiteral("OpenRecent"));
+    QVERIFY(menu);
+    const auto listed = [](QMenu *recent) {
+        QStringList items;
+        for (QAction *item : recent->actions())
+            if (!item->isSeparator() && item->objectName() != QLatin1String("ClearRecent"))
+                items << item->text();
+        return items;
+    };
+    const auto item = [this](const QString &name, int number) {
+        return QStringLiteral("&%1 %2  (%3)").arg(number).arg(name, m_dir->path());
+    };
+    QCOMPARE(listed(menu), QStringList());
+    QVERIFY(!action("OpenRecentItem")->isEnabled());
+
+    // Opened and saved alike; one opened again comes first once more; an & is no Alt key.
+    QVERIFY(useFileDialog("Open", picturePath(), "Command3"));
+    QStringList names{QStringLiteral("picture.bmp")};
+    for (int i = 1; i <= 8; ++i) {
+        const QString name = i == 4 ? QStringLiteral("this & that.bmp") : QStringLiteral("drawing%1.png").arg(i);
+        QVERIFY(useFileDialog("Saveas", m_dir->filePath(name), "Command1"));
+        names.prepend(name);
+    }
+    QVERIFY(useFileDialog("Open", m_dir->filePath(QStringLiteral("drawing2.png")), "Command3"));
+    names.move(names.indexOf(QStringLiteral("drawing2.png")), 0);
+    names = names.mid(0, RecentFiles::kMost); // picture.bmp, the oldest, has gone
+    QStringList expected;
+    for (int i = 0; i < names.size(); ++i)
+        expected << item(QString(names[i]).replace(QLatin1Char('&'), QLatin1String("&&")), i + 1);
+    QCOMPARE(listed(menu), expected);
+    QVERIFY(action("OpenRecentItem")->isEnabled());
+
+    // Kept for the next window, which opens one of them.
+    m_window.reset();
+    m_window = std::make_unique<MainWindow>(m_settings);
+    m_window->show();
+    menu = m_window->findChild<QMenu *>(QStringLiteral("OpenRecent"));
+    QCOMPARE(listed(menu), expected);
+    const QImage drawn = readPicture(m_dir->filePath(QStringLiteral("drawing5.png"))).image;
+    action(qPrintable(QStringLiteral("Recent%1").arg(names.indexOf(QStringLiteral("drawing5.png")) + 1)))->trigger();
+    VERIFY_SAME_IMAGE("the recent picture opened", image(), drawn);
+    QCOMPARE(m_window->windowHandle()->title(), QStringLiteral("drawing5.png — VELMORA"));
+    QCOMPARE(listed(menu).first(), item(QStringLiteral("drawing5.png"), 1));
+
+    // A picture gone since: a message, and it leaves the list; the drawing stays.
+    const QString gone = m_dir->filePath(QStringLiteral("drawing7.png"));
+    QVERIFY(QFile::remove(gone));
+    const QStringList before = listed(menu);
+    int goneAt = 0;
+    while (goneAt < before.size() && before[goneAt] != item(QStringLiteral("drawing7.png"), goneAt + 1))
+        ++goneAt;
+    QVERIFY(goneAt < before.size());
+    {
+        const ModalWatch watch;
+        action(qPrintable(QStringLiteral("Recent%1").arg(goneAt + 1)))->trigger();
+        QCOMPARE(watch.seen(),
+                 QStringList{QStringLiteral("RecentMessage | VELMORA | %1 is no longer there, and has been taken off "
+                                            "the recent pictures.")
+                                 .arg(gone)});
+    }
+    VERIFY_SAME_IMAGE("after a picture gone", image(), drawn);
+    QCOMPARE(listed(menu).size(), before.size() - 1);
+    QVERIFY(!RecentFiles().paths().contains(gone));
+
+    // Clear empties it, for the next window too.
+    action("ClearRecent")->trigger();
+    QCOMPARE(listed(menu), QStringList());
+    QVERIFY(!action("OpenRecentItem")->isEnabled());
+    QCOMPARE(RecentFiles().paths(), QStringList());
+}
+
+void TestDocument::quitGoesThroughTheCloseQuestion_data()
+{
+    QTest::addColumn<QString>("answer");    // to the close question; empty: nothing unsaved, none asked
+    QTest::addColumn<bool>("saveInDialog"); // after Save: the FILE dialog's save, or its Cancel
+    QTest::addColumn<bool>("quits");
+
+    QTest::newRow("nothing unsaved") << "" << false << true;
+    QTest::newRow("Discard") << "&Discard" << false << true;
+    QTest::newRow("Cancel") << "&Cancel" << false << false;
+    QTest::newRow("Save, saved") << "&Save" << true << true;
+    QTest::newRow("Save, then the dialog cancelled") << "&Save" << false << false;
+}
+
+// File ▸ Quit closes the window as its close box does, asking first, and ends the program only
+// once the window has closed; a quit given up leaves a later close a plain close.
+void TestDocument::quitGoesThroughTheCloseQuestion()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, saveInDialog);
+    QFETCH(bool, quits);
+
+    if (!answer.isEmpty())
+        drawStrokes();
+    QSignalSpy quitting(m_window.get(), &MainWindow::quitRequested);
+    const QString path = m_dir->filePath(QStringLiteral("drawing.bmp"));
+    QStringList asked;
+    if (!answer.isEmpty())
+        answerModal<QMessageBox>([&](QMessageBox *box) {
+            asked << box->objectName();
+            if (answer == QLatin1String("&Save"))
+                answerModal<FileDialog>([&](FileDialog *dialog) {
+                    pathBox(dialog)->setText(path);
+                    QTest::mouseClick(pushButton(dialog, saveInDialog ? "Command1" : "Command2"), Qt::LeftButton);
+                });
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == answer)
+                    QTest::mouseClick(button, Qt::LeftButton);
+        });
+    action("Quit")->trigger();
+    QVERIFY(dialogsAnswered());
+    QCOMPARE(asked, answer.isEmpty() ? QStringList() : QStringList{QStringLiteral("CloseQuestion")});
+    QCOMPARE(m_window->isVisible(), !quits);
+    QCOMPARE(quitting.size(), quits ? 1 : 0);
+    QCOMPARE(QFile::exists(path), saveInDialog);
+    if (quits)
+        return;
+    // Closed later, after Discard, the window ends no program.
+    answerModal<QMessageBox>([](QMessageBox *box) {
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == QLatin1String("&Discard"))
+                QTest::mouseClick(button, Qt::LeftButton);
+    });
+    QVERIFY(m_window->close());
+    QCOMPARE(quitting.size(), 0);
+}
+
+// Help ▸ Keyboard and Mouse names every tool with its key; About names the version and Qt's.
+void TestDocument::helpTellsTheKeysAndTheVersion()
+{
+    const auto shown = [this](const char *item) {
+        const ModalWatch watch;
+        action(item)->trigger();
+        const QStringList seen = watch.seen();
+        return seen.size() == 1 ? seen.first() : seen.join(QStringLiteral(" // "));
+    };
+    const QString guide = shown("KeyboardAndMouse");
+    QVERIFY2(guide.startsWith(QLatin1String("GuideMessage | Keyboard and Mouse | ")), qPrintable(guide));
+    for (const ToolRow &row : kTools) {
+        const QString line = QKeySequence(row.key).toString(QKeySequence::NativeText) + QStringLiteral("  ") +
+                             QLatin1String(row.word) + QLatin1Char('\n');
+        QVERIFY2(guide.contains(line), qPrintable(QStringLiteral("no line for %1 in: %2").arg(row.word, guide)));
+    }
+    for (const char *key : {"Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+Q", "Ctrl+Z", "Ctrl+G"})
+        QVERIFY2(guide.contains(QLatin1String(key)), key);
+
+    const QString about = shown("About");
+    QVERIFY2(about.startsWith(QLatin1String("AboutMessage | About VELMORA | VELMORA ")), qPrintable(about));
+    QVERIFY2(QRegularExpression(QStringLiteral("VELMORA \\d+\\.\\d+")).match(about).hasMatch(), qPrintable(about));
+    QVERIFY2(about.contains(QLatin1String("MIT License")), qPrintable(about));
+    QVERIFY2(about.contains(QLatin1String(qVersion())), qPrintable(about));
 }
 
 QTEST_MAIN(TestDocument)

@@ -496,9 +496,11 @@ void TestMainWindow::fileMenuWritesFile()
     QCOMPARE(file->title(), QStringLiteral("&File"));
     QStringList items;
     for (QAction *action : file->actions())
-        items << action->objectName() + QLatin1Char('=') + action->text();
-    QCOMPARE(items, QStringList({QStringLiteral("Open=&Open"), QStringLiteral("Save=&Save"),
-                                 QStringLiteral("Saveas=save &As")}));
+        if (!action->isSeparator())
+            items << action->objectName() + QLatin1Char('=') + action->text();
+    QCOMPARE(items, QStringList({QStringLiteral("Open=&Open"), QStringLiteral("OpenRecentItem=Open &Recent"),
+                                 QStringLiteral("Save=&Save"), QStringLiteral("Saveas=save &As"),
+                                 QStringLiteral("Quit=&Quit")}));
     QMenuBar *bar = m_window->menuBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
     QTRY_VERIFY(file->isVisible());

@@ -4,6 +4,7 @@
 #include "windows/main_window.h"
 #include "windows/start_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -28,6 +29,7 @@ private slots:
     void enterOnOkOpensTheMainWindow();
     void secondOpeningStartsFresh();
     void closingEndsOnlyWithoutMainWindow();
+    void quitEndsTheProgram();
     void japaneseFontIsSubstituted();
 
 private:
@@ -162,6 +164,26 @@ void TestStartWindow::closingEndsOnlyWithoutMainWindow()
     connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
     guard.start(5000);
     QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(!start.isVisible());
+}
+
+// File ▸ Quit in the main window closes it, then the start window, and the program's loop ends.
+void TestStartWindow::quitEndsTheProgram()
+{
+    StartWindow start(m_settings);
+    start.show();
+    QTest::mouseClick(start.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    QPointer<MainWindow> main = start.mainWindow();
+    QVERIFY(main);
+    QAction *quit = main->findChild<QAction *>(QStringLiteral("Quit"));
+    QVERIFY(quit);
+    QTimer::singleShot(0, quit, &QAction::trigger);
+    QTimer guard; // ends the loop with a failure should the quit not end it
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(5000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(main.isNull());
     QVERIFY(!start.isVisible());
 }
 

@@ -6,6 +6,7 @@
 #include "windows/file_dialog.h"
 #include "windows/main_window.h"
 #include "windows/numeric_entry_dialog.h"
+#include "windows/recent_files.h"
 #include "windows/start_window.h"
 #include "windows/translations.h"
 
@@ -82,9 +83,11 @@ const QStringList kFixedCaptions = {
     "簡単にＣＡＤに近い操作性で技術的な挿し絵が作れる。そのままＷＯＲＤに貼り付けができる。RUDIVezuです。ぜひ一度試し"
     "て見てください。"};
 
-// Names that read the same in Japanese: formats, units, a character's name.
-const QStringList kSameInEveryLanguage = {"PNG", "BMP", "JPEG", "GIF", "SVG", "TIFF", "WebP", "ICO",
-                                          "PBM", "PGM", "PPM",  "XPM", "XBM", "MiB",  "NUL"};
+// Names that read the same in Japanese: formats, units, a character's name, the keys' names (as
+// Qt writes a shortcut, "Ctrl+O", and as the keys are labelled), names of things.
+const QStringList kSameInEveryLanguage = {"PNG",   "BMP",   "JPEG", "GIF",  "SVG", "TIFF", "WebP", "ICO",   "PBM",
+                                          "PGM",   "PPM",   "XPM",  "XBM",  "MiB", "NUL",  "Ctrl", "Shift", "Tab",
+                                          "Enter", "Space", "Up",   "Down", "Qt",  "MIT",  "CAD"};
 
 // One text a window shows, and where.
 struct Shown {
@@ -225,6 +228,9 @@ enum class Trigger {
     Restore,
     RestoreDamaged,
     JournalFails,
+    Guide,
+    About,
+    RecentGone,
 };
 
 } // namespace
@@ -244,6 +250,8 @@ void TestTranslations::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+    // The recent pictures are kept in a folder of the test's own, new for each test.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("config"))));
 }
 
 void TestTranslations::cleanup()
@@ -393,6 +401,9 @@ void TestTranslations::messagesAreTranslated_data()
     QTest::newRow("restore") << Trigger::Restore << "RestoreQuestion";
     QTest::newRow("restore: a damaged journal") << Trigger::RestoreDamaged << "RestoreQuestion";
     QTest::newRow("journal: cannot be kept") << Trigger::JournalFails << "JournalMessage";
+    QTest::newRow("help: keyboard and mouse") << Trigger::Guide << "GuideMessage";
+    QTest::newRow("help: about") << Trigger::About << "AboutMessage";
+    QTest::newRow("a recent picture gone") << Trigger::RecentGone << "RecentMessage";
 }
 
 void TestTranslations::messagesAreTranslated()
@@ -419,6 +430,15 @@ void TestTranslations::messagesAreTranslated()
         }
         // The date it was last changed on, as Japanese writes it, may end in the time zone's name.
         named << QDateTime::currentDateTime().timeZoneAbbreviation();
+    }
+    if (trigger == Trigger::RecentGone) {
+        const QString gone = m_dir->filePath(QStringLiteral("gone.png"));
+        QFile file(gone);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        RecentFiles().add(gone);
+        QVERIFY(QFile::remove(gone));
+        named << gone;
     }
 
     std::unique_ptr<MainWindow> window = openMainWindow();
@@ -504,6 +524,15 @@ void TestTranslations::messagesAreTranslated()
         message = nextMessage([&] { window->keepJournal(named.last()); });
         break;
     }
+    case Trigger::Guide:
+        message = nextMessage([&] { window->findChild<QAction *>(QStringLiteral("KeyboardAndMouse"))->trigger(); });
+        break;
+    case Trigger::About:
+        message = nextMessage([&] { window->findChild<QAction *>(QStringLiteral("About"))->trigger(); });
+        break;
+    case Trigger::RecentGone:
+        message = nextMessage([&] { window->findChild<QAction *>(QStringLiteral("Recent1"))->trigger(); });
+        break;
     }
     // A dialog left open by its message goes with the window.
     window.reset();

@@ -333,6 +333,7 @@ private slots:
     void pictureInParts();
     void saveAtTheFileSizeLimit();
     void journalGivesBackWhatAKillLost();
+    void quitKeyEndsTheProgram();
 
 private:
     // Runs xdotool or import on the test's display; the output, or a null array on failure.
@@ -340,6 +341,9 @@ private:
     bool xdotool(const QStringList &arguments) { return !runTool(QStringLiteral("xdotool"), arguments).isNull(); }
 
     QList<quint64> visibleWindows(const QString &titlePattern);
+    // Waits until the window's caption, as the desktop reads it (_NET_WM_NAME), is caption; the
+    // caption it has at the deadline.
+    QString waitForCaption(quint64 window, const QString &caption);
     WindowGeometry geometry(quint64 id);
     WindowGeometry waitForWindow(const QString &titlePattern);
     bool waitUntilGone(const QString &titlePattern);
@@ -390,7 +394,7 @@ private:
 
 void TestX11Program::initTestCase()
 {
-    for (const char *tool : {"Xvfb", "xdotool", "import"})
+    for (const char *tool : {"Xvfb", "xdotool", "import", "xprop"})
         QVERIFY2(
             !QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
             qPrintable(QStringLiteral("%1 is not installed (tools/setup.sh installs it)").arg(QLatin1String(tool))));
@@ -444,6 +448,8 @@ void TestX11Program::startProgram(const std::function<void()> &childSetup)
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_temp.filePath(QStringLiteral("runtime")));
     // The journals of unsaved drawings go into the test's own folder, not the user's.
     environment.insert(QStringLiteral("XDG_STATE_HOME"), m_temp.filePath(QStringLiteral("state")));
+    // And so do its settings, the recent pictures.
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_temp.filePath(QStringLiteral("config")));
 
     m_program = childProcess();
     if (childSetup)
@@ -580,6 +586,33 @@ bool TestX11Program::waitUntilGone(const QString &titlePattern)
     return false;
 }
 
+QString TestX11Program::waitForCaption(quint64 window, const QString &caption)
+{
+    QString shown;
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        // _NET_WM_NAME(UTF8_STRING) = "name", each byte past ASCII written as \ooo.
+        const QByteArray line = runTool(
+            QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_NAME")});
+        const qsizetype first = line.indexOf('"'), last = line.lastIndexOf('"');
+        QByteArray bytes;
+        for (qsizetype i = first + 1; first >= 0 && i < last; ++i) {
+            if (line[i] == '\\' && i + 3 < last && line.mid(i + 1, 3).toInt(nullptr, 8) > 0) {
+                bytes += char(line.mid(i + 1, 3).toInt(nullptr, 8));
+                i += 3;
+            } else {
+                bytes += line[i];
+            }
+        }
+        shown = first < 0 ? QString::fromUtf8(line.trimmed()) : QString::fromUtf8(bytes);
+        if (shown == caption)
+            break;
+        QThread::msleep(100);
+    } while (timer.elapsed() < kStepTimeoutMs);
+    return shown;
+}
+
 QString TestX11Program::programLog() const
 {
     QFile log(m_temp.filePath(QStringLiteral("velmora.log")));
@@ -657,9 +690,13 @@ bool TestX11Program::closeBox(quint64 window)
     message.type = atom("WM_PROTOCOLS");
     message.data.data32[0] = atom("WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, xcb_window_t(window), XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char *>(&message));
-    const bool sent = xcb_flush(connection) > 0;
+    // Checked, so that the server has taken the request before the connection goes: a request
+    // only flushed can be dropped with the connection that sent it.
+    xcb_generic_error_t *error = xcb_request_check(
+        connection, xcb_send_event_checked(connection, 0, xcb_window_t(window), XCB_EVENT_MASK_NO_EVENT,
+                                           reinterpret_cast<const char *>(&message)));
+    const bool sent = error == nullptr;
+    std::free(error);
     xcb_disconnect(connection);
     return sent;
 }
@@ -1060,10 +1097,15 @@ void TestX11Program::saveAgainWithCtrlS()
     key(QStringLiteral("Tab")); // save
     key(QStringLiteral("space"));
     QVERIFY2(waitUntilGone(QStringLiteral("^FILE$")), "FILE stayed open after save");
+    // The caption names the file Save writes to, with a mark while a change is not saved.
+    const QString saved = QStringLiteral("again.bmp — VELMORA");
+    QCOMPARE(waitForCaption(m_main.id, saved), saved);
 
     drag({400, 300}, {400, 100});
     QVERIFY2(waitForPicture(Expected(QRect(395, 95, 11, 211)).line({400, 300}, {400, 100})).isEmpty(),
              "the second stroke is not there");
+    const QString unsaved = QStringLiteral("again.bmp* — VELMORA");
+    QCOMPARE(waitForCaption(m_main.id, unsaved), unsaved);
     QVERIFY(focus(m_main.id));
     key(QStringLiteral("ctrl+s"));
     Expected whole(QRect(0, 0, kDrawingWidth, kDrawingHeight));
@@ -1079,6 +1121,7 @@ void TestX11Program::saveAgainWithCtrlS()
     }
     QVERIFY2(found.isEmpty(), qPrintable(found));
     QVERIFY2(visibleWindows(QStringLiteral("^FILE$")).isEmpty(), "the second Ctrl+S showed the dialog");
+    QCOMPARE(waitForCaption(m_main.id, saved), saved);
 }
 
 void TestX11Program::heldDragShowsTheComingLine()
@@ -1357,6 +1400,18 @@ void TestX11Program::journalGivesBackWhatAKillLost()
     restartProgram();
     QVERIFY2(waitForPicture(Expected(around)).isEmpty(), "the drawing after a Discard is not white");
     QCOMPARE(visibleWindows(QStringLiteral("^VELMORA$")), QList<quint64>{m_main.id});
+}
+
+// Ctrl+Q with nothing unsaved ends the program at once, as closing both windows would.
+void TestX11Program::quitKeyEndsTheProgram()
+{
+    QVERIFY(focus(m_main.id));
+    key(QStringLiteral("ctrl+q"));
+    QVERIFY2(m_program->waitForFinished(kStepTimeoutMs), "the program is still running after Ctrl+Q");
+    QCOMPARE(m_program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program->exitCode(), 0);
+    QVERIFY2(journals().isEmpty(), qPrintable(journals().join(QStringLiteral(", "))));
+    startProgram(); // for the checks every case ends with
 }
 
 #include "tst_x11_program.moc"
