@@ -648,6 +648,10 @@ The difference must lie from %4 to %5.</source>
         <source>an XBM picture</source>
         <translation>XBM 画像</translation>
     </message>
+    <message>
+        <source>%1: %2.</source>
+        <translation>%1: %2。</translation>
+    </message>
 </context>
 <context>
     <name>velmora::StartWindow</name>
