@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "windows/translations.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
@@ -40,11 +42,12 @@ CommandLine readCommandLine(int argc, char *argv[])
     QCoreApplication core(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    installTranslations();
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("A small drawing program for simple technical illustrations: lines, circles, typed\n"
-                       "coordinates and block copies on a 492 × 371 drawing, saved as a bitmap or PNG."));
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "velmora::CommandLine", "A small drawing program for simple technical illustrations: lines, circles, typed\n"
+                                "coordinates and block copies on a 492 × 371 drawing, saved as a bitmap or PNG."));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
@@ -55,13 +58,17 @@ CommandLine readCommandLine(int argc, char *argv[])
         qt.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(qt);
     }
-    parser.addPositionalArgument(QStringLiteral("picture"),
-                                 QStringLiteral("A picture (BMP, PNG, JPEG or GIF) to open in the drawing window."),
-                                 QStringLiteral("[picture]"));
+    parser.addPositionalArgument(
+        QStringLiteral("picture"),
+        QCoreApplication::translate("velmora::CommandLine",
+                                    "A picture (BMP, PNG, JPEG or GIF) to open in the drawing window."),
+        QStringLiteral("[picture]"));
 
     CommandLine line;
     if (!parser.parse(QCoreApplication::arguments())) {
-        print(stderr, QStringLiteral("velmora: %1\nTry 'velmora --help' for more.\n").arg(parser.errorText()));
+        print(stderr,
+              QCoreApplication::translate("velmora::CommandLine", "velmora: %1\nTry 'velmora --help' for more.\n")
+                  .arg(parser.errorText()));
         line.exitCode = 2;
         return line;
     }
@@ -77,9 +84,11 @@ CommandLine readCommandLine(int argc, char *argv[])
     }
     const QStringList pictures = parser.positionalArguments();
     if (pictures.size() > 1) {
-        print(stderr, QStringLiteral("velmora: one picture at a time can be opened, not %1\nTry 'velmora --help' "
-                                     "for more.\n")
-                          .arg(pictures.size()));
+        print(stderr,
+              QCoreApplication::translate("velmora::CommandLine",
+                                          "velmora: one picture at a time can be opened, not %1\nTry 'velmora --help' "
+                                          "for more.\n")
+                  .arg(pictures.size()));
         line.exitCode = 2;
         return line;
     }

@@ -4,6 +4,7 @@
 #include "core/journal_writer.h"
 #include "surface/picture_file.h"
 #include "windows/start_window.h"
+#include "windows/translations.h"
 
 #include <QApplication>
 
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     {
         QApplication app(argc, argv);
         app.setApplicationName(QStringLiteral("VELMORA"));
+        velmora::installTranslations();
         velmora::endOnSignals();
         velmora::StartWindow start(velmora::programSettings());
         // A picture named on the command line, as a file manager's "Open With" passes it, opens on OK.

@@ -4,6 +4,7 @@
 #include "core/swatch.h"
 #include "surface/picture_file.h"
 
+#include <QCoreApplication>
 #include <QPixelFormat>
 
 #include <algorithm>
@@ -122,7 +123,7 @@ Change openPicture(Surface &surface, const QString &path)
 Change pastePicture(Surface &surface, const QByteArray &bytes, const QString &origin)
 {
     if (bytes.isEmpty())
-        return {0, QStringLiteral("Could not paste: the clipboard holds no picture.")};
+        return {0, QCoreApplication::translate("velmora::Changes", "Could not paste: the clipboard holds no picture.")};
     const PictureRead read = readPictureData(bytes, origin);
     if (!read.ok())
         return {0, read.error};

@@ -1,5 +1,6 @@
 #include "core/journal.h"
 
+#include <QCoreApplication>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -120,13 +121,15 @@ QString stepName(const char *utf8, qsizetype size)
 QString changesSoFar(int changes)
 {
     if (changes == 0)
-        return QStringLiteral("Before any change");
-    return changes == 1 ? QStringLiteral("After 1 change") : QStringLiteral("After %1 changes").arg(changes);
+        return QCoreApplication::translate("velmora::Journal", "Before any change");
+    return changes == 1 ? QCoreApplication::translate("velmora::Journal", "After 1 change")
+                        : QCoreApplication::translate("velmora::Journal", "After %1 changes").arg(changes);
 }
 
 QString recordsLost(int lost)
 {
-    return lost == 1 ? QStringLiteral("1 record is lost") : QStringLiteral("%1 records are lost").arg(lost);
+    return lost == 1 ? QCoreApplication::translate("velmora::Journal", "1 record is lost")
+                     : QCoreApplication::translate("velmora::Journal", "%1 records are lost").arg(lost);
 }
 
 class JournalReader
@@ -161,17 +164,21 @@ QString JournalReader::headerProblem()
     const QByteArray header = m_device.read(kHeaderBytes);
     const qsizetype magic = std::min(header.size(), kMagicBytes);
     if (std::memcmp(header.constData(), kMagic, std::size_t(magic)) != 0)
-        return QStringLiteral("The file is no journal of this program; nothing could be restored.");
+        return QCoreApplication::translate("velmora::Journal",
+                                           "The file is no journal of this program; nothing could be restored.");
     if (header.size() < kHeaderBytes)
-        return QStringLiteral("The journal is cut short in its header; nothing could be restored.");
+        return QCoreApplication::translate("velmora::Journal",
+                                           "The journal is cut short in its header; nothing could be restored.");
     const uint32_t version = qFromLittleEndian<uint32_t>(header.constData() + kMagicBytes);
     if (version > kJournalVersion)
-        return QStringLiteral("The journal is from a newer version of the program (its format is version %1); "
-                              "nothing could be restored.")
+        return QCoreApplication::translate(
+                   "velmora::Journal", "The journal is from a newer version of the program (its format is version %1); "
+                                       "nothing could be restored.")
             .arg(version);
     if (version != kJournalVersion)
-        return QStringLiteral("The journal's format, version %1, is none this program knows; nothing could be "
-                              "restored.")
+        return QCoreApplication::translate(
+                   "velmora::Journal", "The journal's format, version %1, is none this program knows; nothing could be "
+                                       "restored.")
             .arg(version);
     return {};
 }
@@ -186,26 +193,31 @@ JournalRead JournalReader::read()
         if (start.isEmpty())
             return m_read;
         if (start.size() < kFrameStartBytes) {
-            stop(QStringLiteral("the journal is cut short"), 1);
+            stop(QCoreApplication::translate("velmora::Journal", "the journal is cut short"), 1);
             return m_read;
         }
         const uint8_t kind = uint8_t(start[0]);
         const uint32_t length = qFromLittleEndian<uint32_t>(start.constData() + 1);
         const std::optional<uint32_t> limit = payloadLimit(kind);
         if (!limit || length > *limit) {
-            stop(limit ? QStringLiteral("a record's length, %1 bytes, is more than one of its kind holds").arg(length)
-                       : QStringLiteral("a record is of a kind this program does not know (%1)").arg(kind),
+            stop(limit ? QCoreApplication::translate("velmora::Journal",
+                                                     "a record's length, %1 bytes, is more than one of its kind holds")
+                             .arg(length)
+                       : QCoreApplication::translate("velmora::Journal",
+                                                     "a record is of a kind this program does not know (%1)")
+                             .arg(kind),
                  skipped(length) ? 1 + recordsAfter() : 1);
             return m_read;
         }
         QByteArray bytes = start + m_device.read(length + kChecksumBytes);
         if (bytes.size() < kFrameStartBytes + length + kChecksumBytes) {
-            stop(QStringLiteral("the journal is cut short"), 1);
+            stop(QCoreApplication::translate("velmora::Journal", "the journal is cut short"), 1);
             return m_read;
         }
         const qsizetype checked = kFrameStartBytes + length;
         if (checksum(bytes.constData(), checked) != qFromLittleEndian<uint32_t>(bytes.constData() + checked)) {
-            stop(QStringLiteral("a record's checksum does not match"), 1 + recordsAfter());
+            stop(QCoreApplication::translate("velmora::Journal", "a record's checksum does not match"),
+                 1 + recordsAfter());
             return m_read;
         }
         bytes.truncate(checked);
@@ -220,7 +232,8 @@ JournalRead JournalReader::read()
 void JournalReader::stop(const QString &reason, int lost)
 {
     m_read.lost = lost;
-    m_read.problem = QStringLiteral("%1, %2; %3.").arg(changesSoFar(m_read.changes), reason, recordsLost(lost));
+    m_read.problem = QCoreApplication::translate("velmora::Journal", "%1, %2; %3.")
+                         .arg(changesSoFar(m_read.changes), reason, recordsLost(lost));
 }
 
 // Whether the payload of length bytes and the checksum of a record that is not read were there,
@@ -263,8 +276,8 @@ QString JournalReader::replay(JournalRecord kind, const QByteArray &payload)
     case JournalRecord::Redo: {
         const bool undo = kind == JournalRecord::Undo;
         if (undo ? !m_history.canUndo() : !m_history.canRedo())
-            return undo ? QStringLiteral("an undo comes with nothing to undo")
-                        : QStringLiteral("a redo comes with nothing to redo");
+            return undo ? QCoreApplication::translate("velmora::Journal", "an undo comes with nothing to undo")
+                        : QCoreApplication::translate("velmora::Journal", "a redo comes with nothing to redo");
         if (undo)
             m_history.undo();
         else
@@ -289,7 +302,8 @@ QString JournalReader::replayBase(const QByteArray &payload)
     uLong used = uLong(payload.size());
     const int result = uncompress2(drawing.bits(), &size, reinterpret_cast<const Bytef *>(payload.constData()), &used);
     if (result != Z_OK || size != uLongf(kDrawingBytes) || used != uLong(payload.size()))
-        return QStringLiteral("the drawing a record starts from is damaged or not of the drawing's size");
+        return QCoreApplication::translate("velmora::Journal",
+                                           "the drawing a record starts from is damaged or not of the drawing's size");
     for (int y = 0; y < kSurfaceHeight; ++y) {
         QRgb *row = reinterpret_cast<QRgb *>(drawing.scanLine(y));
         for (int x = 0; x < kSurfaceWidth; ++x)
@@ -307,10 +321,10 @@ QString JournalReader::replayStep(const QByteArray &payload)
     Cursor in(payload);
     const uint16_t nameBytes = in.left() < 2 ? 0 : in.u16();
     if (in.left() < nameBytes)
-        return QStringLiteral("a step's name runs past its record");
+        return QCoreApplication::translate("velmora::Journal", "a step's name runs past its record");
     const char *name = in.take(nameBytes);
     if (in.left() == 0 || in.left() % kRunBytes != 0)
-        return QStringLiteral("a step's difference is no whole number of runs");
+        return QCoreApplication::translate("velmora::Journal", "a step's difference is no whole number of runs");
     std::vector<DrawingDiff::Run> runs;
     runs.reserve(std::size_t(in.left() / kRunBytes));
     while (in.left() > 0) {
@@ -323,7 +337,7 @@ QString JournalReader::replayStep(const QByteArray &payload)
     }
     std::optional<DrawingDiff> diff = DrawingDiff::fromRuns(std::move(runs), m_surface.rect().size());
     if (!diff)
-        return QStringLiteral("a step's difference does not fit the drawing");
+        return QCoreApplication::translate("velmora::Journal", "a step's difference does not fit the drawing");
     m_history.replayStep(stepName(name, nameBytes), std::move(*diff));
     return {};
 }
@@ -335,11 +349,11 @@ QString JournalReader::replayNoStep(const QByteArray &payload)
     QImage pixels; // made for the first span only: a pen step touches few rows, but many a time
     for (int lastY = -1; in.left() > 0;) {
         if (in.left() < kSpanBytes)
-            return QStringLiteral("a change's pixels do not fit the drawing");
+            return QCoreApplication::translate("velmora::Journal", "a change's pixels do not fit the drawing");
         const int y = in.u16(), left = in.u16(), count = in.u16();
         if (y <= lastY || y >= kSurfaceHeight || count == 0 || left + count > kSurfaceWidth ||
             in.left() < count * kPixelBytes)
-            return QStringLiteral("a change's pixels do not fit the drawing");
+            return QCoreApplication::translate("velmora::Journal", "a change's pixels do not fit the drawing");
         if (pixels.isNull())
             pixels = QImage(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
         QRgb *row = reinterpret_cast<QRgb *>(pixels.scanLine(y));

@@ -24,11 +24,12 @@ QString systemError(int error)
 bool makeFolder(const QString &folder, QString *error)
 {
     if (!QDir().mkpath(folder)) {
-        *error = QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder));
+        *error = QCoreApplication::translate("velmora::JournalWriter", "the folder %1 cannot be made")
+                     .arg(QDir::toNativeSeparators(folder));
         return false;
     }
     if (::chmod(QFile::encodeName(folder).constData(), 0700) != 0) {
-        *error = QStringLiteral("the folder %1 cannot be made private: %2")
+        *error = QCoreApplication::translate("velmora::JournalWriter", "the folder %1 cannot be made private: %2")
                      .arg(QDir::toNativeSeparators(folder), systemError(errno));
         return false;
     }
@@ -95,13 +96,14 @@ bool JournalWriter::begin(const QString &folder, const QByteArray &start)
     auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0)) {
-        emit failed(QStringLiteral("the journal %1 cannot be locked").arg(QDir::toNativeSeparators(path)));
+        emit failed(QCoreApplication::translate("velmora::JournalWriter", "the journal %1 cannot be locked")
+                        .arg(QDir::toNativeSeparators(path)));
         return false;
     }
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) {
-        emit failed(QStringLiteral("the journal %1 cannot be made: %2")
+        emit failed(QCoreApplication::translate("velmora::JournalWriter", "the journal %1 cannot be made: %2")
                         .arg(QDir::toNativeSeparators(path), systemError(errno)));
         return false;
     }
@@ -271,7 +273,8 @@ void JournalWriter::run()
             } else {
                 ok = m_fd >= 0 && writeAll(m_fd, job.bytes, &error) && ::fdatasync(m_fd) == 0;
                 if (!ok && error.isEmpty())
-                    error = m_fd < 0 ? QStringLiteral("it is not open") : systemError(errno);
+                    error = m_fd < 0 ? QCoreApplication::translate("velmora::JournalWriter", "it is not open")
+                                     : systemError(errno);
             }
         }
         guard.lock();
@@ -280,7 +283,8 @@ void JournalWriter::run()
             m_broken = true;
             m_jobs.clear();
             const QString why =
-                QStringLiteral("the journal %1 cannot be written: %2").arg(QDir::toNativeSeparators(m_path), error);
+                QCoreApplication::translate("velmora::JournalWriter", "the journal %1 cannot be written: %2")
+                    .arg(QDir::toNativeSeparators(m_path), error);
             guard.unlock();
             emit failed(why);
             guard.lock();

@@ -1,5 +1,6 @@
 #include "surface/palette_png.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 
@@ -136,8 +137,9 @@ QString writePalettePng(const QImage &rgb32, const QList<QRgb> &colours, QIODevi
     if (writePng(output, png_uint_32(width), png_uint_32(height), bits, palette.data(), int(palette.size()),
                  rows.data()))
         return {};
-    return output.message[0] ? QString::fromLocal8Bit(output.message)
-                             : QStringLiteral("the PNG writer could not start: out of memory");
+    return output.message[0]
+               ? QString::fromLocal8Bit(output.message)
+               : QCoreApplication::translate("velmora::PictureFile", "the PNG writer could not start: out of memory");
 }
 
 } // namespace velmora::detail

@@ -7,6 +7,7 @@
 #include "surface/spliced_device.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,7 +44,7 @@ PictureRead refused(const QString &error)
 
 QString failure(const QString &what, const QString &path, const QString &why)
 {
-    return QStringLiteral("Could not %1 \"%2\": %3.").arg(what, path, why);
+    return QCoreApplication::translate("velmora::PictureFile", "Could not %1 \"%2\": %3.").arg(what, path, why);
 }
 
 // Why path is not a file to open or to replace, after following symbolic links: "it is a named
@@ -57,7 +58,8 @@ QString notAFile(const QString &path, const QString &unlike)
     if (::stat(name.constData(), &target) != 0) {
         struct stat link = {};
         if (errno == ENOENT && ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode))
-            return QStringLiteral("it is a symbolic link to a file that does not exist");
+            return QCoreApplication::translate("velmora::PictureFile",
+                                               "it is a symbolic link to a file that does not exist");
         return {};
     }
     QString kind;
@@ -65,24 +67,24 @@ QString notAFile(const QString &path, const QString &unlike)
     case S_IFREG:
         return {};
     case S_IFDIR:
-        kind = QStringLiteral("a folder");
+        kind = QCoreApplication::translate("velmora::PictureFile", "a folder");
         break;
     case S_IFIFO:
-        kind = QStringLiteral("a named pipe");
+        kind = QCoreApplication::translate("velmora::PictureFile", "a named pipe");
         break;
     case S_IFSOCK:
-        kind = QStringLiteral("a socket");
+        kind = QCoreApplication::translate("velmora::PictureFile", "a socket");
         break;
     case S_IFCHR:
-        kind = QStringLiteral("a character device");
+        kind = QCoreApplication::translate("velmora::PictureFile", "a character device");
         break;
     case S_IFBLK:
-        kind = QStringLiteral("a block device");
+        kind = QCoreApplication::translate("velmora::PictureFile", "a block device");
         break;
     default:
-        kind = QStringLiteral("a special file");
+        kind = QCoreApplication::translate("velmora::PictureFile", "a special file");
     }
-    return QStringLiteral("it is %1%2").arg(kind, unlike);
+    return QCoreApplication::translate("velmora::PictureFile", "it is %1%2").arg(kind, unlike);
 }
 
 // Why the bytes are refused before a byte of them is read: none, or more than the limit.
@@ -90,10 +92,12 @@ QString sizeProblem(qint64 size, const Source &source)
 {
     constexpr qint64 kLimitBytes = qint64(kPictureFileLimitMiB) << 20;
     if (size == 0)
-        return QStringLiteral("%1 is empty").arg(source.noun);
+        return QCoreApplication::translate("velmora::PictureFile", "%1 is empty").arg(source.noun);
     if (size > kLimitBytes)
-        return QStringLiteral("%1 has %2 bytes, more than the limit of %3 bytes (%4 MiB) for a picture this "
-                              "program %5")
+        return QCoreApplication::translate(
+                   "velmora::PictureFile",
+                   "%1 has %2 bytes, more than the limit of %3 bytes (%4 MiB) for a picture this "
+                   "program %5")
             .arg(source.noun)
             .arg(size)
             .arg(kLimitBytes)
@@ -137,28 +141,30 @@ QString notAPicture(const QByteArray &head)
 {
     using namespace std::string_view_literals;
     const auto in = [](const char *kind) {
-        return QStringLiteral("it is %1, in a format this program does not read").arg(QLatin1String(kind));
+        return QCoreApplication::translate("velmora::PictureFile", "it is %1, in a format this program does not read")
+            .arg(QCoreApplication::translate("velmora::PictureFile", kind));
     };
     if (startsWith(head, "II*\0"sv) || startsWith(head, "MM\0*"sv))
-        return in("a TIFF picture");
+        return in(QT_TRANSLATE_NOOP("velmora::PictureFile", "a TIFF picture"));
     if (startsWith(head, "RIFF") && head.mid(8, 4) == "WEBP")
-        return in("a WebP picture");
+        return in(QT_TRANSLATE_NOOP("velmora::PictureFile", "a WebP picture"));
     if (startsWith(head, "\0\0\1\0"sv))
-        return in("an icon (ICO)");
+        return in(QT_TRANSLATE_NOOP("velmora::PictureFile", "an icon (ICO)"));
     if (head.size() >= 3 && head[0] == 'P' && head[1] >= '1' && head[1] <= '6' && QChar(head[2]).isSpace())
-        return in(head[1] == '1' || head[1] == '4'   ? "a PBM picture"
-                  : head[1] == '2' || head[1] == '5' ? "a PGM picture"
-                                                     : "a PPM picture");
+        return in(head[1] == '1' || head[1] == '4'   ? QT_TRANSLATE_NOOP("velmora::PictureFile", "a PBM picture")
+                  : head[1] == '2' || head[1] == '5' ? QT_TRANSLATE_NOOP("velmora::PictureFile", "a PGM picture")
+                                                     : QT_TRANSLATE_NOOP("velmora::PictureFile", "a PPM picture"));
     if (startsWith(head, "/* XPM */"))
-        return in("an XPM picture");
+        return in(QT_TRANSLATE_NOOP("velmora::PictureFile", "an XPM picture"));
     if (startsWith(head, "#define ") && head.left(head.indexOf('\n')).contains("_width "))
-        return in("an XBM picture");
+        return in(QT_TRANSLATE_NOOP("velmora::PictureFile", "an XBM picture"));
     // XML text, after a byte-order mark and white space, with an <svg element near its start.
     QByteArray text = head.startsWith("\xef\xbb\xbf") ? head.mid(3) : head;
     text = text.trimmed();
     if (text.startsWith('<') && text.contains("<svg"))
-        return QStringLiteral("it is an SVG drawing, not a picture this program reads");
-    return QStringLiteral("it is not a picture in a format this program reads");
+        return QCoreApplication::translate("velmora::PictureFile",
+                                           "it is an SVG drawing, not a picture this program reads");
+    return QCoreApplication::translate("velmora::PictureFile", "it is not a picture in a format this program reads");
 }
 
 // Bytes in memory read as a file reads: a seek past their end succeeds, and reading there gives
@@ -242,8 +248,9 @@ PictureRead readBytes(QIODevice &device, const Source &source)
     if (!reader.read(&image))
         image = QImage();
     if (image.isNull())
-        return refused(
-            source.failure(QStringLiteral("the picture is damaged or cut short (%1)").arg(reader.errorString())));
+        return refused(source.failure(
+            QCoreApplication::translate("velmora::PictureFile", "the picture is damaged or cut short (%1)")
+                .arg(reader.errorString())));
     // Qt takes a device pixel ratio from a name such as plan@2x.png, which would draw the picture at
     // half its size; a picture is drawn pixel for pixel whatever its name.
     image.setDevicePixelRatio(1);
@@ -264,20 +271,29 @@ QString shownName(const QString &path)
     return shown.replace(QChar(0), QChar(0x2400));
 }
 
-const QString kNulInName = QStringLiteral("the name contains a NUL character, which no file name can contain");
+// A function, not a constant: its text is translated when it is shown, not before the catalogue loads.
+QString nulInName()
+{
+    return QCoreApplication::translate("velmora::PictureFile",
+                                       "the name contains a NUL character, which no file name can contain");
+}
 
 } // namespace
 
 PictureRead readPicture(const QString &path)
 {
     if (path.isEmpty())
-        return refused(QStringLiteral("Could not open a picture: no file name was given."));
-    const Source source{QStringLiteral("Could not open the picture \"%1\"").arg(shownName(path)),
-                        QStringLiteral("the file"), QStringLiteral("opens")};
+        return refused(
+            QCoreApplication::translate("velmora::PictureFile", "Could not open a picture: no file name was given."));
+    const Source source{
+        QCoreApplication::translate("velmora::PictureFile", "Could not open the picture \"%1\"").arg(shownName(path)),
+        QCoreApplication::translate("velmora::PictureFile", "the file"),
+        QCoreApplication::translate("velmora::PictureFile", "opens")};
     // Encoded for the system, the name would end at the NUL: "a.png\0.bmp" would open "a.png".
     if (path.contains(QChar(0)))
-        return refused(source.failure(kNulInName));
-    if (const QString why = notAFile(path, QStringLiteral(", not a picture file")); !why.isEmpty())
+        return refused(source.failure(nulInName()));
+    if (const QString why = notAFile(path, QCoreApplication::translate("velmora::PictureFile", ", not a picture file"));
+        !why.isEmpty())
         return refused(source.failure(why));
 
     QFile file(path);
@@ -290,8 +306,10 @@ PictureRead readPicture(const QString &path)
 
 PictureRead readPictureData(const QByteArray &bytes, const QString &origin)
 {
-    const Source source{QStringLiteral("Could not paste the picture from %1").arg(origin),
-                        QStringLiteral("the picture"), QStringLiteral("pastes")};
+    const Source source{
+        QCoreApplication::translate("velmora::PictureFile", "Could not paste the picture from %1").arg(origin),
+        QCoreApplication::translate("velmora::PictureFile", "the picture"),
+        QCoreApplication::translate("velmora::PictureFile", "pastes")};
     if (const QString problem = sizeProblem(bytes.size(), source); !problem.isEmpty())
         return refused(source.failure(problem));
     BytesAsFile file(bytes);
@@ -303,7 +321,7 @@ QString pictureNameFilter()
     QStringList patterns;
     for (const PictureFormat &format : kPictureFormats)
         patterns << QLatin1String(format.patterns);
-    return QStringLiteral("Pictures (%1)").arg(patterns.join(QLatin1Char(' ')));
+    return QCoreApplication::translate("velmora::PictureFile", "Pictures (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
 QByteArray savedFormat(const QString &path)
@@ -314,19 +332,22 @@ QByteArray savedFormat(const QString &path)
 
 PictureWrite writePicture(const QImage &image, const QString &path)
 {
-    const QString what = QStringLiteral("save the drawing to");
+    const QString what = QCoreApplication::translate("velmora::PictureFile", "save the drawing to");
     if (path.isEmpty())
-        return {false, QStringLiteral("Could not save the drawing: no file name was given.")};
+        return {false, QCoreApplication::translate("velmora::PictureFile",
+                                                   "Could not save the drawing: no file name was given.")};
     // Encoded for the system, the name would end at the NUL: "a.png\0.bmp" would replace "a.png".
     if (path.contains(QChar(0)))
-        return {false, failure(what, shownName(path), kNulInName)};
+        return {false, failure(what, shownName(path), nulInName())};
     const QFileInfo info(path);
     // QSaveFile renames its new file over whatever the path names, so a named pipe or a device node
     // would be replaced by a file. A symbolic link to a file is kept: QSaveFile writes to its target.
     if (const QString why = notAFile(path, {}); !why.isEmpty())
         return {false, failure(what, path, why)};
     if (!info.dir().exists())
-        return {false, failure(what, path, QStringLiteral("the folder \"%1\" does not exist").arg(info.path()))};
+        return {false, failure(what, path,
+                               QCoreApplication::translate("velmora::PictureFile", "the folder \"%1\" does not exist")
+                                   .arg(info.path()))};
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

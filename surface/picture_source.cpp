@@ -2,6 +2,8 @@
 
 #include "surface/picture_file.h"
 
+#include <QCoreApplication>
+
 namespace velmora::detail {
 
 QString tooLarge(qint64 width, qint64 height, const Source &source)
@@ -9,8 +11,9 @@ QString tooLarge(qint64 width, qint64 height, const Source &source)
     constexpr qint64 kLimitPixels = qint64(kPictureAllocationLimitMiB) * 1024 * 1024 / 4;
     if (width < 1 || height < 1 || width <= kLimitPixels / height)
         return {};
-    return QStringLiteral("the picture declares %1 × %2 pixels, more than the limit of %3 MiB "
-                          "(4 bytes a pixel) for a picture this program %4")
+    return QCoreApplication::translate("velmora::PictureFile",
+                                       "the picture declares %1 × %2 pixels, more than the limit of %3 MiB "
+                                       "(4 bytes a pixel) for a picture this program %4")
         .arg(width)
         .arg(height)
         .arg(kPictureAllocationLimitMiB)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace velmora::detail {
@@ -9,7 +10,10 @@ struct Source {
     QString prefix; // "Could not open the picture \"plan.bmp\"", "Could not paste the picture from the clipboard"
     QString noun;   // "the file", "the picture"
     QString verb;   // "opens", "pastes"
-    QString failure(const QString &why) const { return QStringLiteral("%1: %2.").arg(prefix, why); }
+    QString failure(const QString &why) const
+    {
+        return QCoreApplication::translate("velmora::PictureFile", "%1: %2.").arg(prefix, why);
+    }
 };
 
 // The size limit is on decoded pixels, 4 bytes each, whatever the file's own depth. Compared by

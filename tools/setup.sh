@@ -11,7 +11,9 @@ declare -A velmora_groups=(
              librsvg2-bin
              libxcb1-dev
              libpng-dev
-             fonts-ipafont-gothic"
+             fonts-ipafont-gothic
+             qt6-l10n-tools qt6-tools-dev
+             qt6-translations-l10n"
     [test]="xvfb xdotool imagemagick x11-utils xclip
             desktop-file-utils appstream dpkg-dev file
             libqt6svg6 qt6-image-formats-plugins
@@ -27,6 +29,10 @@ declare -A velmora_groups=(
 #   libpng-dev: PNGs of few colours are written with a palette of 1, 2 or 4 bits a pixel, which Qt's
 #     own PNG writer does not write.
 #   fonts-ipafont-gothic: the Japanese captions and full-width letters.
+#   qt6-l10n-tools qt6-tools-dev: lrelease compiles the catalogues in translations/ at build time,
+#     through CMake's Qt6 LinguistTools (its config comes with qt6-tools-dev); lupdate updates them.
+#   qt6-translations-l10n: Qt's own catalogues, so that the file chooser and the standard buttons
+#     speak the user's language, as the program's texts do (needed at run time too).
 #   xvfb xdotool imagemagick x11-utils xclip: the tests of the program in a real X window.
 #   desktop-file-utils appstream dpkg-dev file: the install test and the Debian package.
 #   clang-format: ./test.sh fails on a source file that differs from .clang-format.

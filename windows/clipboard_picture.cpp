@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImageWriter>
 
@@ -36,7 +37,7 @@ QByteArray encoded(const QImage &image, const char *format)
 
 QString origin(const QString &type)
 {
-    return QStringLiteral("the clipboard (%1)").arg(type);
+    return QCoreApplication::translate("velmora::Clipboard", "the clipboard (%1)").arg(type);
 }
 
 // The picture of clipboard data held in this process: the drawing's own PNG, the bytes of a form
@@ -61,15 +62,17 @@ ClipboardPicture fromMimeData(const QMimeData *data)
             if (type.startsWith(QLatin1String("image/")))
                 return {{},
                         {},
-                        QStringLiteral("Could not paste: the clipboard holds the picture as %1, a form this program "
-                                       "does not read (it reads PNG, BMP, JPEG and GIF).")
+                        QCoreApplication::translate(
+                            "velmora::Clipboard",
+                            "Could not paste: the clipboard holds the picture as %1, a form this program "
+                            "does not read (it reads PNG, BMP, JPEG and GIF).")
                             .arg(type)};
         return {};
     }
     const QImage image = qvariant_cast<QImage>(data->imageData());
     if (image.isNull())
         return {};
-    return {encoded(image, "png"), QStringLiteral("the clipboard"), {}};
+    return {encoded(image, "png"), QCoreApplication::translate("velmora::Clipboard", "the clipboard"), {}};
 }
 
 bool holdsPicture(const QMimeData *data)
@@ -156,24 +159,30 @@ ClipboardPicture takeClipboardPicture()
         case X11Clipboard::Status::NoAnswer:
             return {{},
                     {},
-                    QStringLiteral("Could not paste: the program holding the clipboard did not answer within %1 "
-                                   "seconds.")
+                    QCoreApplication::translate(
+                        "velmora::Clipboard",
+                        "Could not paste: the program holding the clipboard did not answer within %1 "
+                        "seconds.")
                         .arg(kPasteAnswerMs / 1000)};
         case X11Clipboard::Status::Refused:
-            return {{},
-                    {},
-                    QStringLiteral("Could not paste: the program holding the clipboard did not hand over its "
-                                   "picture (%1).")
-                        .arg(type)};
+            return {
+                {},
+                {},
+                QCoreApplication::translate("velmora::Clipboard",
+                                            "Could not paste: the program holding the clipboard did not hand over its "
+                                            "picture (%1).")
+                    .arg(type)};
         case X11Clipboard::Status::TooLarge:
             return {{},
                     {},
-                    QStringLiteral("Could not paste: the picture on the clipboard (%1) is larger than the limit of "
-                                   "%2 MiB for a picture this program opens.")
+                    QCoreApplication::translate(
+                        "velmora::Clipboard",
+                        "Could not paste: the picture on the clipboard (%1) is larger than the limit of "
+                        "%2 MiB for a picture this program opens.")
                         .arg(type)
                         .arg(kPictureAllocationLimitMiB)};
         case X11Clipboard::Status::Failed:
-            return {{}, {}, QStringLiteral("Could not paste: %1.").arg(read.detail)};
+            return {{}, {}, QCoreApplication::translate("velmora::Clipboard", "Could not paste: %1.").arg(read.detail)};
         }
     }
 #endif

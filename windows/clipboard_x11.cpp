@@ -1,5 +1,6 @@
 #include "windows/clipboard_x11.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 
 #include <xcb/xcb.h>
@@ -38,7 +39,8 @@ public:
         if (xcb_connection_has_error(m_connection)) {
             const QByteArray display = qgetenv("DISPLAY");
             *detail =
-                QStringLiteral("there is no connection to the X display \"%1\"").arg(QString::fromLocal8Bit(display));
+                QCoreApplication::translate("velmora::Clipboard", "there is no connection to the X display \"%1\"")
+                    .arg(QString::fromLocal8Bit(display));
             return Status::Failed;
         }
         const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
@@ -199,7 +201,7 @@ private:
 
     Status broken(QString *detail)
     {
-        *detail = QStringLiteral("the connection to the X display broke off");
+        *detail = QCoreApplication::translate("velmora::Clipboard", "the connection to the X display broke off");
         return Status::Failed;
     }
 

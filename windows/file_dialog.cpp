@@ -38,7 +38,7 @@ FileDialog::FileDialog(Action open, Action save, QWidget *parent)
     QPushButton *cancel =
         addButton("Command2", {3120, 960, 1452, 372}, QStringLiteral("Cancel"), tr("Closes without opening or saving"));
     // Below the three buttons, under Cancel.
-    QPushButton *choose = addButton("Command4", {3120, 1440, 1452, 372}, QStringLiteral("&Browse…"),
+    QPushButton *choose = addButton("Command4", {3120, 1440, 1452, 372}, tr("&Browse…"),
                                     tr("Chooses the path in a file chooser; neither opens nor saves"));
     choose->setToolTip(tr("Choose the file"));
     connect(choose, &QPushButton::clicked, this, &FileDialog::choosePath);

@@ -211,7 +211,7 @@ void MainWindow::buildMenu()
     m_recentMenu->setObjectName(QStringLiteral("OpenRecent"));
     m_recentMenu->menuAction()->setObjectName(QStringLiteral("OpenRecentItem"));
     listRecentFiles();
-    QAction *save = file->addAction(QStringLiteral("&Save"), this, &MainWindow::saveAgain);
+    QAction *save = file->addAction(tr("&Save"), this, &MainWindow::saveAgain);
     save->setObjectName(QStringLiteral("Save"));
     save->setShortcut(QKeySequence::Save);
     QAction *saveAs = file->addAction(QStringLiteral("save &As"), this, [this] { showFileDialog(); });
@@ -225,22 +225,26 @@ void MainWindow::buildMenu()
     connect(&m_history, &DrawingHistory::changed, this, &MainWindow::showModified);
 
     // Undo and Redo name the step they would take ("Undo LINE"), and are off when there is none.
-    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    QMenu *edit = menuBar()->addMenu(tr("&Edit"));
     edit->setObjectName(QStringLiteral("Edit"));
-    QAction *undo = edit->addAction(QStringLiteral("&Undo"), this, [this] { undoOrRedo(true); });
+    QAction *undo = edit->addAction(tr("&Undo"), this, [this] { undoOrRedo(true); });
     undo->setObjectName(QStringLiteral("Undo"));
     undo->setShortcut(QKeySequence::Undo);
-    QAction *redo = edit->addAction(QStringLiteral("&Redo"), this, [this] { undoOrRedo(false); });
+    QAction *redo = edit->addAction(tr("&Redo"), this, [this] { undoOrRedo(false); });
     redo->setObjectName(QStringLiteral("Redo"));
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     const auto named = [](const QString &prefix, const QString &step) {
-        return step.isEmpty() ? prefix : prefix + QLatin1Char(' ') + step;
+        // The steps the program named itself; a tool's word and a button's caption show as they are.
+        const QString shown = step == QLatin1String("INPUT CIRCLE") ? tr("INPUT CIRCLE")
+                              : step == QLatin1String("paste")      ? tr("paste")
+                                                                    : step;
+        return step.isEmpty() ? prefix : prefix + QLatin1Char(' ') + shown;
     };
     const auto update = [=, this] {
         undo->setEnabled(m_history.canUndo());
-        undo->setText(named(QStringLiteral("&Undo"), m_history.undoText()));
+        undo->setText(named(tr("&Undo"), m_history.undoText()));
         redo->setEnabled(m_history.canRedo());
-        redo->setText(named(QStringLiteral("&Redo"), m_history.redoText()));
+        redo->setText(named(tr("&Redo"), m_history.redoText()));
     };
     connect(&m_history, &DrawingHistory::changed, this, update);
     update();
@@ -251,19 +255,19 @@ void MainWindow::buildMenu()
     // something to take is decided as the menu shows; outside the menu it is on, so that Ctrl+V
     // always tries, and says why when there is nothing to paste.
     edit->addSeparator();
-    QAction *copy = edit->addAction(QStringLiteral("&Copy"), this, &MainWindow::copyToClipboard);
+    QAction *copy = edit->addAction(tr("&Copy"), this, &MainWindow::copyToClipboard);
     copy->setObjectName(QStringLiteral("Copy"));
     copy->setShortcut(QKeySequence::Copy);
-    QAction *paste = edit->addAction(QStringLiteral("&Paste"), this, &MainWindow::pasteFromClipboard);
+    QAction *paste = edit->addAction(tr("&Paste"), this, &MainWindow::pasteFromClipboard);
     paste->setObjectName(QStringLiteral("Paste"));
     paste->setShortcut(QKeySequence::Paste);
     connect(edit, &QMenu::aboutToShow, paste,
             [paste] { paste->setEnabled(clipboardHolds() != ClipboardHolds::NoPicture); });
     connect(edit, &QMenu::aboutToHide, paste, [paste] { paste->setEnabled(true); });
 
-    QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
+    QMenu *view = menuBar()->addMenu(tr("&View"));
     view->setObjectName(QStringLiteral("View"));
-    QAction *grid = view->addAction(QStringLiteral("&Grid"));
+    QAction *grid = view->addAction(tr("&Grid"));
     grid->setObjectName(QStringLiteral("Grid"));
     grid->setCheckable(true);
     grid->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
@@ -274,7 +278,7 @@ void MainWindow::buildMenu()
 // checked. Opening the menu changes nothing, unlike File.
 void MainWindow::buildToolsMenu()
 {
-    QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    QMenu *tools = menuBar()->addMenu(tr("&Tools"));
     tools->setObjectName(QStringLiteral("Tools"));
     m_toolItems = new QActionGroup(this);
     m_toolItems->setExclusive(true);
@@ -598,9 +602,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     enum { Save, Discard, Cancel };
-    const int answer = askQuestion(this, kProgramName, tr("Save the drawing before closing?"),
-                                   {QStringLiteral("&Save"), QStringLiteral("&Discard"), QStringLiteral("&Cancel")},
-                                   Cancel, QStringLiteral("CloseQuestion"));
+    const int answer =
+        askQuestion(this, kProgramName, tr("Save the drawing before closing?"),
+                    {tr("&Save"), tr("&Discard"), tr("&Cancel")}, Cancel, QStringLiteral("CloseQuestion"));
     if (answer == Discard) {
         closeForGood();
         return;
@@ -728,8 +732,8 @@ bool MainWindow::offerLeftJournal(LeftJournal &left)
     if (!read.problem.isEmpty())
         text += QStringLiteral("\n\n") + read.problem;
     enum { Restore, Discard, Later };
-    const int answer = askQuestion(this, kProgramName, text, {QStringLiteral("&Restore"), QStringLiteral("&Discard")},
-                                   Later, QStringLiteral("RestoreQuestion"));
+    const int answer = askQuestion(this, kProgramName, text, {tr("&Restore"), tr("&Discard")}, Later,
+                                   QStringLiteral("RestoreQuestion"));
     if (answer == Discard) {
         file.close();
         QFile::remove(left.path);

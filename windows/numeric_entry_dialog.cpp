@@ -26,8 +26,6 @@ constexpr LabelRow kLabels[] = {
     {"Label3", {240, 1200, 972, 372}, "radius", false},
 };
 
-#define VELMORA_TR(text) QT_TRANSLATE_NOOP("velmora::NumericEntryDialog", text)
-
 struct BoxRow {
     const char *name;
     QRect twips;
@@ -38,15 +36,24 @@ struct BoxRow {
 constexpr BoxRow kBoxes[] = {
     {"Text1",
      {1320, 480, 732, 264},
-     VELMORA_TR("start point X"),
-     VELMORA_TR("The X of the line's start, or of the rings' centre")},
+     QT_TRANSLATE_NOOP("velmora::NumericEntryDialog", "start point X"),
+     QT_TRANSLATE_NOOP("velmora::NumericEntryDialog", "The X of the line's start, or of the rings' centre")},
     {"Text2",
      {2160, 480, 732, 264},
-     VELMORA_TR("start point Y"),
-     VELMORA_TR("The Y of the line's start, or of the rings' centre")},
-    {"Text3", {1320, 840, 732, 264}, VELMORA_TR("end point X"), VELMORA_TR("The X of the line's end")},
-    {"Text4", {2160, 840, 732, 264}, VELMORA_TR("end point Y"), VELMORA_TR("The Y of the line's end")},
-    {"Text5", {1320, 1200, 732, 264}, VELMORA_TR("radius"), VELMORA_TR("The radius of the rings")},
+     QT_TRANSLATE_NOOP("velmora::NumericEntryDialog", "start point Y"),
+     QT_TRANSLATE_NOOP("velmora::NumericEntryDialog", "The Y of the line's start, or of the rings' centre")},
+    {"Text3",
+     {1320, 840, 732, 264},
+     QT_TRANSLATE_NOOP("velmora::NumericEntryDialog", "end point X"),
+     QT_TRANSLATE_NOOP("velmora::NumericEntryDialog", "The X of the line's end")},
+    {"Text4",
+     {2160, 840, 732, 264},
+     QT_TRANSLATE_NOOP("velmora::NumericEntryDialog", "end point Y"),
+     QT_TRANSLATE_NOOP("velmora::NumericEntryDialog", "The Y of the line's end")},
+    {"Text5",
+     {1320, 1200, 732, 264},
+     QT_TRANSLATE_NOOP("velmora::NumericEntryDialog", "radius"),
+     QT_TRANSLATE_NOOP("velmora::NumericEntryDialog", "The radius of the rings")},
 };
 static_assert(std::size(kBoxes) == 5, "one row for each of Text1 to Text5");
 
@@ -60,12 +67,17 @@ struct ButtonRow {
 constexpr ButtonRow kInputLine = {"Command3",
                                   {240, 1680, 1212, 372},
                                   "INPUT LINE",
-                                  VELMORA_TR("Draws a line from the start point to the end point with the pen")};
-constexpr ButtonRow kCircle = {"Command4",
-                               {1560, 1680, 1212, 372},
-                               "CIRCLE",
-                               VELMORA_TR("Draws rings of the radius around the start point with the pen")};
-constexpr ButtonRow kCancel = {"Command2", {1560, 2160, 1212, 372}, "Cancel", VELMORA_TR("Closes without drawing")};
+                                  QT_TRANSLATE_NOOP("velmora::NumericEntryDialog",
+                                                    "Draws a line from the start point to the end point with the pen")};
+constexpr ButtonRow kCircle = {
+    "Command4",
+    {1560, 1680, 1212, 372},
+    "CIRCLE",
+    QT_TRANSLATE_NOOP("velmora::NumericEntryDialog", "Draws rings of the radius around the start point with the pen")};
+constexpr ButtonRow kCancel = {"Command2",
+                               {1560, 2160, 1212, 372},
+                               "Cancel",
+                               QT_TRANSLATE_NOOP("velmora::NumericEntryDialog", "Closes without drawing")};
 
 #undef VELMORA_TR
 

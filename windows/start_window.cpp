@@ -38,7 +38,7 @@ StartWindow::StartWindow(DrawSettings &settings, QWidget *parent) : QWidget(pare
     QLabel *title = label(this, "Label1", QStringLiteral("VELMORA Ｖｅｒ．ａ"), twipsRect(1200, 240, 1644, 180),
                           Qt::AlignHCenter | Qt::AlignTop);
     title->adjustSize(); // sizes itself to its text
-    label(this, "Label2", QStringLiteral("© the VELMORA developers"), twipsRect(840, 600, 2292, 372),
+    label(this, "Label2", tr("© the VELMORA developers"), twipsRect(840, 600, 2292, 372),
           Qt::AlignHCenter | Qt::AlignTop);
     QLabel *about =
         label(this, "Label3",

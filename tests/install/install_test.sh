@@ -173,7 +173,7 @@ debs=("$tmp"/deb/velmora_*.deb)
 info=$(dpkg-deb --info "${debs[0]}")
 depends=$(grep '^ Depends:' <<<"$info") || fail "the package lists no dependencies"
 echo "$depends"
-for package in libqt6widgets6 fonts-ipafont-gothic; do
+for package in libqt6widgets6 fonts-ipafont-gothic qt6-translations-l10n; do
     [[ $depends == *" $package"[\ ,]* || $depends == *" $package" ]] || fail "the package does not depend on $package"
 done
 grep -q '^ Section: graphics$' <<<"$info" || fail "the package is not in the graphics section"
