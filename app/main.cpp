@@ -20,7 +20,10 @@ int main(int argc, char *argv[])
     int status = 0;
     {
         QApplication app(argc, argv);
+        // The class of every window on X11 (WM_CLASS "velmora", "VELMORA"), as the desktop entry's
+        // StartupWMClass names it; the app id on Wayland is the desktop entry's own name.
         app.setApplicationName(QStringLiteral("VELMORA"));
+        QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.velmora"));
         velmora::installTranslations();
         velmora::endOnSignals();
         velmora::StartWindow start(velmora::programSettings());
