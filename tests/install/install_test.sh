@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the built program into a temporary prefix and checks what a desktop gets from it: the
 # desktop entry, metainfo and icons, valid and in place; the installed program, started on an Xvfb
-# of its own, shows its start window with its icon, the icon theme's where the theme has one, and on
-# OK opens the picture named on its command line; and cpack makes a Debian package that depends on
-# Qt and on the font of the Japanese captions.
+# of its own, shows its start window with its icon, the icon theme's where the theme has one, on
+# OK opens the picture named on its command line, and gives its windows the class the desktop entry
+# names; and cpack makes a Debian package that depends on Qt and on the font of the Japanese
+# captions. What lintian says of the package, package_test.sh checks.
 # Usage: install_test.sh <build folder>
 set -euo pipefail
 build=$1
@@ -57,7 +58,8 @@ echo "== cmake --install"
 quietly cmake --install "$build" --prefix "$prefix"
 id=org.velmora.velmora
 for path in bin/velmora share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
-    share/icons/hicolor/scalable/apps/$id.svg share/doc/velmora/copyright share/man/man1/velmora.1; do
+    share/icons/hicolor/scalable/apps/$id.svg share/doc/velmora/copyright share/doc/velmora/changelog.Debian.gz \
+    share/man/man1/velmora.1.gz; do
     [ -f "$prefix/$path" ] || fail "$path is not installed"
 done
 [ -x "$prefix/bin/velmora" ] || fail "bin/velmora is not executable"
@@ -68,7 +70,7 @@ for size in "${icon_sizes[@]}"; do
     [[ $(file -b "$prefix/$png") == "PNG image data, $size x $size"* ]] || fail "$png is no $size px PNG"
 done
 [[ $(file -b "$prefix/share/icons/hicolor/scalable/apps/$id.svg") == SVG* ]] || fail "the scalable icon is no SVG"
-grep -q 'MIT License' "$prefix/share/doc/velmora/copyright" || fail "the copyright file holds no MIT licence"
+grep -q '^License: Expat$' "$prefix/share/doc/velmora/copyright" || fail "the copyright file names no MIT (Expat) licence"
 
 echo "== desktop-file-validate, appstreamcli validate"
 quietly desktop-file-validate "$prefix/share/applications/$id.desktop"
@@ -140,6 +142,18 @@ picture_shown() {
     ((${count:-0} > 492 * 371 / 2))
 }
 
+# The class (WM_CLASS's second string) of each of the program's windows shown: "VELMORA".
+window_classes() {
+    local window
+    for window in $(xdotool search --onlyvisible --pid "$program"); do
+        xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\(.*\)"$/\1/p'
+    done
+}
+
+# A desktop matches a window to its desktop entry by the entry's StartupWMClass.
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/$id.desktop")
+[ -n "$wm_class" ] || fail "the desktop entry names no StartupWMClass"
+
 convert -size 492x371 xc:'#0000ff' "BMP3:$tmp/blue.bmp"
 start_program "$tmp/blue.bmp"
 # No icon theme here has the program's icon: the one built into it, in the sizes the window
@@ -148,6 +162,10 @@ sizes=$(window_icon_sizes)
 [ "$sizes" = "16 22 32 48 64 128" ] || fail "the start window's icon has the sizes '$sizes', not those built in"
 press_ok
 wait_for "OK did not open the picture named on the command line" picture_shown
+# The start window and the drawing window.
+classes=$(window_classes | sort -u | tr '\n' ' ')
+[ "$classes" = "$wm_class " ] || fail "the program's windows have the classes '$classes', not the desktop entry's '$wm_class'"
+[ "$(xdotool search --onlyvisible --pid "$program" | wc -l)" -ge 2 ] || fail "the drawing window is not shown"
 stop_program
 
 # A picture that cannot be read: the message a dropped one gives.
@@ -178,9 +196,11 @@ for package in libqt6widgets6 fonts-ipafont-gothic qt6-translations-l10n; do
 done
 grep -q '^ Section: graphics$' <<<"$info" || fail "the package is not in the graphics section"
 dpkg-deb --contents "${debs[0]}" >"$tmp/contents"
+icon_paths=()
+for size in "${icon_sizes[@]}"; do icon_paths+=("usr/share/icons/hicolor/${size}x${size}/apps/$id.png"); done
 for path in usr/bin/velmora usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
-    usr/share/icons/hicolor/scalable/apps/$id.svg usr/share/icons/hicolor/256x256/apps/$id.png \
-    usr/share/icons/hicolor/16x16/apps/$id.png usr/share/doc/velmora/copyright; do
+    usr/share/icons/hicolor/scalable/apps/$id.svg "${icon_paths[@]}" usr/share/doc/velmora/copyright \
+    usr/share/doc/velmora/changelog.Debian.gz usr/share/man/man1/velmora.1.gz; do
     grep -q " \./$path\$" "$tmp/contents" || fail "the package holds no /$path"
 done
 echo "PASS"
