@@ -16,7 +16,8 @@ include(CheckLinkerFlag)
 function(velmora_hardening_flags out_compile out_link)
     find_program(DPKG_BUILDFLAGS dpkg-buildflags)
     if(DPKG_BUILDFLAGS)
-        # hardening=+all first, so that options of the user's own DEB_BUILD_MAINT_OPTIONS still win.
+        # Ours first: where the user's own DEB_BUILD_MAINT_OPTIONS names an area of its own
+        # (hardening=+all,-bindnow), theirs is taken instead.
         set(options "hardening=+all reproducible=-fixfilepath,-fixdebugpath $ENV{DEB_BUILD_MAINT_OPTIONS}")
         set(compile)
         foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)

@@ -16,6 +16,8 @@ declare -A velmora_groups=(
              qt6-translations-l10n"
     [test]="xvfb xdotool imagemagick x11-utils xclip
             desktop-file-utils appstream dpkg-dev file
+            lintian python3-debian
+            weston qt6-wayland
             libqt6svg6 qt6-image-formats-plugins
             clang-format"
     [bench]="libbenchmark-dev"
@@ -35,6 +37,10 @@ declare -A velmora_groups=(
 #     speak the user's language, as the program's texts do (needed at run time too).
 #   xvfb xdotool imagemagick x11-utils xclip: the tests of the program in a real X window.
 #   desktop-file-utils appstream dpkg-dev file: the install test and the Debian package.
+#   lintian python3-debian: the package test fails on what lintian finds, and reads the copyright
+#     file as machine-readable copyright.
+#   weston qt6-wayland: the install test runs the program on a headless Weston to read the app id
+#     it gives its windows on Wayland.
 #   clang-format: ./test.sh fails on a source file that differs from .clang-format.
 #   libqt6svg6 qt6-image-formats-plugins: image plugins for formats the program does not read (SVG,
 #     TIFF, WebP, …), present so that the tests and the fuzz run show the program reads BMP, PNG,

@@ -12,13 +12,13 @@ timeout_s=60 # a deadline only: every wait ends as soon as what it waits for is 
 
 tmp=$(mktemp -d)
 prefix=$tmp/root/usr
-xvfb='' program='' # what the test started, and has to end
+xvfb='' weston='' program='' # what the test started, and has to end
 # cmake --install writes its manifest into the build folder: the test leaves it as it found it.
 manifest=$build/install_manifest.txt
 if [ -e "$manifest" ]; then cp -p "$manifest" "$tmp/manifest"; fi
 cleanup() {
     local pid
-    for pid in $program $xvfb; do
+    for pid in $program $weston $xvfb; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
@@ -50,7 +50,7 @@ wait_for() {
     done
 }
 
-for tool in desktop-file-validate appstreamcli Xvfb xdotool xprop import convert file cpack dpkg-deb dpkg-shlibdeps; do
+for tool in desktop-file-validate appstreamcli Xvfb xdotool xprop import convert file weston cpack dpkg-deb dpkg-shlibdeps; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (tools/setup.sh installs it)"
 done
 
@@ -90,17 +90,23 @@ read -r -t "$timeout_s" display <"$tmp/display" || true
 export DISPLAY=:$display
 mkdir -m 700 "$tmp/runtime" "$tmp/home"
 
-# Starts the installed program with the arguments given; its log goes to velmora.log.
-# Nothing sends it elsewhere than the test's display, and all it writes stays in the temporary folder.
-# It is killed, not closed, so LeakSanitizer has nothing to say; detect_leaks=0 makes sure.
-start_program() {
+# Launches the installed program in the background, with the environment given (NAME=value …)
+# before its arguments; its log goes to velmora.log. Nothing sends it elsewhere than the test's
+# display, and all it writes stays in the temporary folder. It is killed, not closed, so
+# LeakSanitizer has nothing to say; detect_leaks=0 makes sure.
+launch_program() {
     env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \
         -u QT_ENABLE_HIGHDPI_SCALING -u QT_AUTO_SCREEN_SCALE_FACTOR \
         HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime" XDG_CONFIG_HOME="$tmp/home/config" \
         XDG_CACHE_HOME="$tmp/home/cache" XDG_DATA_HOME="$tmp/home/data" XDG_STATE_HOME="$tmp/home/state" \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-        "$prefix/bin/velmora" "$@" >"$tmp/velmora.log" 2>&1 &
+        "$@" >"$tmp/velmora.log" 2>&1 &
     program=$!
+}
+
+# Starts the installed program on the test's X display with the arguments given.
+start_program() {
+    launch_program "$prefix/bin/velmora" "$@"
     wait_for "no start window" xdotool search --onlyvisible --name '^start for VELMORA$'
 }
 
@@ -181,6 +187,21 @@ convert -size 16x16 xc:'#ff0000' "$tmp/home/data/icons/hicolor/16x16/apps/$id.pn
 start_program
 sizes=$(window_icon_sizes)
 [ "$sizes" = 16 ] || fail "the start window's icon has the sizes '$sizes', not the icon theme's one of 16 px"
+stop_program
+
+echo "== the installed program on Weston"
+# A Wayland desktop matches a window to its desktop entry by the window's app id, which is to be
+# the entry's name. Weston's headless backend needs no screen; the program's Wayland log
+# (WAYLAND_DEBUG) names the app id it sets.
+XDG_RUNTIME_DIR="$tmp/runtime" weston --backend=headless-backend.so --socket=wayland-velmora --idle-time=0 \
+    >"$tmp/weston.log" 2>&1 &
+weston=$!
+wait_for "Weston made no socket" test -S "$tmp/runtime/wayland-velmora"
+launch_program QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-velmora WAYLAND_DEBUG=1 "$prefix/bin/velmora"
+set_app_id='xdg_toplevel@[0-9]*\.set_app_id("\(.*\)")$'
+wait_for "the program set no app id on Weston" grep -q "$set_app_id" "$tmp/velmora.log"
+app_ids=$(sed -n "s/.*$set_app_id/\1/p" "$tmp/velmora.log" | sort -u | tr '\n' ' ')
+[ "$app_ids" = "$id " ] || fail "the program's app id is '$app_ids', not the desktop entry's '$id'"
 stop_program
 
 echo "== cpack -G DEB"

@@ -57,7 +57,7 @@ grep -q GNU_RELRO "$tmp/segments" || fail "the program has no read-only relocati
 grep -q ' __stack_chk_fail' "$tmp/symbols" || fail "the program is built without the stack protector"
 grep -E ' __[a-z0-9_]+_chk(@| |$)' "$tmp/symbols" | grep -v __stack_chk_fail >/dev/null ||
     fail "the program calls no fortified libc function"
-! readelf --section-headers --wide "$program" | grep -E ' \.(symtab|debug_[a-z]+|comment) ' || fail "the program is not stripped"
+! readelf --section-headers --wide "$program" | grep -E ' \.(symtab|debug_[a-z]+|comment) ' || fail "the program is not stripped of its symbols, debug information and compiler notes"
 
 echo "== copyright, changelog"
 doc=$tmp/root/usr/share/doc/velmora
