@@ -2,8 +2,9 @@
 # Installs the built program into a temporary prefix and checks what a desktop gets from it: the
 # desktop entry, metainfo and icons, valid and in place; the installed program, started on an Xvfb
 # of its own, shows its start window with its icon, the icon theme's where the theme has one, on
-# OK opens the picture named on its command line, and gives its windows the class the desktop entry
-# names; and cpack makes a Debian package that depends on Qt and on the font of the Japanese
+# OK opens the picture named on its command line, gives its windows the class the desktop entry
+# names, ends a desktop's launch feedback, and on Wayland gives its windows the desktop entry's
+# name as their app id; and cpack makes a Debian package that depends on Qt and on the font of the Japanese
 # captions. What lintian says of the package, package_test.sh checks.
 # Usage: install_test.sh <build folder>
 set -euo pipefail
@@ -12,13 +13,13 @@ timeout_s=60 # a deadline only: every wait ends as soon as what it waits for is 
 
 tmp=$(mktemp -d)
 prefix=$tmp/root/usr
-xvfb='' weston='' program='' # what the test started, and has to end
+xvfb='' weston='' xev='' program='' # what the test started, and has to end
 # cmake --install writes its manifest into the build folder: the test leaves it as it found it.
 manifest=$build/install_manifest.txt
 if [ -e "$manifest" ]; then cp -p "$manifest" "$tmp/manifest"; fi
 cleanup() {
     local pid
-    for pid in $program $weston $xvfb; do
+    for pid in $program $xev $weston $xvfb; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
@@ -188,6 +189,24 @@ start_program
 sizes=$(window_icon_sizes)
 [ "$sizes" = 16 ] || fail "the start window's icon has the sizes '$sizes', not the icon theme's one of 16 px"
 stop_program
+
+# Launched with a startup id, as a desktop launches an entry that says StartupNotify=true, the
+# program ends the launch feedback once its window shows: a startup message to the root window
+# (_NET_STARTUP_INFO_BEGIN), which xev logs, a line at a time.
+grep -qx 'StartupNotify=true' "$prefix/share/applications/$id.desktop" || fail "the desktop entry has no StartupNotify=true"
+stdbuf -oL xev -root -event property >"$tmp/xev.log" 2>&1 &
+xev=$!
+# xev listens once it logs a change of the root window made after it started.
+xev_listens() {
+    xprop -root -f _VELMORA_TEST 8s -set _VELMORA_TEST listening
+    grep -q '(_VELMORA_TEST)' "$tmp/xev.log"
+}
+wait_for "xev does not log the root window's changes" xev_listens
+launch_program DESKTOP_STARTUP_ID=velmora-test_TIME0 "$prefix/bin/velmora"
+wait_for "the program did not end the launch feedback" grep -q '(_NET_STARTUP_INFO_BEGIN)' "$tmp/xev.log"
+stop_program
+kill "$xev" && wait "$xev" 2>/dev/null || true
+xev=''
 
 echo "== the installed program on Weston"
 # A Wayland desktop matches a window to its desktop entry by the window's app id, which is to be
