@@ -4,8 +4,8 @@
 # of its own, shows its start window with its icon, the icon theme's where the theme has one, on
 # OK opens the picture named on its command line, gives its windows the class the desktop entry
 # names, ends a desktop's launch feedback, and on Wayland gives its windows the desktop entry's
-# name as their app id; and cpack makes a Debian package that depends on Qt and on the font of the Japanese
-# captions. What lintian says of the package, package_test.sh checks.
+# name as their app id; and cpack makes a Debian package that depends on Qt and on the font of the
+# Japanese captions. What lintian says of the package, package_test.sh checks.
 # Usage: install_test.sh <build folder>
 set -euo pipefail
 build=$1
