@@ -11,27 +11,18 @@ set -euo pipefail
 build=$1
 timeout_s=60 # a deadline only: every wait ends as soon as what it waits for is there
 
-tmp=$(mktemp -d)
+source "$(dirname "$0")/scratch.sh"
 prefix=$tmp/root/usr
 xvfb='' weston='' xev='' program='' # what the test started, and has to end
-# cmake --install writes its manifest into the build folder: the test leaves it as it found it.
-manifest=$build/install_manifest.txt
-if [ -e "$manifest" ]; then cp -p "$manifest" "$tmp/manifest"; fi
 cleanup() {
     local pid
     for pid in $program $xev $weston $xvfb; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
-    if [ -e "$tmp/manifest" ]; then cp -p "$tmp/manifest" "$manifest"; else rm -f "$manifest"; fi
-    rm -rf "$tmp"
+    put_back_manifest
 }
 trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 # Runs a command, showing its output only when it fails.
 quietly() {

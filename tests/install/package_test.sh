@@ -8,20 +8,8 @@
 set -euo pipefail
 build=$1
 
-tmp=$(mktemp -d)
-# cpack writes the install's manifest into the build folder: the test leaves it as it found it.
-manifest=$build/install_manifest.txt
-if [ -e "$manifest" ]; then cp -p "$manifest" "$tmp/manifest"; fi
-cleanup() {
-    if [ -e "$tmp/manifest" ]; then cp -p "$tmp/manifest" "$manifest"; else rm -f "$manifest"; fi
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/scratch.sh"
+trap put_back_manifest EXIT
 
 for tool in cpack dpkg-deb dpkg-shlibdeps dpkg-parsechangelog lintian readelf; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (tools/setup.sh installs it)"
