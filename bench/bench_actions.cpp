@@ -336,9 +336,10 @@ QByteArray thousandStepsJournal()
     return journalOfHistory(w.window->surface(), w.window->history(), {});
 }
 
-// What the journal costs: a LINE step journaled beside the same step without a journal (the GUI
-// thread's share only: the writing and syncing are on the journal's own thread); reading back a
-// journal of 1,000 steps beside applying the same steps' differences to a drawing in memory.
+// What the journal costs: a LINE step journaled beside the same step without a journal, by wall
+// time and by the GUI thread's own CPU time (the writing and syncing are on the journal's own
+// thread); reading back a journal of 1,000 steps beside applying the same steps' differences to a
+// drawing in memory, which leaves out reading, checking and decoding the records.
 void journalCases(const QString &folder)
 {
     const auto alternating = [](Window &w, int i) {
