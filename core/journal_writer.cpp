@@ -81,7 +81,13 @@ JournalWriter::JournalWriter(QObject *parent) : QObject(parent) {}
 
 JournalWriter::~JournalWriter()
 {
-    // What was appended is written before the program goes; the journal stays for the next start.
+    // What was appended is written before the program goes, at once, not after the records that
+    // would have followed; the journal stays for the next start.
+    {
+        const std::lock_guard guard(m_mutex);
+        m_hurry = true;
+    }
+    m_wake.notify_one();
     waitDurable(1000);
     stop();
 }
@@ -267,7 +273,8 @@ void JournalWriter::run()
         // A record waits a little for those that follow it, so that a burst of changes costs one
         // write and one sync, and the interrupts of one disk write, not one each. A whole journal,
         // or the end, cuts it short.
-        m_wake.wait_for(guard, kGatherTime, [this] { return m_quit || m_jobs.empty() || m_jobs.back().whole; });
+        m_wake.wait_for(guard, kGatherTime,
+                        [this] { return m_quit || m_hurry || m_jobs.empty() || m_jobs.back().whole; });
         if (m_jobs.empty())
             continue;
         // Every record queued goes in one write and one sync; a whole journal goes on its own. The

@@ -97,6 +97,7 @@ private:
     bool m_idle = false;   // the thread waits to be woken for the next job
     bool m_broken = false; // a write failed: nothing is written until restart()
     bool m_quit = false;
+    bool m_hurry = false; // the program goes: what is queued is written without waiting for more
     qint64 m_size = 0;
     std::thread m_thread;
 };
