@@ -145,6 +145,7 @@ struct Row {
     std::string floor; // unique: the case's name with the floor's description
     std::string floorLabel;
     std::vector<std::string> moreFloors; // further floors, each named like floor
+    bool cpuToo = false;                 // the benchmark thread's CPU time shown too, beside the floor's
 };
 
 std::vector<Row> &rows()
@@ -335,9 +336,10 @@ QByteArray thousandStepsJournal()
     return journalOfHistory(w.window->surface(), w.window->history(), {});
 }
 
-// What the journal costs: a LINE step journaled beside the same step without a journal (the GUI
-// thread's share only: the writing and syncing are on the journal's own thread); reading back a
-// journal of 1,000 steps beside applying the same steps' differences to a drawing in memory.
+// What the journal costs: a LINE step journaled beside the same step without a journal, by wall
+// time and by the GUI thread's own CPU time (the writing and syncing are on the journal's own
+// thread); reading back a journal of 1,000 steps beside applying the same steps' differences to a
+// drawing in memory, which leaves out reading, checking and decoding the records.
 void journalCases(const QString &folder)
 {
     const auto alternating = [](Window &w, int i) {
@@ -364,6 +366,8 @@ void journalCases(const QString &folder)
             for (auto _ : s)
                 alternating(w, i++);
         });
+    // The GUI thread's share: its own CPU time, which leaves out the journal's thread.
+    rows().back().cpuToo = true;
     const QByteArray journal = thousandStepsJournal();
     pair(
         "restore a journal of 1,000 such steps",
@@ -568,11 +572,14 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs)
-            if (run.aggregate_name == "median")
+            if (run.aggregate_name == "median") {
                 medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+                cpuMedians[run.run_name.function_name] = run.GetAdjustedCPUTime();
+            }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> medians; // microseconds
+    std::map<std::string, double> medians;    // wall time, microseconds
+    std::map<std::string, double> cpuMedians; // the benchmark thread's own CPU time, microseconds
 };
 
 void registerCases(const QString &folder)
@@ -756,6 +763,10 @@ int main(int argc, char *argv[])
         std::printf("%-62s %9.1f µs %9.2f %10.2f%%\n", row.name.c_str(), found->second, found->second / floor->second,
                     100.0 * found->second / kFrameMicroseconds);
         std::printf("%-62s %9.1f µs\n", row.floorLabel.c_str(), floor->second);
+        if (row.cpuToo)
+            std::printf("%-62s %9.1f µs %9.2f   (floor %.1f µs)\n", "  the GUI thread's CPU time",
+                        reporter.cpuMedians[row.name], reporter.cpuMedians[row.name] / reporter.cpuMedians[row.floor],
+                        reporter.cpuMedians[row.floor]);
         for (const std::string &more : row.moreFloors)
             if (const auto other = reporter.medians.find(more); other != reporter.medians.end())
                 std::printf("%-62s %9.1f µs %9.2f\n", more.substr(row.name.size() + 2).c_str(), other->second,

@@ -27,7 +27,7 @@ std::size_t DrawingHistory::cost(const Step &step)
 
 bool DrawingHistory::recordStep(const QString &name)
 {
-    Q_ASSERT(!m_turning);
+    Q_ASSERT(!m_turning && !m_surface.isBehind());
     DrawingDiff diff = m_surface.takeDifference();
     if (diff.isEmpty())
         return false;
@@ -38,11 +38,16 @@ bool DrawingHistory::recordStep(const QString &name)
 void DrawingHistory::replayStep(const QString &name, DrawingDiff diff)
 {
     Q_ASSERT(!m_turning && !diff.isEmpty());
-    // The drawing and the state its next difference is taken against turn together: nothing is
-    // left to take.
-    m_surface.applyDifference(diff);
-    m_surface.endTurn();
+    // The drawing alone, touching no rows: a journal makes a thousand steps again, and turning the
+    // state the next difference is taken against too would turn every pixel twice.
+    m_surface.replayDifference(diff);
     appendStep(name, std::move(diff));
+}
+
+void DrawingHistory::endReplay()
+{
+    endTurn();
+    m_surface.catchUp();
 }
 
 void DrawingHistory::appendStep(const QString &name, DrawingDiff diff)

@@ -46,8 +46,12 @@ public:
     bool recordStep(const QString &name);
     // A step made again from its difference alone (a journal read back): turns the drawing by
     // diff, from the point the steps are at to the next, and records diff as the step named name,
-    // as recordStep would have. diff is not empty.
+    // as recordStep would have. diff is not empty. Only the drawing turns: the state the surface
+    // takes its next difference against is brought up once, by endReplay() after the last step
+    // made again, and no step may be recorded before it. Undos, redos and changes that are no
+    // step may come between.
     void replayStep(const QString &name, DrawingDiff diff);
+    void endReplay();
     // After a change that is no step: takes the drawing as it now is as the baseline the steps
     // start from, and takes every pixel the change touched out of every step.
     void takeChangeAsNoStep();

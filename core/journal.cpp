@@ -1,12 +1,15 @@
 #include "core/journal.h"
 
+#include <QByteArrayView>
 #include <QCoreApplication>
 #include <QtEndian>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -52,9 +55,10 @@ std::optional<uint32_t> payloadLimit(uint8_t kind)
 // The largest payload of any kind, to walk past records that are no longer read.
 constexpr uint32_t kLargestPayload = uint32_t(2 + kLargestName + kDrawingPixels * kRunBytes);
 
+// zlib's CRC-32, by libdeflate: several times faster, and a journal of 1,000 steps is 3.5 MiB.
 uint32_t checksum(const char *bytes, qsizetype size)
 {
-    return uint32_t(crc32(0, reinterpret_cast<const Bytef *>(bytes), uInt(size)));
+    return libdeflate_crc32(0, bytes, std::size_t(size));
 }
 
 class Writer
@@ -90,7 +94,7 @@ QByteArray record(JournalRecord kind, const QByteArray &payload)
 class Cursor
 {
 public:
-    explicit Cursor(const QByteArray &bytes) : m_at(bytes.constData()), m_end(bytes.constData() + bytes.size()) {}
+    explicit Cursor(QByteArrayView bytes) : m_at(bytes.data()), m_end(bytes.data() + bytes.size()) {}
     qsizetype left() const { return m_end - m_at; }
     uint16_t u16() { return qFromLittleEndian<uint16_t>(take(2)); }
     uint32_t u32() { return qFromLittleEndian<uint32_t>(take(4)); }
@@ -145,10 +149,10 @@ private:
     QString headerProblem();
     // Each makes the change of a record whose frame and checksum were right; returns why it
     // could not, or nothing when it did.
-    QString replay(JournalRecord kind, const QByteArray &payload);
-    QString replayBase(const QByteArray &payload);
-    QString replayStep(const QByteArray &payload);
-    QString replayNoStep(const QByteArray &payload);
+    QString replay(JournalRecord kind, QByteArrayView payload);
+    QString replayBase(QByteArrayView payload);
+    QString replayStep(QByteArrayView payload);
+    QString replayNoStep(QByteArrayView payload);
     bool skipped(uint32_t length);
     int recordsAfter();
     void stop(const QString &reason, int lost);
@@ -157,6 +161,7 @@ private:
     Surface &m_surface;
     DrawingHistory &m_history;
     JournalRead m_read;
+    QByteArray m_record; // the record being read, its room kept for the next
 };
 
 QString JournalReader::headerProblem()
@@ -189,15 +194,17 @@ JournalRead JournalReader::read()
     if (!m_read.problem.isEmpty())
         return m_read;
     for (;;) {
-        const QByteArray start = m_device.read(kFrameStartBytes);
-        if (start.isEmpty())
+        // Each record into the same bytes: a journal is thousands of them.
+        m_record.resize(kFrameStartBytes);
+        const qint64 started = m_device.read(m_record.data(), kFrameStartBytes);
+        if (started <= 0)
             return m_read;
-        if (start.size() < kFrameStartBytes) {
+        if (started < kFrameStartBytes) {
             stop(QCoreApplication::translate("velmora::Journal", "the journal is cut short"), 1);
             return m_read;
         }
-        const uint8_t kind = uint8_t(start[0]);
-        const uint32_t length = qFromLittleEndian<uint32_t>(start.constData() + 1);
+        const uint8_t kind = uint8_t(m_record[0]);
+        const uint32_t length = qFromLittleEndian<uint32_t>(m_record.constData() + 1);
         const std::optional<uint32_t> limit = payloadLimit(kind);
         if (!limit || length > *limit) {
             stop(limit ? QCoreApplication::translate("velmora::Journal",
@@ -209,20 +216,21 @@ JournalRead JournalReader::read()
                  skipped(length) ? 1 + recordsAfter() : 1);
             return m_read;
         }
-        QByteArray bytes = start + m_device.read(length + kChecksumBytes);
-        if (bytes.size() < kFrameStartBytes + length + kChecksumBytes) {
+        const qsizetype rest = qsizetype(length) + kChecksumBytes;
+        m_record.resize(kFrameStartBytes + rest);
+        if (m_device.read(m_record.data() + kFrameStartBytes, rest) < rest) {
             stop(QCoreApplication::translate("velmora::Journal", "the journal is cut short"), 1);
             return m_read;
         }
         const qsizetype checked = kFrameStartBytes + length;
-        if (checksum(bytes.constData(), checked) != qFromLittleEndian<uint32_t>(bytes.constData() + checked)) {
+        const char *bytes = m_record.constData();
+        if (checksum(bytes, checked) != qFromLittleEndian<uint32_t>(bytes + checked)) {
             stop(QCoreApplication::translate("velmora::Journal", "a record's checksum does not match"),
                  1 + recordsAfter());
             return m_read;
         }
-        bytes.truncate(checked);
-        bytes.remove(0, kFrameStartBytes);
-        if (const QString reason = replay(JournalRecord(kind), bytes); !reason.isEmpty()) {
+        const QByteArrayView payload(bytes + kFrameStartBytes, qsizetype(length));
+        if (const QString reason = replay(JournalRecord(kind), payload); !reason.isEmpty()) {
             stop(reason, 1 + recordsAfter());
             return m_read;
         }
@@ -257,7 +265,7 @@ int JournalReader::recordsAfter()
     }
 }
 
-QString JournalReader::replay(JournalRecord kind, const QByteArray &payload)
+QString JournalReader::replay(JournalRecord kind, QByteArrayView payload)
 {
     switch (kind) {
     case JournalRecord::Base:
@@ -287,21 +295,28 @@ QString JournalReader::replay(JournalRecord kind, const QByteArray &payload)
         return {};
     }
     case JournalRecord::Saved:
-        m_read.savePath = QString::fromUtf8(payload);
+        m_read.savePath = QString::fromUtf8(payload.data(), payload.size());
         m_history.setSaved();
         return {};
     }
     Q_UNREACHABLE();
 }
 
-QString JournalReader::replayBase(const QByteArray &payload)
+QString JournalReader::replayBase(QByteArrayView payload)
 {
     QImage drawing(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
     Q_ASSERT(drawing.sizeInBytes() == kDrawingBytes);
-    uLongf size = uLongf(kDrawingBytes);
-    uLong used = uLong(payload.size());
-    const int result = uncompress2(drawing.bits(), &size, reinterpret_cast<const Bytef *>(payload.constData()), &used);
-    if (result != Z_OK || size != uLongf(kDrawingBytes) || used != uLong(payload.size()))
+    // zlib's stream, by libdeflate: a white drawing is long repeats, which zlib copies byte by byte.
+    const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor *)> inflater(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    if (!inflater)
+        return QCoreApplication::translate("velmora::Journal",
+                                           "there is no memory to read the drawing a record starts from");
+    std::size_t used = 0, size = 0;
+    const libdeflate_result result =
+        libdeflate_zlib_decompress_ex(inflater.get(), payload.data(), std::size_t(payload.size()), drawing.bits(),
+                                      std::size_t(kDrawingBytes), &used, &size);
+    if (result != LIBDEFLATE_SUCCESS || size != std::size_t(kDrawingBytes) || used != std::size_t(payload.size()))
         return QCoreApplication::translate("velmora::Journal",
                                            "the drawing a record starts from is damaged or not of the drawing's size");
     for (int y = 0; y < kSurfaceHeight; ++y) {
@@ -316,7 +331,7 @@ QString JournalReader::replayBase(const QByteArray &payload)
     return {};
 }
 
-QString JournalReader::replayStep(const QByteArray &payload)
+QString JournalReader::replayStep(QByteArrayView payload)
 {
     Cursor in(payload);
     const uint16_t nameBytes = in.left() < 2 ? 0 : in.u16();
@@ -325,15 +340,15 @@ QString JournalReader::replayStep(const QByteArray &payload)
     const char *name = in.take(nameBytes);
     if (in.left() == 0 || in.left() % kRunBytes != 0)
         return QCoreApplication::translate("velmora::Journal", "a step's difference is no whole number of runs");
-    std::vector<DrawingDiff::Run> runs;
-    runs.reserve(std::size_t(in.left() / kRunBytes));
-    while (in.left() > 0) {
-        DrawingDiff::Run run;
-        run.x = in.u16();
-        run.y = in.u16();
-        run.count = in.u16();
-        run.bits = in.u32();
-        runs.push_back(run);
+    // Straight into the runs the history keeps, sized once.
+    std::vector<DrawingDiff::Run> runs(std::size_t(in.left() / kRunBytes));
+    const char *from = in.take(in.left());
+    for (DrawingDiff::Run &run : runs) {
+        run.x = qFromLittleEndian<uint16_t>(from);
+        run.y = qFromLittleEndian<uint16_t>(from + 2);
+        run.count = qFromLittleEndian<uint16_t>(from + 4);
+        run.bits = qFromLittleEndian<uint32_t>(from + 6);
+        from += kRunBytes;
     }
     std::optional<DrawingDiff> diff = DrawingDiff::fromRuns(std::move(runs), m_surface.rect().size());
     if (!diff)
@@ -342,7 +357,7 @@ QString JournalReader::replayStep(const QByteArray &payload)
     return {};
 }
 
-QString JournalReader::replayNoStep(const QByteArray &payload)
+QString JournalReader::replayNoStep(QByteArrayView payload)
 {
     Cursor in(payload);
     TouchedRows rows(kSurfaceHeight);
@@ -452,7 +467,10 @@ QByteArray savedRecord(const QString &path)
 
 JournalRead readJournal(QIODevice &device, Surface &surface, DrawingHistory &history)
 {
-    return JournalReader(device, surface, history).read();
+    const JournalRead read = JournalReader(device, surface, history).read();
+    // However far it got: the steps were made again onto the drawing alone.
+    history.endReplay();
+    return read;
 }
 
 QByteArray journalOfHistory(const Surface &surface, const DrawingHistory &history, const QString &savePath)

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +15,10 @@
 namespace velmora {
 
 namespace {
+
+// How long the first record of a burst waits for the rest: well within the second in which a change
+// is to be durable.
+constexpr std::chrono::milliseconds kGatherTime(50);
 
 QString systemError(int error)
 {
@@ -77,7 +82,13 @@ JournalWriter::JournalWriter(QObject *parent) : QObject(parent) {}
 
 JournalWriter::~JournalWriter()
 {
-    // What was appended is written before the program goes; the journal stays for the next start.
+    // What was appended is written before the program goes, at once, not after the records that
+    // would have followed; the journal stays for the next start.
+    {
+        const std::lock_guard guard(m_mutex);
+        m_hurry = true;
+    }
+    m_wake.notify_one();
     waitDurable(1000);
     stop();
 }
@@ -140,6 +151,10 @@ void JournalWriter::append(const QByteArray &record)
             return;
         m_jobs.push_back({record, false});
         m_size += record.size();
+        // A thread at work takes what was queued meanwhile when it is done, unwoken: a stroke
+        // then costs no wake-up while the last one is being synced.
+        if (!m_idle)
+            return;
     }
     m_wake.notify_one();
 }
@@ -250,21 +265,35 @@ bool JournalWriter::replaceWhole(const QByteArray &bytes, QString *error)
 void JournalWriter::run()
 {
     std::unique_lock guard(m_mutex);
+    std::vector<QByteArray> records;
     for (;;) {
+        m_idle = true;
         m_wake.wait(guard, [this] { return m_quit || !m_jobs.empty(); });
+        m_idle = false;
         if (m_jobs.empty())
             return; // quit, with everything written
-        // Every record queued goes in one write and one sync; a whole journal goes on its own.
+        // A record waits a little for those that follow it, so that a burst of changes costs one
+        // write and one sync, and the interrupts of one disk write, not one each. A whole journal,
+        // or the end, cuts it short.
+        m_wake.wait_for(guard, kGatherTime,
+                        [this] { return m_quit || m_hurry || m_jobs.empty() || m_jobs.back().whole; });
+        if (m_jobs.empty())
+            continue;
+        // Every record queued goes in one write and one sync; a whole journal goes on its own. The
+        // records are joined once the lock is let go, so that an append never waits for it.
         Job job = std::move(m_jobs.front());
         m_jobs.pop_front();
+        records.clear();
         if (!job.whole)
             while (!m_jobs.empty() && !m_jobs.front().whole) {
-                job.bytes += m_jobs.front().bytes;
+                records.push_back(std::move(m_jobs.front().bytes));
                 m_jobs.pop_front();
             }
         const bool skip = m_broken && !job.whole;
         m_busy = true;
         guard.unlock();
+        for (const QByteArray &record : records)
+            job.bytes += record;
         QString error;
         bool ok = true;
         if (!skip) {

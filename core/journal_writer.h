@@ -31,8 +31,9 @@ struct LeftJournal {
 std::vector<LeftJournal> leftJournals(const QString &folder);
 
 // One journal file, written off the GUI thread: each record handed to append() is written and made
-// durable (fdatasync) by a thread of its own, at once, so that a change is on the disk well within a
-// second of being made and the GUI thread never waits for the disk. The file is the user's alone
+// durable (fdatasync) by a thread of its own, together with those appended in the 50 ms after it, so
+// that a change is on the disk well within a second of being made, a burst of changes costs one
+// sync, and the GUI thread never waits for the disk. The file is the user's alone
 // (mode 0600, in a folder of mode 0700) and is held with a lock file for as long as the program
 // runs, so that no other running program offers it back or writes to it.
 //
@@ -93,8 +94,10 @@ private:
     mutable std::condition_variable m_done;
     std::deque<Job> m_jobs;
     bool m_busy = false;   // the thread is writing a job it took
+    bool m_idle = false;   // the thread waits to be woken for the next job
     bool m_broken = false; // a write failed: nothing is written until restart()
     bool m_quit = false;
+    bool m_hurry = false; // the program goes: what is queued is written without waiting for more
     qint64 m_size = 0;
     std::thread m_thread;
 };

@@ -35,9 +35,13 @@ DrawingDiff DrawingDiff::take(QImage &earlier, const QImage &image, const Touche
 
 std::optional<DrawingDiff> DrawingDiff::fromRuns(std::vector<Run> runs, QSize size)
 {
+    // Checked and bounded in one pass: a journal read back brings a thousand steps of runs.
+    const int width = size.width(), height = size.height();
     int y = -1, nextX = 0; // where the next run may start at the earliest
+    int left = INT_MAX, right = INT_MIN;
     for (const Run &run : runs) {
-        if (run.count == 0 || run.bits == 0 || run.y >= size.height() || run.x + run.count > size.width())
+        const int end = run.x + run.count;
+        if (run.count == 0 || run.bits == 0 || run.y >= height || end > width)
             return std::nullopt;
         if (run.y != y) {
             if (run.y < y)
@@ -47,12 +51,15 @@ std::optional<DrawingDiff> DrawingDiff::fromRuns(std::vector<Run> runs, QSize si
         }
         if (run.x < nextX)
             return std::nullopt;
-        nextX = run.x + run.count;
+        nextX = end;
+        left = std::min<int>(left, run.x);
+        right = std::max(right, end - 1);
     }
     DrawingDiff diff;
     diff.m_runs = std::move(runs);
     diff.m_runs.shrink_to_fit();
-    diff.boundRuns();
+    if (!diff.m_runs.empty())
+        diff.m_rect = QRect(QPoint(left, diff.m_runs.front().y), QPoint(right, diff.m_runs.back().y));
     return diff;
 }
 
@@ -106,8 +113,11 @@ bool DrawingDiff::strip(const TouchedRows &rows)
 
 void DrawingDiff::applyTo(QImage &image) const
 {
+    // The image's bits once, not a row at a time: each scanLine() checks whether the image is shared.
+    uchar *const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     for (const Run &run : m_runs) {
-        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(run.y)) + run.x;
+        QRgb *row = reinterpret_cast<QRgb *>(bits + run.y * stride) + run.x;
         for (int i = 0; i < run.count; ++i)
             row[i] ^= run.bits;
     }

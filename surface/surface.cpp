@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace velmora {
 
@@ -48,6 +49,19 @@ void Surface::applyDifference(const DrawingDiff &diff)
     diff.addTo(m_touched);
 }
 
+void Surface::replayDifference(const DrawingDiff &diff)
+{
+    diff.applyTo(m_image);
+    m_behind = true;
+}
+
+void Surface::catchUp()
+{
+    if (!std::exchange(m_behind, false))
+        return;
+    std::memcpy(m_taken.bits(), m_image.constBits(), std::size_t(m_image.sizeInBytes()));
+}
+
 void Surface::writePixels(const TouchedRows &rows, const QImage &picture)
 {
     Q_ASSERT(picture.size() == m_image.size() && picture.depth() == 32);
@@ -65,8 +79,9 @@ void Surface::writePixels(const TouchedRows &rows, const QImage &picture)
 void Surface::endTurn()
 {
 #ifndef QT_NO_DEBUG
+    // Where differences were replayed, the drawing and that state differ by them until catchUp().
     QImage taken = m_taken.copy();
-    Q_ASSERT(DrawingDiff::take(taken, m_image, m_touched).isEmpty());
+    Q_ASSERT(m_behind || DrawingDiff::take(taken, m_image, m_touched).isEmpty());
 #endif
     m_touched.clear();
 }

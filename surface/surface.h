@@ -55,6 +55,15 @@ public:
     // touched rows. The state the next difference is taken against turns with it, so applying a
     // difference leaves none behind.
     void applyDifference(const DrawingDiff &diff);
+    // Turns the drawing alone by diff, touching no rows, as a journal read back does step after
+    // step: the state the next difference is taken against falls behind the drawing, until
+    // catchUp(). Differences applied meanwhile turn both, and a change that is no step brings it up
+    // where it touched; no difference may be taken for a step until then.
+    void replayDifference(const DrawingDiff &diff);
+    // Brings the state the next difference is taken against up to the drawing, in one copy, when
+    // differences were replayed since it was last up to date.
+    void catchUp();
+    bool isBehind() const { return m_behind; }
     // Writes onto the drawing as an operation does, adding what it writes to the touched rows and
     // leaving the state the next difference is taken against as it was: copies the pixels of rows
     // from picture, a 32-bit picture of the drawing's size. A journal played back makes the changes
@@ -76,6 +85,7 @@ private:
     QImage m_image;
     QImage m_taken;        // the drawing as it was at the last takeDifference()
     TouchedRows m_touched; // where it may have changed since
+    bool m_behind = false; // differences were replayed onto m_image alone since m_taken was up to date
 };
 
 } // namespace velmora

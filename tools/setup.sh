@@ -7,7 +7,7 @@
 # fuzz: the fuzz targets.
 declare -A velmora_groups=(
     [build]="cmake g++ ninja-build pkg-config qt6-base-dev
-             zlib1g-dev
+             zlib1g-dev libdeflate-dev
              librsvg2-bin
              libxcb1-dev
              libpng-dev
@@ -25,6 +25,7 @@ declare -A velmora_groups=(
 )
 # Why each is there:
 #   zlib1g-dev: the journal's checksums and its compressed pictures.
+#   libdeflate-dev: the same read back fast, when a journal is restored.
 #   librsvg2-bin (rsvg-convert): renders the icon's pictures from its SVG.
 #   libxcb1-dev: the clipboard read on X11 with deadlines; the real-window test closes the program
 #     with it as a window manager would.

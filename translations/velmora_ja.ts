@@ -262,6 +262,10 @@ Type a whole number from %4 to %5.</source>
         <source>a change&apos;s pixels do not fit the drawing</source>
         <translation>変更の画素が図に収まりません</translation>
     </message>
+    <message>
+        <source>there is no memory to read the drawing a record starts from</source>
+        <translation>記録の元になる図を読むためのメモリーがありません</translation>
+    </message>
 </context>
 <context>
     <name>velmora::JournalWriter</name>

@@ -338,6 +338,14 @@ void TestJournal::replaysTheHistory()
     QCOMPARE(r.read.changes, s.changes);
     QCOMPARE(r.read.savePath, s.savePath);
     compareHistories(r.surface, r.history, s.surface, s.history);
+    // A change made on the restored drawing is the same step as on the first: what its difference
+    // is taken against was brought up with the drawing, which the steps turned alone.
+    s.line({0, 0}, {491, 370}, kGreen);
+    ThickStroke(r.surface, s.settings, 0, 0, 491, 370, kGreen);
+    QVERIFY(r.history.recordStep(toolWord(Tool::Line)));
+    QCOMPARE(stepRecord(r.history.undoText(), r.history.undoDifference()),
+             stepRecord(s.history.undoText(), s.history.undoDifference()));
+    compareHistories(r.surface, r.history, s.surface, s.history);
     // Undone all the way back and redone all the way on, the two go alike.
     while (s.history.canUndo()) {
         s.history.undo();

@@ -41,6 +41,7 @@ private slots:
     void folderFollowsTheStateHome_data();
     void folderFollowsTheStateHome();
     void recordsAreOnDiskAndPrivate();
+    void recordsAreWrittenWithinASecond();
     void restartReplacesTheJournalWhole();
     void removeLeavesNothing();
     void destroyedWriterLeavesTheJournal();
@@ -95,6 +96,28 @@ void TestJournalWriter::recordsAreOnDiskAndPrivate()
     QLockFile other(writer.path() + QStringLiteral(".lock"));
     QVERIFY(!other.tryLock(0));
     QCOMPARE(failures.count(), 0);
+}
+
+// A record is written (and synced with it) well within a second, however many follow it: a burst
+// of changes goes in one write, but none waits for the next to come, nor for someone to ask.
+void TestJournalWriter::recordsAreWrittenWithinASecond()
+{
+    QTemporaryDir dir;
+    JournalWriter writer;
+    QVERIFY(writer.begin(dir.path(), "start|"));
+    QTRY_COMPARE_WITH_TIMEOUT(contents(writer.path()), QByteArray("start|"), 1000);
+    QByteArray expected("start|");
+    for (int burst = 0; burst < 3; ++burst) {
+        for (int i = 0; i < 10; ++i) {
+            const QByteArray record = QByteArray::number(burst * 10 + i) + '|';
+            writer.append(record);
+            expected += record;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(contents(writer.path()), expected, 1000);
+    }
+    // One record alone, the writer idle since the last.
+    writer.append("last|");
+    QTRY_COMPARE_WITH_TIMEOUT(contents(writer.path()), expected + "last|", 1000);
 }
 
 void TestJournalWriter::restartReplacesTheJournalWhole()
