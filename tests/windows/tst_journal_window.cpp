@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 
 using namespace velmora;
 
@@ -96,6 +97,7 @@ private slots:
     void twoWindowsEachKeepTheirOwn();
     void closingWithNothingUnsavedRemovesIt_data();
     void closingWithNothingUnsavedRemovesIt();
+    void journalThatCannotBeWritten_data();
     void journalThatCannotBeWritten();
     void journalStaysNearTheHistorysSize();
 
@@ -340,17 +342,37 @@ void TestJournalWindow::closingWithNothingUnsavedRemovesIt()
 
 // When the journal cannot be written the program goes on, says so once, and keeps the journal again
 // after the next save.
+void TestJournalWindow::journalThatCannotBeWritten_data()
+{
+    QTest::addColumn<bool>("folderBlocked"); // a file where the state folder would be made, or a full file
+
+    QTest::newRow("the file-size limit reached") << false;
+    QTest::newRow("a folder that cannot be made") << true;
+}
+
 void TestJournalWindow::journalThatCannotBeWritten()
 {
-    std::unique_ptr<MainWindow> window = openWindow();
-    QVERIFY(window);
-    QVERIFY(window->journal()->waitDurable(5000));
+    QFETCH(bool, folderBlocked);
+
+    // Even root cannot make a folder where a file stands.
+    const QString blocker = m_dir->filePath(QStringLiteral("state"));
+    if (folderBlocked) {
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    std::unique_ptr<MainWindow> window;
     QStringList messages;
     {
         const ModalLog log;
-        FileSizeLimit limit(1024);
-        if (!limit.isSet())
-            QSKIP("the file size limit cannot be set here");
+        std::optional<FileSizeLimit> limit;
+        window = openWindow();
+        QVERIFY(window);
+        QVERIFY(window->journal()->waitDurable(5000));
+        if (!folderBlocked) {
+            limit.emplace(1024);
+            if (!limit->isSet())
+                QSKIP("the file size limit cannot be set here");
+        }
         // More than the limit lets the journal grow.
         for (int i = 0; i < 5; ++i)
             drag(*window, {20, 20 + 60 * i}, {470, 330 - 60 * i});
@@ -361,6 +383,8 @@ void TestJournalWindow::journalThatCannotBeWritten()
         QCoreApplication::processEvents(); // delivers a second failure, were there one
         messages = log.seen();
     }
+    if (folderBlocked)
+        QVERIFY(QFile::remove(blocker));
     QCOMPARE(messages.size(), 1); // once
     QVERIFY2(messages.value(0).startsWith(QStringLiteral("JournalMessage: Changes are not being kept for recovery")),
              qPrintable(messages.value(0)));
