@@ -267,8 +267,8 @@ PictureRead readBytes(QIODevice &device, const Source &source)
 }
 
 // The bytes of a 24-bit Windows bitmap of the pixels, 32-bit RGB, byte for byte what Qt's bitmap
-// writer makes of them: both headers, the pixels per metre the image holds (72 dots an inch when it
-// holds none), then the rows bottom-up, blue, green, red, each padded with zeros to a multiple of 4
+// writer makes of them: both headers, the pixels per metre the image holds (never none: QImage
+// ignores a zero), then the rows bottom-up, blue, green, red, each padded with zeros to a multiple of 4
 // bytes. Made directly: Qt's writer converts and writes row by row through the device, which cost
 // more than writing the file.
 QByteArray bitmapOf(const QImage &pixels)
@@ -281,7 +281,6 @@ QByteArray bitmapOf(const QImage &pixels)
     char *b = bytes.data();
     const auto u16 = [b](int at, quint16 value) { qToLittleEndian<quint16>(value, b + at); };
     const auto u32 = [b](int at, quint32 value) { qToLittleEndian<quint32>(value, b + at); };
-    constexpr quint32 k72Dpi = 2834;
     b[0] = 'B';
     b[1] = 'M';
     u32(2, quint32(size));
@@ -294,8 +293,8 @@ QByteArray bitmapOf(const QImage &pixels)
     u16(28, 24);
     u32(30, 0); // uncompressed
     u32(34, quint32(rowBytes * height));
-    u32(38, pixels.dotsPerMeterX() ? quint32(pixels.dotsPerMeterX()) : k72Dpi);
-    u32(42, pixels.dotsPerMeterY() ? quint32(pixels.dotsPerMeterY()) : k72Dpi);
+    u32(38, quint32(pixels.dotsPerMeterX()));
+    u32(42, quint32(pixels.dotsPerMeterY()));
     u32(46, 0);
     u32(50, 0);
     for (int y = 0; y < height; ++y) {
