@@ -268,9 +268,9 @@ PictureRead readBytes(QIODevice &device, const Source &source)
 
 // The bytes of a 24-bit Windows bitmap of the pixels, 32-bit RGB, byte for byte what Qt's bitmap
 // writer makes of them: both headers, the pixels per metre the image holds (never none: QImage
-// ignores a zero), then the rows bottom-up, blue, green, red, each padded with zeros to a multiple of 4
-// bytes. Made directly: Qt's writer converts and writes row by row through the device, which cost
-// more than writing the file.
+// ignores a zero), then the rows bottom-up, blue, green, red, each padded with zeros to a multiple
+// of 4 bytes. Made directly: Qt's writer converts and writes row by row through the device, which
+// cost more than writing the file.
 QByteArray bitmapOf(const QImage &pixels)
 {
     constexpr qsizetype kHeaders = 14 + 40;
@@ -300,17 +300,21 @@ QByteArray bitmapOf(const QImage &pixels)
     for (int y = 0; y < height; ++y) {
         char *row = b + kHeaders + rowBytes * (height - 1 - y);
         const QRgb *pixel = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
-        // Each pixel stored as a whole word, blue first, its fourth byte overwritten by the next
-        // pixel; the last one byte by byte, so as not to run past the row.
+        // Four pixels, blue, green, red each, packed into three little-endian words; the rest of the
+        // row byte by byte.
         char *out = row;
-        for (int x = 0; x + 1 < width; ++x, out += 3)
-            qToLittleEndian<quint32>(pixel[x], out);
-        if (width > 0) {
-            const QRgb last = pixel[width - 1];
-            out[0] = char(qBlue(last));
-            out[1] = char(qGreen(last));
-            out[2] = char(qRed(last));
-            out += 3;
+        int x = 0;
+        for (; x + 4 <= width; x += 4, out += 12) {
+            const quint32 p0 = pixel[x] & 0xffffff, p1 = pixel[x + 1] & 0xffffff, p2 = pixel[x + 2] & 0xffffff,
+                          p3 = pixel[x + 3] & 0xffffff;
+            qToLittleEndian<quint32>(p0 | p1 << 24, out);
+            qToLittleEndian<quint32>(p1 >> 8 | p2 << 16, out + 4);
+            qToLittleEndian<quint32>(p2 >> 16 | p3 << 8, out + 8);
+        }
+        for (; x < width; ++x, out += 3) {
+            out[0] = char(qBlue(pixel[x]));
+            out[1] = char(qGreen(pixel[x]));
+            out[2] = char(qRed(pixel[x]));
         }
         std::memset(out, 0, size_t(row + rowBytes - out));
     }
