@@ -1,7 +1,8 @@
 // Every drawing action timed from the event that starts it to the changed pixels in the image and
 // the repaint requested, each beside its floor: the same work done with nothing of ours in between
-// (QPainter straight on a bare QImage, one memcpy, a bare QImage::save or load). Prints a table of
-// medians, the ratio to the floor and the share of a 60 Hz frame.
+// (QPainter straight on a bare QImage, one memcpy, the saved bytes written through QSaveFile, a
+// bare QImage::save or load). Prints a table of medians, the ratio to the floor and the share of a
+// 60 Hz frame.
 #include "core/block_copy.h"
 #include "core/changes.h"
 #include "core/draw_settings.h"
@@ -85,6 +86,21 @@ QImage bareImage()
     QImage image(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     return image;
+}
+
+// The image as Qt's bitmap writer makes it.
+QByteArray bitmapBytes(const QImage &image)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return buffer.data();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A main window with the tool chosen and the pen at 21 strokes.
@@ -688,11 +704,22 @@ void registerCases(const QString &folder)
                 if (!writePicture(surface.image(), saved).ok)
                     s.SkipWithError("save failed");
         },
-        "  floor: QImage::save",
+        "  floor: the same bytes through QSaveFile: write, commit",
         [=](benchmark::State &s) {
-            const QImage image = bareImage();
-            for (auto _ : s)
-                image.save(bare, "BMP");
+            // The very file the save writes, made once by Qt's writer; the save must write the same.
+            const QByteArray bytes = bitmapBytes(bareImage());
+            Surface surface;
+            if (!writePicture(surface.image(), saved).ok || readAll(saved) != bytes)
+                s.SkipWithError("the save writes other bytes");
+            for (auto _ : s) {
+                // open() makes an unnamed file in the folder; commit() calls fdatasync on it, links it
+                // in under a temporary name and renames that over the old file.
+                QSaveFile file(bare);
+                file.open(QIODevice::WriteOnly);
+                file.write(bytes);
+                if (!file.commit())
+                    s.SkipWithError("commit failed");
+            }
         });
     pair(
         "  of which the safe replace: QSaveFile write and rename",

@@ -14,6 +14,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QtEndian>
 
 #include <sys/stat.h>
 
@@ -21,6 +22,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -264,6 +266,115 @@ PictureRead readBytes(QIODevice &device, const Source &source)
     return {std::move(image), {}, format};
 }
 
+// The bytes of a 24-bit Windows bitmap of the pixels, 32-bit RGB, byte for byte what Qt's bitmap
+// writer makes of them: both headers, the pixels per metre the image holds (never none: QImage
+// ignores a zero), then the rows bottom-up, blue, green, red, each padded with zeros to a multiple
+// of 4 bytes. Made directly: Qt's writer converts and writes row by row through the device, which
+// cost more than writing the file.
+QByteArray bitmapOf(const QImage &pixels)
+{
+    constexpr qsizetype kHeaders = 14 + 40;
+    const int width = pixels.width(), height = pixels.height();
+    const qsizetype rowBytes = (qsizetype(width) * 3 + 3) / 4 * 4;
+    const qsizetype size = kHeaders + rowBytes * height;
+    QByteArray bytes(size, Qt::Uninitialized);
+    char *b = bytes.data();
+    const auto u16 = [b](int at, quint16 value) { qToLittleEndian<quint16>(value, b + at); };
+    const auto u32 = [b](int at, quint32 value) { qToLittleEndian<quint32>(value, b + at); };
+    b[0] = 'B';
+    b[1] = 'M';
+    u32(2, quint32(size));
+    u32(6, 0);
+    u32(10, kHeaders);
+    u32(14, 40);
+    u32(18, quint32(width));
+    u32(22, quint32(height));
+    u16(26, 1);
+    u16(28, 24);
+    u32(30, 0); // uncompressed
+    u32(34, quint32(rowBytes * height));
+    u32(38, quint32(pixels.dotsPerMeterX()));
+    u32(42, quint32(pixels.dotsPerMeterY()));
+    u32(46, 0);
+    u32(50, 0);
+    for (int y = 0; y < height; ++y) {
+        char *row = b + kHeaders + rowBytes * (height - 1 - y);
+        const QRgb *pixel = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        // Four pixels, blue, green, red each, packed into three little-endian words; the rest of the
+        // row byte by byte.
+        char *out = row;
+        int x = 0;
+        for (; x + 4 <= width; x += 4, out += 12) {
+            const quint32 p0 = pixel[x] & 0xffffff, p1 = pixel[x + 1] & 0xffffff, p2 = pixel[x + 2] & 0xffffff,
+                          p3 = pixel[x + 3] & 0xffffff;
+            qToLittleEndian<quint32>(p0 | p1 << 24, out);
+            qToLittleEndian<quint32>(p1 >> 8 | p2 << 16, out + 4);
+            qToLittleEndian<quint32>(p2 >> 16 | p3 << 8, out + 8);
+        }
+        for (; x < width; ++x, out += 3) {
+            out[0] = char(qBlue(pixel[x]));
+            out[1] = char(qGreen(pixel[x]));
+            out[2] = char(qRed(pixel[x]));
+        }
+        std::memset(out, 0, size_t(row + rowBytes - out));
+    }
+    return bytes;
+}
+
+// The bytes of a file, or why the writer could not make them.
+struct Encoded {
+    QByteArray bytes;
+    QString error;
+};
+
+// The file of the pixels, 32-bit RGB, in format ("bmp" or "png").
+Encoded encoded(const QImage &pixels, const QByteArray &format)
+{
+    if (format == "bmp" && !pixels.isNull())
+        return {bitmapOf(pixels), {}};
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    // A PNG of at most 256 colours is written with a palette, in the fewest bits a pixel that index
+    // it: the same pixels in a fraction of the bytes. Qt's PNG writer writes a palette at 1 or 8
+    // bits a pixel only, so libpng writes it.
+    const std::optional<QList<QRgb>> palette = format == "png" && !pixels.isNull() ? fewColours(pixels) : std::nullopt;
+    if (palette) {
+        if (QString error = writePalettePng(pixels, *palette, buffer); !error.isEmpty())
+            return {{}, std::move(error)};
+    } else {
+        QImageWriter writer(&buffer, format);
+        // 24 bits a pixel: the PNG writer drops the unused alpha byte of the drawing's 32-bit pixels.
+        if (!writer.write(pixels))
+            return {{}, writer.errorString()};
+    }
+    return {buffer.data(), {}};
+}
+
+// Puts bytes at path through QSaveFile: a new file, written whole and synced to the disk (commit()
+// calls fdatasync), then renamed over the old one, which until then stays as it was. Why it failed
+// (a full disk, the file size limit, a folder one may not write in…), or an empty text.
+QString replaceDurably(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    // A write the system cuts short (at the file size limit) returns what it wrote without an error;
+    // the next one, which writes nothing, gets the system's reason. The reason is taken at once:
+    // commit() closes the file first, which forgets it.
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) {
+            const QString why = file.errorString();
+            file.cancelWriting(); // the temporary file is removed, the old one left as it was
+            return why;
+        }
+        done += written;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
 // A name as a message shows it, with a NUL character made visible.
 QString shownName(const QString &path)
 {
@@ -349,34 +460,13 @@ PictureWrite writePicture(const QImage &image, const QString &path)
                                QCoreApplication::translate("velmora::PictureFile", "the folder \"%1\" does not exist")
                                    .arg(info.path()))};
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {false, failure(what, path, file.errorString())};
-    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
-    const QByteArray format = savedFormat(path);
-    // A PNG of at most 256 colours is written with a palette, in the fewest bits a pixel that index
-    // it: the same pixels in a fraction of the bytes. Qt's PNG writer writes a palette at 1 or 8
-    // bits a pixel only, so libpng writes it.
-    const std::optional<QList<QRgb>> palette = format == "png" && !pixels.isNull() ? fewColours(pixels) : std::nullopt;
-    bool written = false;
-    QString writerError;
-    if (palette) {
-        writerError = writePalettePng(pixels, *palette, file);
-        written = writerError.isEmpty();
-    } else {
-        QImageWriter writer(&file, format);
-        // 24 bits a pixel: both writers drop the unused alpha byte of the drawing's 32-bit pixels.
-        written = writer.write(pixels);
-        writerError = writer.errorString();
-    }
-    if (!written && file.error() == QFileDevice::NoError) {
-        file.cancelWriting();
-        return {false, failure(what, path, writerError)};
-    }
-    // After a write to the file failed (a full disk), commit() throws the temporary file away and
-    // only then holds the operating system's reason.
-    if (!file.commit())
-        return {false, failure(what, path, file.errorString())};
+    // The whole file is made in memory first, so that the new file is written in one piece and lives
+    // no longer than the write and its sync take, and a picture the writer refuses leaves no file.
+    const Encoded file = encoded(image.convertToFormat(QImage::Format_RGB32), savedFormat(path));
+    if (!file.error.isEmpty())
+        return {false, failure(what, path, file.error)};
+    if (const QString why = replaceDurably(path, file.bytes); !why.isEmpty())
+        return {false, failure(what, path, why)};
     return {true, {}};
 }
 

@@ -200,6 +200,8 @@ class TestPictureFile : public QObject
 
 private slots:
     void savedBitmapReadsBackAs24Bit();
+    void savedBitmapIsWhatQtsWriterMakes_data();
+    void savedBitmapIsWhatQtsWriterMakes();
     void largerPictureIsCut();
     void bitmapsOfEveryLayoutRead_data();
     void bitmapsOfEveryLayoutRead();
@@ -254,6 +256,46 @@ void TestPictureFile::savedBitmapReadsBackAs24Bit()
     const PictureRead read = readPicture(path);
     QVERIFY2(read.ok(), qPrintable(read.error));
     QCOMPARE(read.image.convertToFormat(QImage::Format_RGB32), surface.image());
+}
+
+// The save makes its bitmaps itself: byte for byte what Qt's writer makes of the same 32-bit pixels,
+// at every row padding, whatever pixels per metre the image holds, and from pixels with alpha.
+void TestPictureFile::savedBitmapIsWhatQtsWriterMakes_data()
+{
+    QTest::addColumn<QImage>("image");
+
+    // Colours whose channels all differ, so that a swapped or shifted byte shows.
+    const auto coloured = [](int width, int height, QImage::Format format = QImage::Format_RGB32) {
+        QImage image(width, height, format);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, qRgba(x * 37 + 1, y * 59 + 2, (x + y) * 13 + 3, 255 - x - y));
+        return image;
+    };
+    for (int width : {1, 2, 3, 4, 5})
+        QTest::newRow(
+            qPrintable(QStringLiteral("width %1, padding of %2 bytes").arg(width).arg((4 - width * 3 % 4) % 4)))
+            << coloured(width, 3);
+    QImage dense = coloured(7, 2);
+    dense.setDotsPerMeterX(5000);
+    dense.setDotsPerMeterY(3780);
+    QTest::newRow("pixels per metre of its own") << dense;
+    QTest::newRow("pixels with alpha") << coloured(6, 4, QImage::Format_ARGB32);
+    Surface surface;
+    surface.Line(0, 0, 491, 370, kRed);
+    surface.Circle(100, 100, 40, kCyan);
+    QTest::newRow("the drawing") << surface.image();
+}
+
+void TestPictureFile::savedBitmapIsWhatQtsWriterMakes()
+{
+    QFETCH(QImage, image);
+    const QString path = m_dir.filePath(QStringLiteral("same.bmp"));
+    const PictureWrite written = writePicture(image, path);
+    QVERIFY2(written.ok, qPrintable(written.error));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bitmapBytes(image.convertToFormat(QImage::Format_RGB32)));
 }
 
 void TestPictureFile::largerPictureIsCut()
