@@ -511,20 +511,22 @@ struct ShownWindow : Window {
     w.paintPending();
 }
 
-// Its floor: the same stroke drawn into an image, and the rectangle it changed drawn into an image
+// Its floor: the same stroke drawn into an image, and the rectangles it changed drawn into an image
 // of the window's size at the ratio (--toggle-collect='*realWindowFloorMove*').
 [[gnu::noinline]] void realWindowFloorMove(PointerTools &tools, const DrawSettings &settings, Surface &surface,
-                                           QImage &target, QPoint offset, QRect changed, QPoint at)
+                                           QImage &target, QPoint offset, const QRegion &changed, QPoint at)
 {
     Release(tools, settings, surface, nullptr, Qt::LeftButton, {}, at.x(), at.y());
     QPainter painter(&target);
-    painter.drawImage(changed.translated(offset), surface.image(), changed);
+    for (const QRect &rect : changed)
+        painter.drawImage(rect.translated(offset), surface.image(), rect);
 }
 
 // A held drag in the real main window, each pointer move with its repaint of the whole widget tree
 // into the window's backing store, beside its floor: the same preview stroke drawn into an image
-// and the rectangle it changed (the stroke before the move and after it) drawn into an image of
-// the window's size. The moves go to the end point and one pixel short of it in turn.
+// and the rectangles it changed (the bands of rows the stroke held before the move and holds after
+// it, as the window repaints them) drawn into an image of the window's size. The moves go to the end point and one
+// pixel short of it in turn.
 void realWindowCases()
 {
     const int ratio = runRatio();
@@ -550,7 +552,7 @@ void realWindowCases()
                 for (auto _ : s)
                     realWindowMove(w, (other = !other) ? d.other : d.to);
             },
-            "  floor: the stroke drawn into an image, its rectangle into the window's",
+            "  floor: the stroke drawn into an image, its rows' bands into the window's",
             [=](benchmark::State &s) {
                 ShownWindow w(d.tool);
                 if (w.window->backingStore()->paintDevice()->devicePixelRatio() != ratio) {
@@ -564,10 +566,14 @@ void realWindowCases()
                 PointerTools tools;
                 tools.ToolMode = d.tool;
                 Press(tools, Qt::LeftButton, {}, d.from.x(), d.from.y());
+                // What a move changes: the bands of rows the stroke held before it and holds after.
+                QRegion changed;
+                for (QPoint at : {d.to, d.other}) {
+                    Surface stroke;
+                    Release(tools, w.settings, stroke, nullptr, Qt::LeftButton, {}, at.x(), at.y());
+                    changed |= rowBands(stroke.touchedRows());
+                }
                 Surface surface;
-                for (QPoint at : {d.to, d.other})
-                    Release(tools, w.settings, surface, nullptr, Qt::LeftButton, {}, at.x(), at.y());
-                const QRect changed = surface.touchedRows().bounds();
                 bool other = false;
                 for (auto _ : s) {
                     realWindowFloorMove(tools, w.settings, surface, target, offset, changed,
