@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -71,6 +72,12 @@ private slots:
 private:
     DrawingArea *area() const { return m_window->drawingArea(); }
     void send(QEvent::Type type, Qt::MouseButtons buttons, QPoint at);
+    // The window as its backing store holds it.
+    QImage onScreen() const
+    {
+        const QWidget *window = m_window.get(); // MainWindow::screen() is the picture it shows
+        return window->screen()->grabWindow(window->winId()).toImage();
+    }
     // The window's pending repaints, as the event loop runs them.
     void paintPending() { QCoreApplication::processEvents(); }
 
@@ -153,6 +160,20 @@ void TestRepaints::heldDragRepaintsOnlyWhatChanged()
                                 .arg(counter.paints(control))
                                 .arg(outside.boundingRect().width() * outside.boundingRect().height())));
     }
+    // What the moves left on the screen, where no control lies over the drawing, is the picture
+    // the view shows, the preview in it.
+    const QImage shown = onScreen();
+    const QPoint at = area()->mapTo(m_window.get(), QPoint());
+    QRegion uncovered(area()->rect());
+    for (const QWidget *control : area()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (control->isVisible())
+            uncovered -= control->geometry();
+    int wrong = 0;
+    for (const QRect &rect : uncovered)
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                wrong += shown.pixel(at + QPoint(x, y)) != m_window->screen().image().pixel(x, y);
+    QCOMPARE(wrong, 0);
     send(QEvent::MouseButtonRelease, Qt::NoButton, moves.last());
 }
 
