@@ -53,11 +53,11 @@ void DrawingArea::setGridShown(bool shown)
 
 void DrawingArea::paintEvent(QPaintEvent *event)
 {
-    // Only the rectangle asked for, and no smoothing: at a device pixel ratio of 2 each drawing
-    // pixel becomes a sharp 2 × 2 block. What lies over the drawing is already in the picture.
-    // Each rectangle of the region by itself: a preview's change is a few narrow bands, and one
-    // copy of the rectangle around them would copy far more, clipped, and be big enough for the
-    // raster engine to hand to its threads and wait for them.
+    // Only the rectangles asked for, each by itself, and no smoothing: at a device pixel ratio of 2
+    // each drawing pixel becomes a sharp 2 × 2 block. A preview's change is a few narrow bands; one
+    // clipped copy of the rectangle around them would copy far more, and be big enough for the
+    // raster engine to hand to its threads and wait for them. What lies over the drawing is
+    // already in the picture.
     QPainter painter(this);
     for (const QRect &asked : event->region()) {
         const QRect rect = asked & m_surface.rect();

@@ -460,8 +460,9 @@ void MainWindow::showPointer(const QString &place)
     if (place == m_pointBox->text())
         return;
     m_pointBox->setText(place);
-    // The drawing shows through the box's rounded corners, so it is painted under the box too:
-    // in the same pass as the preview's change, not in a second one of its own.
+    // The box does not hide the drawing under it wholly (its corners show it), so Qt paints the
+    // drawing under it too: asked for here, it is painted in the same pass as the preview's change,
+    // not in a second one of its own.
     m_area->update(m_pointBox->geometry());
 }
 
