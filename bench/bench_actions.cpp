@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBackingStore>
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,10 +27,12 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -492,6 +495,111 @@ void previewCases(int ratio)
     }
 }
 
+// The device pixel ratio this run paints windows at: 2 in the child run main starts with
+// QT_SCALE_FACTOR=2 for the real window's rows at that ratio, 1 otherwise.
+int runRatio()
+{
+    return qRound(qApp->devicePixelRatio());
+}
+
+// The main window shown, with the tool chosen and the pen at 21 strokes, painted whole once into
+// its backing store.
+struct ShownWindow : Window {
+    explicit ShownWindow(Tool tool) : Window(tool)
+    {
+        window->show();
+        for (int i = 0; i < 100 && !(window->windowHandle() && window->windowHandle()->isExposed()); ++i)
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    // The window's pending repaint, as the event loop runs it: the widgets painted into the
+    // backing store over what was updated, then flushed.
+    void paintPending() { QCoreApplication::sendPostedEvents(window.get(), QEvent::UpdateRequest); }
+};
+
+// One move of a held drag in the real window, painted: a function of its own, so that callgrind
+// can collect inside it alone (--toggle-collect='*realWindowMove*').
+[[gnu::noinline]] void realWindowMove(ShownWindow &w, QPoint at)
+{
+    QWidget *area = w.window->drawingArea();
+    QMouseEvent move(QEvent::MouseMove, at, area->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &move);
+    w.paintPending();
+}
+
+// Its floor: the same stroke drawn into an image, and the rectangles it changed drawn into an image
+// of the window's size at the ratio (--toggle-collect='*realWindowFloorMove*').
+[[gnu::noinline]] void realWindowFloorMove(PointerTools &tools, const DrawSettings &settings, Surface &surface,
+                                           QImage &target, QPoint offset, const QRegion &changed, QPoint at)
+{
+    Release(tools, settings, surface, nullptr, Qt::LeftButton, {}, at.x(), at.y());
+    QPainter painter(&target);
+    for (const QRect &rect : changed)
+        painter.drawImage(rect.translated(offset), surface.image(), rect);
+}
+
+// A held drag in the real main window, each pointer move with its repaint of the whole widget tree
+// into the window's backing store, beside its floor: the same preview stroke drawn into an image
+// and the rectangles it changed (the bands of rows the stroke held before the move and holds after
+// it, as the window repaints them) drawn into an image of the window's size. The moves go to the end point and one
+// pixel short of it in turn.
+void realWindowCases()
+{
+    const int ratio = runRatio();
+    struct Drag {
+        const char *name;
+        Tool tool;
+        QPoint from, to, other;
+    };
+    for (const Drag &d : {Drag{"LINE 21 strokes, full diagonal", Tool::Line, {0, 0}, {491, 370}, {490, 370}},
+                          Drag{"CIRCLE 21 strokes, radius 180 about the centre", Tool::Circle, kCentre,
+                               kCentre + QPoint(180, 0), kCentre + QPoint(179, 0)}}) {
+        pair(
+            std::string("real window, held ") + d.name + ", a move, device pixel ratio " + std::to_string(ratio),
+            [=](benchmark::State &s) {
+                ShownWindow w(d.tool);
+                if (w.window->backingStore()->paintDevice()->devicePixelRatio() != ratio) {
+                    s.SkipWithError("the window is not painted at that device pixel ratio");
+                    return;
+                }
+                w.mouse(QEvent::MouseButtonPress, d.from);
+                realWindowMove(w, d.to);
+                bool other = false;
+                for (auto _ : s)
+                    realWindowMove(w, (other = !other) ? d.other : d.to);
+            },
+            "  floor: the stroke drawn into an image, its rows' bands into the window's",
+            [=](benchmark::State &s) {
+                ShownWindow w(d.tool);
+                if (w.window->backingStore()->paintDevice()->devicePixelRatio() != ratio) {
+                    s.SkipWithError("the window is not painted at that device pixel ratio");
+                    return;
+                }
+                QImage target(w.window->size() * ratio, QImage::Format_RGB32);
+                target.setDevicePixelRatio(ratio);
+                target.fill(Qt::white);
+                const QPoint offset = w.window->drawingArea()->mapTo(w.window.get(), QPoint());
+                PointerTools tools;
+                tools.ToolMode = d.tool;
+                Press(tools, Qt::LeftButton, {}, d.from.x(), d.from.y());
+                // What a move changes: the bands of rows the stroke held before it and holds after.
+                QRegion changed;
+                for (QPoint at : {d.to, d.other}) {
+                    Surface stroke;
+                    Release(tools, w.settings, stroke, nullptr, Qt::LeftButton, {}, at.x(), at.y());
+                    changed |= rowBands(stroke.touchedRows());
+                }
+                Surface surface;
+                bool other = false;
+                for (auto _ : s) {
+                    realWindowFloorMove(tools, w.settings, surface, target, offset, changed,
+                                        (other = !other) ? d.other : d.to);
+                    benchmark::DoNotOptimize(target.constBits());
+                }
+            });
+    }
+}
+
 // The grid over a full repaint, beside the same repaint without it; and a stroke shown under the
 // grid, which brings the grid's picture up to date where the stroke changed the drawing, beside the
 // same stroke shown without the grid.
@@ -694,6 +802,7 @@ void registerCases(const QString &folder)
     journalCases(folder);
     for (int ratio : {1, 2})
         previewCases(ratio);
+    realWindowCases();
     const QString saved = folder + QStringLiteral("/drawing.bmp");
     const QString bare = folder + QStringLiteral("/bare.bmp");
     pair(
@@ -778,9 +887,53 @@ int main(int argc, char *argv[])
     args.insert(args.begin() + 1, {repetitions.data(), aggregates.data(), colour.data()});
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
-    registerCases(folder.path());
+    // A run at device pixel ratio 2 (QT_SCALE_FACTOR=2) holds the real window's rows alone, which
+    // it hands to the run that started it in the file VELMORA_BENCH_RESULTS names.
+    const bool scaledRun = runRatio() != 1;
+    if (scaledRun)
+        realWindowCases();
+    else
+        registerCases(folder.path());
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const QString results = qEnvironmentVariable("VELMORA_BENCH_RESULTS");
+    if (scaledRun) {
+        QFile file(results);
+        if (!results.isEmpty() && file.open(QIODevice::WriteOnly))
+            for (const Row &row : rows())
+                if (reporter.medians.count(row.name) && reporter.medians.count(row.floor))
+                    file.write(QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
+                                   .arg(QString::fromStdString(row.name), QString::fromStdString(row.floor),
+                                        QString::fromStdString(row.floorLabel))
+                                   .arg(reporter.medians[row.name], 0, 'g', 17)
+                                   .arg(reporter.medians[row.floor], 0, 'g', 17)
+                                   .toUtf8());
+    } else if (qEnvironmentVariableIsEmpty("VELMORA_BENCH_ITERATIONS")) {
+        // The same rows at device pixel ratio 2, in a run of this program with the whole window
+        // scaled, whose rows join the table.
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+        environment.insert(QStringLiteral("VELMORA_BENCH_RESULTS"), folder.filePath(QStringLiteral("ratio2.tsv")));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        QStringList arguments;
+        for (int i = 1; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        std::fflush(stdout);
+        child.start(QCoreApplication::applicationFilePath(), arguments);
+        child.waitForFinished(-1);
+        QFile file(folder.filePath(QStringLiteral("ratio2.tsv")));
+        if (file.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : file.readAll().split('\n')) {
+                const QList<QByteArray> fields = line.split('\t');
+                if (fields.size() != 5)
+                    continue;
+                rows().push_back({fields[0].toStdString(), fields[1].toStdString(), fields[2].toStdString(), {}});
+                reporter.medians[fields[0].toStdString()] = fields[3].toDouble();
+                reporter.medians[fields[1].toStdString()] = fields[4].toDouble();
+            }
+    }
 
     std::printf("\n%-62s %12s %9s %11s\n", "case (median of 9 runs)", "time", "× floor", "of a frame");
     for (const Row &row : rows()) {
@@ -798,6 +951,10 @@ int main(int argc, char *argv[])
             if (const auto other = reporter.medians.find(more); other != reporter.medians.end())
                 std::printf("%-62s %9.1f µs %9.2f\n", more.substr(row.name.size() + 2).c_str(), other->second,
                             found->second / other->second);
+    }
+    if (scaledRun) {
+        benchmark::Shutdown();
+        return 0;
     }
     const std::size_t history = thousandStepsBytes();
     std::printf("\nhistory of 1,000 steps of 21-stroke full diagonals: %.2f MiB (at most 8 MiB)\n",

@@ -7,7 +7,33 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <limits>
+
 namespace velmora {
+
+QRegion rowBands(const TouchedRows &rows)
+{
+    constexpr int kBandRows = 8;
+    QRegion bands;
+    if (rows.isEmpty())
+        return bands;
+    // Bands one below the other, each one rectangle: a region already in Qt's order of bands.
+    QList<QRect> rects;
+    for (int top = rows.top(); top <= rows.bottom(); top += kBandRows) {
+        const int bottom = std::min(top + kBandRows - 1, rows.bottom());
+        int left = std::numeric_limits<int>::max(), right = std::numeric_limits<int>::min();
+        for (int y = top; y <= bottom; ++y)
+            if (rows.left(y) <= rows.right(y)) {
+                left = std::min(left, rows.left(y));
+                right = std::max(right, rows.right(y));
+            }
+        if (left <= right)
+            rects.append(QRect(QPoint(left, top), QPoint(right, bottom)));
+    }
+    bands.setRects(rects.constData(), int(rects.size()));
+    return bands;
+}
 
 DrawingArea::DrawingArea(const Surface &surface, ScreenPicture &screen, QWidget *parent)
     : QWidget(parent), m_surface(surface), m_screen(screen)
@@ -27,11 +53,16 @@ void DrawingArea::setGridShown(bool shown)
 
 void DrawingArea::paintEvent(QPaintEvent *event)
 {
-    // Only the rectangle asked for, and no smoothing: at a device pixel ratio of 2 each drawing
-    // pixel becomes a sharp 2 × 2 block. What lies over the drawing is already in the picture.
+    // Only the rectangles asked for, each by itself, and no smoothing: at a device pixel ratio of 2
+    // each drawing pixel becomes a sharp 2 × 2 block. A preview's change is a few narrow bands; one
+    // clipped copy of the rectangle around them would copy far more, and be big enough for the
+    // raster engine to hand to its threads and wait for them. What lies over the drawing is
+    // already in the picture.
     QPainter painter(this);
-    const QRect rect = event->rect() & m_surface.rect();
-    painter.drawImage(rect, m_screen.image(), rect);
+    for (const QRect &asked : event->region()) {
+        const QRect rect = asked & m_surface.rect();
+        painter.drawImage(rect, m_screen.image(), rect);
+    }
 }
 
 void DrawingArea::mousePressEvent(QMouseEvent *event)

@@ -2,10 +2,16 @@
 
 #include "surface/screen_picture.h"
 #include "surface/surface.h"
+#include "surface/touched_rows.h"
 
+#include <QRegion>
 #include <QWidget>
 
 namespace velmora {
+
+// The rows touched, as a region of bands a few rows high, each as wide as its rows' spans: what a
+// repaint of them covers, close to the pixels and in few rectangles.
+QRegion rowBands(const TouchedRows &rows);
 
 // The view of the drawing: the whole client area of the main window, showing the screen picture
 // (the drawing at its own size, scaled without smoothing on a high-DPI screen, the preview of what

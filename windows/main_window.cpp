@@ -449,18 +449,32 @@ void MainWindow::press(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPo
 
 void MainWindow::move(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at)
 {
-    m_pointBox->setText(Move(button, shift, float(at.x()), float(at.y())));
+    showPointer(Move(button, shift, float(at.x()), float(at.y())));
     // While a button is held, the coming stroke follows the pointer.
     if (button != Qt::NoButton)
         showPreview([&] { PreviewRelease(m_tools, m_settings, m_screen.preview(), float(at.x()), float(at.y())); });
 }
 
+void MainWindow::showPointer(const QString &place)
+{
+    if (place == m_pointBox->text())
+        return;
+    m_pointBox->setText(place);
+    // The box does not hide the drawing under it wholly (its corners show it), so Qt paints the
+    // drawing under it too: asked for here, it is painted in the same pass as the preview's change,
+    // not in a second one of its own.
+    m_area->update(m_pointBox->geometry());
+}
+
 void MainWindow::showPreview(const std::function<void()> &draw)
 {
-    QRect changed = m_screen.clearPreview();
+    // Only the rows the preview held and now holds: the rectangle around a stroke can cover
+    // controls the stroke runs nowhere near, and each control it covers would be painted again.
+    QRegion changed = rowBands(m_screen.preview().rows());
+    m_screen.clearPreview();
     if (draw) {
         draw();
-        changed |= m_screen.preview().drawn();
+        changed |= rowBands(m_screen.preview().rows());
     }
     if (!changed.isEmpty())
         m_area->update(changed);

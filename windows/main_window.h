@@ -122,6 +122,8 @@ private:
     QByteArray journalStart() const;
     bool offerLeftJournal(LeftJournal &left);
     void warnOfJournal(const QString &why);
+    // Shows the pointer's place in the point box, which is repainted only when it changed.
+    void showPointer(const QString &place);
     // Shows what the coming change would draw, or nothing; repaints what the preview changed.
     void showPreview(const std::function<void()> &draw);
     void copyToClipboard();
