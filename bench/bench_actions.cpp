@@ -908,9 +908,11 @@ int main(int argc, char *argv[])
                                    .arg(reporter.medians[row.name], 0, 'g', 17)
                                    .arg(reporter.medians[row.floor], 0, 'g', 17)
                                    .toUtf8());
-    } else if (qEnvironmentVariableIsEmpty("VELMORA_BENCH_ITERATIONS")) {
+    } else if (qEnvironmentVariableIsEmpty("VELMORA_BENCH_ITERATIONS") &&
+               std::any_of(reporter.medians.begin(), reporter.medians.end(),
+                           [](const auto &median) { return median.first.rfind("real window", 0) == 0; })) {
         // The same rows at device pixel ratio 2, in a run of this program with the whole window
-        // scaled, whose rows join the table.
+        // scaled, whose rows join the table; when the filter took the real window's rows at all.
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
@@ -935,6 +937,11 @@ int main(int argc, char *argv[])
             }
     }
 
+    // The scaled run's rows are printed by the run that started it, in its table.
+    if (scaledRun) {
+        benchmark::Shutdown();
+        return 0;
+    }
     std::printf("\n%-62s %12s %9s %11s\n", "case (median of 9 runs)", "time", "× floor", "of a frame");
     for (const Row &row : rows()) {
         const auto found = reporter.medians.find(row.name), floor = reporter.medians.find(row.floor);
@@ -951,10 +958,6 @@ int main(int argc, char *argv[])
             if (const auto other = reporter.medians.find(more); other != reporter.medians.end())
                 std::printf("%-62s %9.1f µs %9.2f\n", more.substr(row.name.size() + 2).c_str(), other->second,
                             found->second / other->second);
-    }
-    if (scaledRun) {
-        benchmark::Shutdown();
-        return 0;
     }
     const std::size_t history = thousandStepsBytes();
     std::printf("\nhistory of 1,000 steps of 21-stroke full diagonals: %.2f MiB (at most 8 MiB)\n",
