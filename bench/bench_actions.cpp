@@ -600,9 +600,9 @@ void realWindowCases()
     }
 }
 
-// The grid over a full repaint, beside the same repaint without it; and a stroke shown under the
-// grid, which brings the grid's picture up to date where the stroke changed the drawing, beside the
-// same stroke shown without the grid.
+// The grid over a full repaint, beside the same repaint without it; and a line and a ring shown
+// under the grid, which brings the grid's picture up to date where the stroke changed the drawing,
+// beside the same stroke shown without the grid.
 void gridCases(int ratio)
 {
     const std::string dpr = ", device pixel ratio " + std::to_string(ratio);
@@ -628,6 +628,15 @@ void gridCases(int ratio)
     };
     pair("LINE 21 strokes, full diagonal, and its repaint, with the grid" + dpr, withGrid(true, stroke),
          "  floor: the same without it", withGrid(false, stroke));
+    // A ring's rows are two short spans each, not one across the ring. The circle tool draws black
+    // only, so every drag after the first draws the same pixels again; it touches the same rows.
+    const auto ring = [](Window &w, QImage &target) {
+        w.window->findChild<QToolButton *>(toolWord(Tool::Circle))->click();
+        w.drag(kCentre, kCentre + QPoint(180, 0));
+        w.window->drawingArea()->render(&target, QPoint(), QRegion(), QWidget::RenderFlags());
+    };
+    pair("CIRCLE 21 strokes, radius 180 about the centre, and its repaint, with the grid" + dpr, withGrid(true, ring),
+         "  floor: the same without it", withGrid(false, ring));
 }
 
 // The drawing of the README's screenshot, drawn as tools/screenshot.sh draws it, with the same
