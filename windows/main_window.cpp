@@ -300,6 +300,10 @@ void MainWindow::buildHelpMenu()
     QMenu *help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("Help"));
     QAction *guide = help->addAction(tr("&Keyboard and Mouse"), this, [this] {
+        // Each item's first key, as its menu shows it.
+        const auto keys = [this](const char *item) {
+            return findChild<QAction *>(QLatin1String(item))->shortcut().toString(QKeySequence::NativeText);
+        };
         QStringList tools;
         for (const ToolRow &row : kTools)
             tools << QStringLiteral("%1  %2").arg(QKeySequence(row.key).toString(QKeySequence::NativeText),
@@ -318,16 +322,9 @@ void MainWindow::buildHelpMenu()
                "%10  show or hide the grid\n\n"
                "Tab moves between the tool bar, the POINT box, the COMMAND box and the spin button; Enter or "
                "Space presses the focused button.")
-                .arg(tools.join(QLatin1Char('\n')),
-                     QKeySequence(Qt::CTRL | Qt::Key_O).toString(QKeySequence::NativeText),
-                     QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText),
-                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S).toString(QKeySequence::NativeText),
-                     QKeySequence(Qt::CTRL | Qt::Key_Q).toString(QKeySequence::NativeText),
-                     QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText),
-                     QKeySequence(Qt::CTRL | Qt::Key_Y).toString(QKeySequence::NativeText),
-                     QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText),
-                     QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText))
-                .arg(QKeySequence(Qt::CTRL | Qt::Key_G).toString(QKeySequence::NativeText)),
+                .arg(tools.join(QLatin1Char('\n')), keys("Open"), keys("Save"), keys("Saveas"), keys("Quit"),
+                     keys("Undo"), keys("Redo"), keys("Copy"), keys("Paste"))
+                .arg(keys("Grid")),
             QStringLiteral("GuideMessage"));
     });
     guide->setObjectName(QStringLiteral("KeyboardAndMouse"));
@@ -558,12 +555,8 @@ void MainWindow::openFile(const QString &path)
 Change MainWindow::openAt(const QString &path)
 {
     const Change change = perform(QStringLiteral("open"), [&] { return openPicture(m_surface, path); });
-    if (change.error.isEmpty()) {
-        markSaved(change.savePath);
-        showFileName(path);
-        m_recent.add(path);
-        listRecentFiles();
-    }
+    if (change.error.isEmpty())
+        markSaved(path, change.savePath);
     return change;
 }
 
@@ -571,12 +564,8 @@ Change MainWindow::saveTo(const QString &path)
 {
     const Change change = perform(
         QStringLiteral("save"), [&] { return saveDrawing(m_surface, path); }, Recording::NoStep);
-    if (change.error.isEmpty()) {
-        markSaved(change.savePath);
-        showFileName(path);
-        m_recent.add(path);
-        listRecentFiles();
-    }
+    if (change.error.isEmpty())
+        markSaved(path, change.savePath);
     return change;
 }
 
@@ -586,8 +575,11 @@ void MainWindow::warnOfFailure(const Change &change)
         showWarning(this, QStringLiteral("FILE"), change.error, QStringLiteral("FileMessage"));
 }
 
-void MainWindow::markSaved(const QString &path)
+void MainWindow::markSaved(const QString &file, const QString &path)
 {
+    showFileName(file);
+    m_recent.add(file);
+    listRecentFiles();
     m_lastPath = path;
     m_history.setSaved();
     if (!m_journal)

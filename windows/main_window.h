@@ -112,9 +112,10 @@ private:
     Change saveTo(const QString &path);
     // The message a failed open or save gets outside the FILE dialog.
     void warnOfFailure(const Change &change);
-    // What a successful open or save leaves: the path for Save (none when empty), and a drawing that
-    // closes without a question.
-    void markSaved(const QString &savePath);
+    // What a successful open or save of file leaves: the file in the caption and first among the
+    // recent pictures, the path for Save (none when empty), and a drawing that closes without a
+    // question.
+    void markSaved(const QString &file, const QString &savePath);
     void undoOrRedo(bool undo);
     // The journal: a record appended for a change, the whole history as records to begin one
     // with, and the offer of a journal left behind; true when one was restored and taken over.
