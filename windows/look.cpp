@@ -29,7 +29,8 @@ QRect availableArea(const QWidget *window, const QRect &frame)
 class KeepOnScreen : public QObject
 {
 public:
-    KeepOnScreen(QWidget *window, QPoint place) : QObject(window), m_place(place) {}
+    // once: only the first showing, after which the window stays wherever it is moved.
+    KeepOnScreen(QWidget *window, QPoint place, bool once = false) : QObject(window), m_place(place), m_once(once) {}
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -40,12 +41,15 @@ public:
             const QRect placed = placedInside(wanted, availableArea(window, wanted));
             if (placed != wanted)
                 window->move(placed.topLeft());
+            if (m_once)
+                deleteLater();
         }
         return false;
     }
 
 private:
     QPoint m_place;
+    bool m_once;
 };
 
 } // namespace
@@ -92,7 +96,7 @@ QRect placedInside(const QRect &wantedFrame, const QRect &available)
     return placed;
 }
 
-void placeWindow(QWidget *window, QPoint twipsTopLeft)
+void placeWindow(QWidget *window, QPoint twipsTopLeft, bool firstShowingOnly)
 {
     window->ensurePolished();
     if (QLayout *layout = window->layout())
@@ -100,7 +104,7 @@ void placeWindow(QWidget *window, QPoint twipsTopLeft)
     // Moved before the window system has the window: the place is then the frame's.
     const QPoint place = twipsPoint(twipsTopLeft.x(), twipsTopLeft.y());
     window->move(place);
-    window->installEventFilter(new KeepOnScreen(window, place));
+    window->installEventFilter(new KeepOnScreen(window, place, firstShowingOnly));
 }
 
 QFont japaneseLabelFont()

@@ -10,6 +10,7 @@
 #include "windows/drawing_area.h"
 #include "windows/file_dialog.h"
 #include "windows/look.h"
+#include "windows/magnifier.h"
 #include "windows/message.h"
 #include "windows/numeric_entry_dialog.h"
 #include "windows/spin_button.h"
@@ -112,7 +113,9 @@ MainWindow::MainWindow(DrawSettings &settings, QWidget *parent)
 
 MainWindow::~MainWindow()
 {
-    // The drawing area and the controls on it show the surface: they go before it does.
+    // The drawing area and the controls on it show the surface, the magnifier the screen picture:
+    // they go before them.
+    delete m_magnifier;
     delete m_area;
 }
 
@@ -272,6 +275,16 @@ void MainWindow::buildMenu()
     grid->setCheckable(true);
     grid->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     connect(grid, &QAction::toggled, m_area, &DrawingArea::setGridShown);
+    QAction *magnifier = view->addAction(tr("&Magnifier"));
+    magnifier->setObjectName(QStringLiteral("Magnifier"));
+    magnifier->setCheckable(true);
+    magnifier->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
+    m_magnifier = new Magnifier(m_screen, this);
+    m_magnifier->addAction(magnifier); // its key closes it from the magnifier too
+    connect(magnifier, &QAction::toggled, m_magnifier, &QWidget::setVisible);
+    connect(m_magnifier, &Magnifier::closed, magnifier, [magnifier] { magnifier->setChecked(false); });
+    connect(m_area, &DrawingArea::moved, m_magnifier, &Magnifier::follow);
+    connect(grid, &QAction::toggled, m_magnifier, [this] { m_magnifier->showChanged(m_surface.rect()); });
 }
 
 // The keys of the tools, where a desktop shows shortcuts: one item for each tool, the current one
@@ -419,6 +432,7 @@ Change MainWindow::perform(const QString &name, const std::function<Change()> &o
         writeCommand(kOverValue);
     if (!rect.isEmpty()) {
         m_area->update(rect);
+        m_magnifier->showChanged(rect);
         emit drawingChanged(name, rect);
     }
     return change;
@@ -473,8 +487,10 @@ void MainWindow::showPreview(const std::function<void()> &draw)
         draw();
         changed |= rowBands(m_screen.preview().rows());
     }
-    if (!changed.isEmpty())
+    if (!changed.isEmpty()) {
         m_area->update(changed);
+        m_magnifier->showChanged(changed.boundingRect());
+    }
 }
 
 void MainWindow::release(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at)

@@ -23,6 +23,7 @@ class QMenu;
 namespace velmora {
 
 class DrawingArea;
+class Magnifier;
 class SpinButton;
 
 // The window the user draws in ("Form2"): a File menu above a 492 × 371 client area that is the
@@ -45,6 +46,7 @@ public:
     Surface &surface() { return m_surface; }
     const PointerTools &tools() const { return m_tools; }
     DrawingArea *drawingArea() const { return m_area; }
+    Magnifier *magnifier() const { return m_magnifier; }
     void writeCommand(const QString &text);
 
     // Whether a change becomes a step of the undo history. Pen steps and the swatch blanked by a
@@ -157,6 +159,7 @@ private:
     QActionGroup *m_toolItems = nullptr; // the Tools menu's items, in the tool bar's order
     QLabel *m_copyBuffer = nullptr;
     QMenu *m_recentMenu = nullptr;
+    Magnifier *m_magnifier = nullptr; // View ▸ Magnifier, hidden while closed
 };
 
 } // namespace velmora
