@@ -12,6 +12,7 @@
 #include "surface/palette.h"
 #include "surface/picture_file.h"
 #include "windows/drawing_area.h"
+#include "windows/magnifier.h"
 #include "windows/main_window.h"
 #include "windows/numeric_entry_dialog.h"
 
@@ -600,6 +601,79 @@ void realWindowCases()
     }
 }
 
+// A pointer move over the drawing, no button held, in the real window, and then every event it
+// posted, as the event loop runs them: the drawing window's repaint and, with the magnifier open,
+// the magnifier's (--toggle-collect='*realWindowPointerMove*'). All at once, as the loop does it,
+// so that Qt also drops the events it has sent from its list (sent for one receiver, they stay
+// there, and every later move would pass over them again).
+[[gnu::noinline]] void realWindowPointerMove(ShownWindow &w, QPoint at)
+{
+    QWidget *area = w.window->drawingArea();
+    QMouseEvent move(QEvent::MouseMove, at, area->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &move);
+    QCoreApplication::sendPostedEvents();
+}
+
+// The floor's copy: the pixels the magnifier shows around centre, scaled into target of the
+// magnifier's picture's size (--toggle-collect='*magnifierFloorCopy*').
+[[gnu::noinline]] void magnifierFloorCopy(QImage &target, QSize size, const QImage &screen, QPoint centre, int factor)
+{
+    const QSize pixels = size / factor;
+    QPainter(&target).drawImage(QRect(QPoint(), size), screen,
+                                QRect(centre - QPoint(pixels.width() / 2, pixels.height() / 2), pixels));
+}
+
+// The magnifier open at 8 times (its first factor) beside the drawing window while the pointer
+// moves over the drawing, one pixel and back, each move showing another pixel in the middle,
+// beside its floor: the same move with the magnifier closed, and one scaled copy of the pixels it
+// shows (its picture's size over the factor) into an image of its picture's size at the ratio.
+void magnifierCases()
+{
+    const int ratio = runRatio();
+    const QPoint at(300, 200), other(301, 200);
+    const auto shown = [ratio](benchmark::State &s) {
+        auto w = std::make_unique<ShownWindow>(Tool::Line);
+        if (w->window->backingStore()->paintDevice()->devicePixelRatio() != ratio) {
+            s.SkipWithError("the window is not painted at that device pixel ratio");
+            return std::unique_ptr<ShownWindow>();
+        }
+        return w;
+    };
+    pair(
+        "real window, a pointer move with the magnifier open, device pixel ratio " + std::to_string(ratio),
+        [=](benchmark::State &s) {
+            const std::unique_ptr<ShownWindow> w = shown(s);
+            if (!w)
+                return;
+            w->window->findChild<QAction *>(QStringLiteral("Magnifier"))->trigger();
+            Magnifier *magnifier = w->window->magnifier();
+            for (int i = 0; i < 100 && !(magnifier->windowHandle() && magnifier->windowHandle()->isExposed()); ++i)
+                QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            bool second = false;
+            for (auto _ : s)
+                realWindowPointerMove(*w, (second = !second) ? other : at);
+        },
+        "  floor: the move, magnifier closed; its pixels scaled into an image",
+        [=](benchmark::State &s) {
+            const std::unique_ptr<ShownWindow> w = shown(s);
+            if (!w)
+                return;
+            const QSize size = w->window->magnifier()->view()->size();
+            const int factor = w->window->magnifier()->factor();
+            QImage target(size * ratio, QImage::Format_RGB32);
+            target.setDevicePixelRatio(ratio);
+            const QImage &screen = w->window->screen().image();
+            bool second = false;
+            for (auto _ : s) {
+                const QPoint centre = (second = !second) ? other : at;
+                realWindowPointerMove(*w, centre);
+                magnifierFloorCopy(target, size, screen, centre, factor);
+                benchmark::DoNotOptimize(target.constBits());
+            }
+        });
+}
+
 // The grid over a full repaint, beside the same repaint without it; and a line and a ring shown
 // under the grid, which brings the grid's picture up to date where the stroke changed the drawing,
 // beside the same stroke shown without the grid.
@@ -812,6 +886,7 @@ void registerCases(const QString &folder)
     for (int ratio : {1, 2})
         previewCases(ratio);
     realWindowCases();
+    magnifierCases();
     const QString saved = folder + QStringLiteral("/drawing.bmp");
     const QString bare = folder + QStringLiteral("/bare.bmp");
     pair(
@@ -899,10 +974,12 @@ int main(int argc, char *argv[])
     // A run at device pixel ratio 2 (QT_SCALE_FACTOR=2) holds the real window's rows alone, which
     // it hands to the run that started it in the file VELMORA_BENCH_RESULTS names.
     const bool scaledRun = runRatio() != 1;
-    if (scaledRun)
+    if (scaledRun) {
         realWindowCases();
-    else
+        magnifierCases();
+    } else {
         registerCases(folder.path());
+    }
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const QString results = qEnvironmentVariable("VELMORA_BENCH_RESULTS");

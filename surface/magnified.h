@@ -31,9 +31,15 @@ struct Magnification {
     bool grid = false; // the pixel grid
 };
 
-// Draws the picture enlarged into the whole of into, an image of Format_RGB32 or
-// Format_ARGB32_Premultiplied whose size the caller keeps from one call to the next.
+// Draws the picture enlarged over the whole of into, an image of Format_RGB32 or
+// Format_ARGB32_Premultiplied (opaque), which a window keeps from one repaint to the next. Made
+// row by row and each row copied down its square, it costs about what one copy of the image does:
+// less than Qt's scaled copy of the pixels shown, and the grid and the cross are a few rows and
+// pixels more.
 void magnify(const QImage &picture, const Magnification &how, QImage &into);
+
+// The same, as a new image of size out.
+QImage magnified(const QImage &picture, const Magnification &how, QSize out);
 
 // The pixels of the picture whose squares lie in an image of size out, wholly or in part: where a
 // change of the picture changes what magnify draws. Not clipped to the picture.

@@ -7,12 +7,14 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QtMath>
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 
 namespace velmora {
 
@@ -47,18 +49,115 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        QPainter painter(this);
+        if (QImage window = windowPixels(painter); !window.isNull()) {
+            magnify(m_screen.image(), magnification(), window);
+            return;
+        }
         const QSize out = deviceSize();
         if (m_picture.size() != out)
             m_picture = QImage(out, QImage::Format_RGB32);
         m_picture.setDevicePixelRatio(devicePixelRatioF());
         magnify(m_screen.image(), magnification(), m_picture);
-        QPainter(this).drawImage(QPoint(), m_picture);
+        painter.drawImage(QPoint(), m_picture);
+    }
+
+    // Where the painter paints this widget straight into the window's image, as Qt's raster
+    // painting does, the view's own pixels there (no copy of them), so that the enlarged picture
+    // is made in place and not copied once more; else a null image.
+    QImage windowPixels(QPainter &painter) const
+    {
+        QPaintDevice *device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+        if (!device || device->devType() != QInternal::Image)
+            return {};
+        auto *image = static_cast<QImage *>(device);
+        const QRect place = painter.deviceTransform().mapRect(QRectF(rect())).toRect();
+        if ((image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) ||
+            place.size() != deviceSize() || !image->rect().contains(place))
+            return {};
+        return QImage(image->bits() + place.y() * image->bytesPerLine() + place.x() * 4, place.width(), place.height(),
+                      image->bytesPerLine(), image->format());
     }
 
 private:
     const ScreenPicture &m_screen;
     const Magnifier &m_owner;
     QImage m_picture; // kept, so that a move allocates nothing
+};
+
+// The pointer's place, as the POINT box shows it. It changes with every move, and a label would
+// lay its text out again each time, which cost about as much as making the enlarged picture: its
+// characters are drawn once each, on the window's background, and then copied into place. Assistive
+// technology reads the same text in the drawing window's POINT box.
+class PlaceText : public QWidget
+{
+public:
+    explicit PlaceText(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        const QFontMetrics metrics = fontMetrics();
+        setFixedSize(metrics.horizontalAdvance(QStringLiteral("-0000.00,-0000.00")), metrics.height() + 2);
+    }
+
+    const QString &text() const { return m_text; }
+    void setText(const QString &text)
+    {
+        if (text == m_text)
+            return;
+        m_text = text;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_ratio != devicePixelRatioF()) {
+            m_ratio = devicePixelRatioF();
+            m_glyphs.clear();
+        }
+        QPainter painter(this);
+        int x = 0;
+        for (const QChar c : std::as_const(m_text)) {
+            const Glyph &glyph = glyphOf(c);
+            painter.drawImage(QPoint(x, 0), glyph.image);
+            x += glyph.advance;
+        }
+        painter.fillRect(QRect(x, 0, width() - x, height()), palette().window());
+    }
+
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
+            m_glyphs.clear();
+        QWidget::changeEvent(event);
+    }
+
+private:
+    struct Glyph {
+        QImage image;
+        int advance;
+    };
+
+    const Glyph &glyphOf(QChar c)
+    {
+        auto found = m_glyphs.find(c.unicode());
+        if (found != m_glyphs.end())
+            return found->second;
+        const int advance = fontMetrics().horizontalAdvance(c);
+        QImage image(qCeil(advance * m_ratio), qCeil(height() * m_ratio), QImage::Format_RGB32);
+        image.setDevicePixelRatio(m_ratio);
+        image.fill(palette().window().color());
+        QPainter painter(&image);
+        painter.setFont(font());
+        painter.setPen(palette().windowText().color());
+        painter.drawText(QPointF(0, 1 + fontMetrics().ascent()), QString(c));
+        painter.end();
+        return m_glyphs.emplace(c.unicode(), Glyph{image, advance}).first->second;
+    }
+
+    QString m_text;
+    qreal m_ratio = 0;
+    std::map<char16_t, Glyph> m_glyphs; // each character of the text as drawn, on the background
 };
 
 namespace {
@@ -82,13 +181,9 @@ Magnifier::Magnifier(const ScreenPicture &screen, QWidget *parent)
         tr("The drawing around the pointer, enlarged, with a cross on the pointer's pixel; + and − change how much"));
     m_view->setToolTip(tr("+ and − change how much the drawing is enlarged"));
 
-    m_place = new QLabel(this);
+    m_place = new PlaceText(this);
     m_place->setObjectName(QStringLiteral("MagnifierPoint"));
-    m_place->setTextFormat(Qt::PlainText);
     m_place->setAccessibleName(tr("Pointer position"));
-    // Of a fixed size, so that a new place is a repaint of the label alone, not a new layout.
-    m_place->setFixedSize(m_place->fontMetrics().horizontalAdvance(QStringLiteral("-0000.00,-0000.00")),
-                          m_place->sizeHint().height());
     m_factorLabel = new QLabel(factorText(m_factor), this);
     m_factorLabel->setObjectName(QStringLiteral("MagnifierFactor"));
     m_factorLabel->setTextFormat(Qt::PlainText);
@@ -114,11 +209,14 @@ QWidget *Magnifier::view() const
     return m_view;
 }
 
+QString Magnifier::place() const
+{
+    return m_place->text();
+}
+
 void Magnifier::follow(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at)
 {
-    const QString place = Move(button, shift, float(at.x()), float(at.y()));
-    if (place != m_place->text())
-        m_place->setText(place);
+    m_place->setText(Move(button, shift, float(at.x()), float(at.y())));
     const QPoint centre(qFloor(at.x()), qFloor(at.y()));
     if (centre == m_centre)
         return;

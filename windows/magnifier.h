@@ -11,6 +11,7 @@ class QLabel;
 namespace velmora {
 
 class MagnifiedView;
+class PlaceText;
 
 // View ▸ Magnifier: a tool window of the drawing window that shows the screen picture (the drawing,
 // the grid when it is on, the preview over them) around the pointer enlarged, each pixel a square
@@ -33,6 +34,8 @@ public:
     QPoint centre() const { return m_centre; }
     // The enlarged picture.
     QWidget *view() const;
+    // The pointer's place it shows, as the POINT box shows it.
+    QString place() const;
 
     // A pointer move over the drawing (the drawing area's moved signal).
     void follow(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at);
@@ -54,7 +57,7 @@ private:
     int m_factor = 8;
     QPoint m_centre;
     MagnifiedView *m_view = nullptr;
-    QLabel *m_place = nullptr;
+    PlaceText *m_place = nullptr;
     QLabel *m_factorLabel = nullptr;
 };
 

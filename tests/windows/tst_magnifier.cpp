@@ -232,9 +232,11 @@ void TestMagnifier::pictureIsTheScreenEnlarged()
     pointAt(at, held);
     QCOMPARE(magnifier()->centre(), at);
     QCOMPARE(m_window->screen().preview().drawn().isEmpty(), !held);
-    QCOMPARE(magnifier()->findChild<QLabel *>(QStringLiteral("MagnifierPoint"))->text(),
-             m_window->findChild<QLineEdit *>(QStringLiteral("Text1"))->text());
+    QCOMPARE(magnifier()->place(), m_window->findChild<QLineEdit *>(QStringLiteral("Text1"))->text());
     QTRY_COMPARE(firstDifference(shown(), expected()), QString());
+    // Painted anywhere else than into its window (here a picture of it), the same.
+    QCOMPARE(firstDifference(magnifier()->view()->grab().toImage().convertToFormat(QImage::Format_RGB32), expected()),
+             QString());
     if (held)
         QTest::mouseRelease(area(), Qt::LeftButton, {}, at);
 }
@@ -242,18 +244,17 @@ void TestMagnifier::pictureIsTheScreenEnlarged()
 void TestMagnifier::followsThePointerAndKeepsItsPlaceOutside()
 {
     openAside();
-    QLabel *place = magnifier()->findChild<QLabel *>(QStringLiteral("MagnifierPoint"));
     for (QPoint at : {QPoint(10, 120), QPoint(11, 120), QPoint(400, 300)}) {
         pointAt(at);
         QCOMPARE(magnifier()->centre(), at);
-        QCOMPARE(place->text(), QStringLiteral("%1,%2").arg(at.x()).arg(at.y()));
+        QCOMPARE(magnifier()->place(), QStringLiteral("%1,%2").arg(at.x()).arg(at.y()));
         QTRY_COMPARE(firstDifference(shown(), expected()), QString());
     }
     // Off the drawing and out of the window: it stays where the pointer last was on the drawing.
     QCursor::setPos(m_window->mapToGlobal(QPoint(-40, -40)));
     QTRY_VERIFY(!area()->underMouse());
     QCOMPARE(magnifier()->centre(), QPoint(400, 300));
-    QCOMPARE(place->text(), QStringLiteral("400,300"));
+    QCOMPARE(magnifier()->place(), QStringLiteral("400,300"));
 }
 
 void TestMagnifier::repaintsWhenTheScreenChangesUnderIt_data()
