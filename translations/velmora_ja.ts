@@ -295,6 +295,37 @@ Type a whole number from %4 to %5.</source>
     </message>
 </context>
 <context>
+    <name>velmora::Magnifier</name>
+    <message>
+        <source>%1×</source>
+        <translation>%1倍</translation>
+    </message>
+    <message>
+        <source>Magnifier</source>
+        <translation>拡大鏡</translation>
+    </message>
+    <message>
+        <source>Magnified drawing</source>
+        <translation>拡大した図</translation>
+    </message>
+    <message>
+        <source>The drawing around the pointer, enlarged, with a cross on the pointer&apos;s pixel; + and − change how much</source>
+        <translation>ポインターの周りの図を拡大して、ポインターの画素に十字を付けて表示します。+ と − で倍率を変えます</translation>
+    </message>
+    <message>
+        <source>+ and − change how much the drawing is enlarged</source>
+        <translation>+ と − で図の倍率を変えます</translation>
+    </message>
+    <message>
+        <source>Pointer position</source>
+        <translation>ポインターの位置</translation>
+    </message>
+    <message>
+        <source>Enlargement</source>
+        <translation>倍率</translation>
+    </message>
+</context>
+<context>
     <name>velmora::MainWindow</name>
     <message>
         <source>&amp;Save</source>
@@ -541,6 +572,10 @@ Qt %2 で作成 (Qt %3 で実行中)。</translation>
     <message>
         <source>Menus</source>
         <translation>メニュー</translation>
+    </message>
+    <message>
+        <source>&amp;Magnifier</source>
+        <translation>拡大鏡(&amp;M)</translation>
     </message>
 </context>
 <context>

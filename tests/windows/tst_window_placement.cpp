@@ -16,11 +16,12 @@ namespace {
 
 // Where each window's frame is wanted, in pixels at 12 twips a pixel.
 const std::map<QString, QPoint> kWantedPlaces = {
-    {QStringLiteral("Form1"), {132, 325}}, // 1584, 3900 twips
-    {QStringLiteral("Form2"), {221, 346}}, // 2652, 4152 twips
-    {QStringLiteral("Form3"), {356, 380}}, // 4272, 4560 twips
-    {QStringLiteral("Form4"), {350, 330}}, // 4200, 3960 twips
-    {QStringLiteral("Form5"), {351, 517}}, // 4212, 6204 twips
+    {QStringLiteral("Form1"), {132, 325}},           // 1584, 3900 twips
+    {QStringLiteral("Form2"), {221, 346}},           // 2652, 4152 twips
+    {QStringLiteral("Form3"), {356, 380}},           // 4272, 4560 twips
+    {QStringLiteral("Form4"), {350, 330}},           // 4200, 3960 twips
+    {QStringLiteral("Form5"), {351, 517}},           // 4212, 6204 twips
+    {QStringLiteral("MagnifierWindow"), {730, 346}}, // 8760, 4152 twips
 };
 
 const char kPlacesArgument[] = "--print-places";
