@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -277,7 +278,19 @@ void TestMagnifier::repaintsWhenTheScreenChangesUnderIt()
         QTest::mouseRelease(area(), Qt::LeftButton, {}, {300, 250});
     }
     pointAt(at);
+    NumericEntryDialog *dialog = nullptr;
+    if (change == QLatin1String("typed")) {
+        m_window->findChild<QToolButton *>(QStringLiteral("INPUT"))->click();
+        dialog = m_window->findChild<NumericEntryDialog *>();
+        QVERIFY(dialog);
+    }
+    // Once every window has taken its part in the activation: a change of the active window
+    // repaints the magnifier whole, which would hide a change it was not told of.
+    QWidget *active = dialog ? static_cast<QWidget *>(dialog) : magnifier();
+    active->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(active));
     QTRY_COMPARE(firstDifference(shown(), expected()), QString());
+    QCoreApplication::processEvents();
     const QImage before = shown();
     if (change == QLatin1String("stroke")) {
         // A line across the pointer's place.
@@ -289,9 +302,6 @@ void TestMagnifier::repaintsWhenTheScreenChangesUnderIt()
     } else if (change == QLatin1String("grid")) {
         action("Grid")->setChecked(true);
     } else {
-        m_window->findChild<QToolButton *>(QStringLiteral("INPUT"))->click();
-        auto *dialog = m_window->findChild<NumericEntryDialog *>();
-        QVERIFY(dialog);
         const QStringList values = {QStringLiteral("200"), QStringLiteral("150"), QStringLiteral("300"),
                                     QStringLiteral("250")};
         for (int i = 0; i < values.size(); ++i)
@@ -301,7 +311,7 @@ void TestMagnifier::repaintsWhenTheScreenChangesUnderIt()
     QCOMPARE(magnifier()->centre(), at);
     QVERIFY(firstDifference(expected(), before) != QString()); // the change shows there
     QTRY_COMPARE(firstDifference(shown(), expected()), QString());
-    if (auto *dialog = m_window->findChild<NumericEntryDialog *>())
+    if (dialog)
         dialog->close();
 }
 
@@ -375,6 +385,16 @@ void TestMagnifier::keepsPlaceSizeAndFactorWhenOpenedAgain()
     QVERIFY(QTest::qWaitForWindowExposed(magnifier()));
     QCOMPARE(magnifier()->geometry(), place);
     QCOMPARE(magnifier()->factor(), 4);
+
+    // Made wider than would fit the screen at its first place, and moved to the screen's corner:
+    // it opens again there, not moved back towards its first place.
+    const QRect available = magnifier()->screen()->availableGeometry();
+    magnifier()->resize(available.width() - 300, magnifier()->height());
+    magnifier()->move(available.topLeft() + QPoint(10, 10));
+    const QRect corner = magnifier()->geometry();
+    QVERIFY(magnifier()->close());
+    open();
+    QCOMPARE(magnifier()->geometry(), corner);
 }
 
 void TestMagnifier::neverChangesTheDrawing()
