@@ -1,6 +1,7 @@
 #include "windows/magnifier.h"
 
 #include "core/pointer_tools.h"
+#include "surface/magnified.h"
 #include "windows/look.h"
 
 #include <QCloseEvent>
@@ -18,14 +19,13 @@
 
 namespace velmora {
 
-// The enlarged picture, made whole at the window's device pixels on each paint and copied to the
-// screen one to one, so that each pixel of the drawing is an exact square at any device pixel
-// ratio.
+// The enlarged picture, made whole in the window's device pixels on each paint, so that each
+// pixel of the drawing is an exact square at any device pixel ratio: straight into the window's
+// image where Qt paints the widget into one, else into an image of its own, copied one to one.
 class MagnifiedView : public QWidget
 {
 public:
-    MagnifiedView(const ScreenPicture &screen, const Magnifier &owner)
-        : QWidget(const_cast<Magnifier *>(&owner)), m_screen(screen), m_owner(owner)
+    MagnifiedView(const ScreenPicture &screen, Magnifier *owner) : QWidget(owner), m_screen(screen), m_owner(*owner)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setMinimumSize(64, 64);
@@ -64,7 +64,8 @@ protected:
 
     // Where the painter paints this widget straight into the window's image, as Qt's raster
     // painting does, the view's own pixels there (no copy of them), so that the enlarged picture
-    // is made in place and not copied once more; else a null image.
+    // is made in place and not copied once more; else a null image. The whole view is made, also
+    // where the repaint asked for less: those pixels are the view's own, and only more up to date.
     QImage windowPixels(QPainter &painter) const
     {
         QPaintDevice *device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
@@ -174,7 +175,7 @@ Magnifier::Magnifier(const ScreenPicture &screen, QWidget *parent)
 {
     setObjectName(QStringLiteral("MagnifierWindow"));
     setWindowTitle(tr("Magnifier"));
-    m_view = new MagnifiedView(screen, *this);
+    m_view = new MagnifiedView(screen, this);
     m_view->setObjectName(QStringLiteral("MagnifiedView"));
     m_view->setAccessibleName(tr("Magnified drawing"));
     m_view->setAccessibleDescription(

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "surface/magnified.h"
 #include "surface/screen_picture.h"
 
-#include <QImage>
 #include <QWidget>
 
 class QLabel;
