@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <QtMath>
 
@@ -217,12 +218,28 @@ QString Magnifier::place() const
 
 void Magnifier::follow(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at)
 {
-    m_place->setText(Move(button, shift, float(at.x()), float(at.y())));
+    // Closed, it only notes where the pointer is, and writes its place when it opens: a move of
+    // the drawing window costs no more for a magnifier that does not show.
+    m_pointer = {button, shift, at};
+    if (isVisible())
+        showPlace();
     const QPoint centre(qFloor(at.x()), qFloor(at.y()));
     if (centre == m_centre)
         return;
     m_centre = centre;
     m_view->update();
+}
+
+void Magnifier::showPlace()
+{
+    if (m_pointer)
+        m_place->setText(Move(m_pointer->button, m_pointer->shift, float(m_pointer->at.x()), float(m_pointer->at.y())));
+}
+
+void Magnifier::showEvent(QShowEvent *event)
+{
+    showPlace();
+    QWidget::showEvent(event);
 }
 
 void Magnifier::showChanged(const QRect &rect)

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 
 namespace velmora {
@@ -47,13 +49,22 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void stepFactor(int steps);
+    // Writes the place of the pointer's last move.
+    void showPlace();
 
     const ScreenPicture &m_screen;
     int m_factor = 8;
     QPoint m_centre;
+    struct Pointer {
+        Qt::MouseButtons button;
+        Qt::KeyboardModifiers shift;
+        QPointF at;
+    };
+    std::optional<Pointer> m_pointer; // the last move over the drawing, if any
     MagnifiedView *m_view = nullptr;
     PlaceText *m_place = nullptr;
     QLabel *m_factorLabel = nullptr;

@@ -256,6 +256,14 @@ void TestMagnifier::followsThePointerAndKeepsItsPlaceOutside()
     QTRY_VERIFY(!area()->underMouse());
     QCOMPARE(magnifier()->centre(), QPoint(400, 300));
     QCOMPARE(magnifier()->place(), QStringLiteral("400,300"));
+
+    // Closed, it follows the pointer all the same, and opens where it last was.
+    QVERIFY(magnifier()->close());
+    pointAt({120, 90});
+    open();
+    QCOMPARE(magnifier()->centre(), QPoint(120, 90));
+    QCOMPARE(magnifier()->place(), QStringLiteral("120,90"));
+    QTRY_COMPARE(firstDifference(shown(), expected()), QString());
 }
 
 void TestMagnifier::repaintsWhenTheScreenChangesUnderIt_data()
