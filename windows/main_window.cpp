@@ -12,6 +12,7 @@
 #include "windows/look.h"
 #include "windows/message.h"
 #include "windows/numeric_entry_dialog.h"
+#include "windows/snapping.h"
 #include "windows/spin_button.h"
 #include "windows/swatch_frame.h"
 #include "windows/tool_bar.h"
@@ -272,6 +273,7 @@ void MainWindow::buildMenu()
     grid->setCheckable(true);
     grid->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     connect(grid, &QAction::toggled, m_area, &DrawingArea::setGridShown);
+    m_snapping = new Snapping(m_history, view, this);
 }
 
 // The keys of the tools, where a desktop shows shortcuts: one item for each tool, the current one
@@ -406,8 +408,8 @@ Change MainWindow::perform(const QString &name, const std::function<Change()> &o
         if (m_history.index() != indexBefore)
             record = turnRecord(m_history.index() < indexBefore);
     } else if (recording == Recording::Step && change.error.isEmpty()) {
-        if (m_history.recordStep(name) && m_journal)
-            record = stepRecord(name, m_history.undoDifference());
+        if (m_history.recordStep(name, change.points) && m_journal)
+            record = stepRecord(name, m_history.undoDifference(), m_history.stepPoints(m_history.index() - 1));
     } else {
         if (!touched.isEmpty() && m_journal)
             record = noStepRecord(touched, m_surface.image());
@@ -439,17 +441,33 @@ void MainWindow::selectTool(const QString &word)
         showNumericEntry();
 }
 
-void MainWindow::press(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at)
+void MainWindow::press(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF pointer)
 {
+    const QPointF at = m_snapping->place(pointer);
     Press(m_tools, button, shift, float(at.x()), float(at.y()));
 }
 
-void MainWindow::move(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at)
+void MainWindow::move(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF pointer)
 {
+    const QPointF at = m_snapping->place(pointer);
     showPointer(Move(button, shift, float(at.x()), float(at.y())));
+    // The point a press or a release here would snap to shows, with a button held or not.
+    const std::optional<QPoint> marked = m_snapping->pointTaken(pointer);
+    const auto mark = [&] {
+        if (marked)
+            PreviewSnapPoint(m_screen.preview(), *marked);
+    };
     // While a button is held, the coming stroke follows the pointer.
     if (button != Qt::NoButton)
-        showPreview([&] { PreviewRelease(m_tools, m_settings, m_screen.preview(), float(at.x()), float(at.y())); });
+        showPreview([&] {
+            PreviewRelease(m_tools, m_settings, m_screen.preview(), float(at.x()), float(at.y()));
+            mark();
+        });
+    else if (marked)
+        showPreview(mark);
+    else if (m_snapMarked)
+        showPreview({});
+    m_snapMarked = marked.has_value();
 }
 
 void MainWindow::showPointer(const QString &place)
@@ -477,9 +495,11 @@ void MainWindow::showPreview(const std::function<void()> &draw)
         m_area->update(changed);
 }
 
-void MainWindow::release(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at)
+void MainWindow::release(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF pointer)
 {
+    const QPointF at = m_snapping->place(pointer);
     showPreview({}); // the real change lands instead
+    m_snapMarked = false;
     std::optional<CapturedBlock> captured;
     perform(toolWord(m_tools.ToolMode), [&, this] {
         return releasePointer(m_tools, m_settings, m_surface, button, shift, float(at.x()), float(at.y()), &captured);

@@ -23,6 +23,7 @@ class QMenu;
 namespace velmora {
 
 class DrawingArea;
+class Snapping;
 class SpinButton;
 
 // The window the user draws in ("Form2"): a File menu above a 492 × 371 client area that is the
@@ -157,6 +158,8 @@ private:
     QActionGroup *m_toolItems = nullptr; // the Tools menu's items, in the tool bar's order
     QLabel *m_copyBuffer = nullptr;
     QMenu *m_recentMenu = nullptr;
+    Snapping *m_snapping = nullptr;
+    bool m_snapMarked = false; // the preview shows the point a press or a release would snap to
 };
 
 } // namespace velmora
