@@ -4,6 +4,8 @@
 #include <QKeySequence>
 #include <QMenu>
 
+#include <utility>
+
 namespace velmora {
 
 Snapping::Snapping(const DrawingHistory &history, QMenu *view, QObject *parent) : QObject(parent), m_history(history)
