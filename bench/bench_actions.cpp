@@ -583,12 +583,13 @@ void realWindowCases()
                 tools.ToolMode = d.tool;
                 Press(tools, Qt::LeftButton, {}, d.from.x(), d.from.y());
                 // What a move changes: the bands of rows the stroke held before it and holds after.
-                QRegion changed;
+                RowBands bands(w.window->surface().image().height());
                 for (QPoint at : {d.to, d.other}) {
                     Surface stroke;
                     Release(tools, w.settings, stroke, nullptr, Qt::LeftButton, {}, at.x(), at.y());
-                    changed |= rowBands(stroke.touchedRows());
+                    bands.add(stroke.touchedRows());
                 }
+                const QRegion changed = bands.region();
                 Surface surface;
                 bool other = false;
                 for (auto _ : s) {

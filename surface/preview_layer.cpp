@@ -1,6 +1,7 @@
 #include "surface/preview_layer.h"
 
 #include "surface/image_plot.h"
+#include "surface/image_rows.h"
 #include "surface/palette.h"
 #include "surface/raster.h"
 
@@ -17,11 +18,6 @@ constexpr QRgb kLightGrey = qRgb(192, 192, 192);
 QRgb shownColour(int colour)
 {
     return colour == kBrightWhite ? kLightGrey : paletteColour(colour);
-}
-
-QRgb *row(QImage &image, int y)
-{
-    return reinterpret_cast<QRgb *>(image.scanLine(y));
 }
 
 } // namespace
@@ -61,10 +57,11 @@ void PreviewLayer::outline(const QRect &rect)
     if (visible.isEmpty())
         return;
     // Dashes of 4 pixels, black and white by position, so that the outline shows on any drawing.
-    const auto plot = [this](int x, int y) {
+    const ImageRows layer(m_image), shown(m_shown);
+    const auto plot = [&](int x, int y) {
         const QRgb colour = ((x + y) / 4) % 2 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
-        row(m_image, y)[x] = colour;
-        row(m_shown, y)[x] = colour;
+        layer[y][x] = colour;
+        shown[y][x] = colour;
     };
     for (int x = visible.left(); x <= visible.right(); ++x) {
         if (around.top() == visible.top())
@@ -83,10 +80,13 @@ void PreviewLayer::outline(const QRect &rect)
 
 void PreviewLayer::clear()
 {
+    if (m_rows.isEmpty())
+        return;
+    const ImageRows layer(m_image);
     for (int y = m_rows.top(); y <= m_rows.bottom(); ++y) {
         const int left = m_rows.left(y), right = m_rows.right(y);
         if (left <= right)
-            std::fill(row(m_image, y) + left, row(m_image, y) + right + 1, QRgb(0));
+            std::fill(layer[y] + left, layer[y] + right + 1, QRgb(0));
     }
     m_rows.clear();
 }

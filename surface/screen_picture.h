@@ -8,6 +8,8 @@
 
 namespace velmora {
 
+class ConstImageRows;
+class ImageRows;
 class Surface;
 
 // The picture the view shows: the drawing, the grid when it is on (only where the drawing is white,
@@ -39,11 +41,8 @@ public:
     void showChanges(const TouchedRows &touched);
 
 private:
-    // Shows the drawing, with the grid where it is white when the grid is on, in columns left to
-    // right of row y.
-    void showDrawing(int y, int left, int right);
-    // Lays the preview over columns left to right of row y.
-    void showPreview(int y, int left, int right);
+    void showDrawing(const ImageRows &shown, const ConstImageRows &drawing, int y, int left, int right) const;
+    void showPreview(const ImageRows &shown, const ConstImageRows &layer, int y, int left, int right) const;
 
     const Surface &m_drawing;
     QImage m_image;

@@ -12,27 +12,38 @@
 
 namespace velmora {
 
-QRegion rowBands(const TouchedRows &rows)
+RowBands::RowBands(int height)
+    : m_left(std::size_t(std::max(height, 0) + kRows - 1) / kRows, std::numeric_limits<int>::max()),
+      m_right(m_left.size(), std::numeric_limits<int>::min()), m_height(height), m_top(std::numeric_limits<int>::max()),
+      m_bottom(std::numeric_limits<int>::min())
 {
-    constexpr int kBandRows = 8;
-    QRegion bands;
+}
+
+void RowBands::add(const TouchedRows &rows)
+{
     if (rows.isEmpty())
-        return bands;
+        return;
+    m_top = std::min(m_top, rows.top() / kRows);
+    m_bottom = std::max(m_bottom, rows.bottom() / kRows);
+    for (int y = rows.top(); y <= rows.bottom(); ++y)
+        if (rows.left(y) <= rows.right(y)) {
+            const auto band = std::size_t(y / kRows);
+            m_left[band] = std::min(m_left[band], rows.left(y));
+            m_right[band] = std::max(m_right[band], rows.right(y));
+        }
+}
+
+QRegion RowBands::region() const
+{
     // Bands one below the other, each one rectangle: a region already in Qt's order of bands.
     QList<QRect> rects;
-    for (int top = rows.top(); top <= rows.bottom(); top += kBandRows) {
-        const int bottom = std::min(top + kBandRows - 1, rows.bottom());
-        int left = std::numeric_limits<int>::max(), right = std::numeric_limits<int>::min();
-        for (int y = top; y <= bottom; ++y)
-            if (rows.left(y) <= rows.right(y)) {
-                left = std::min(left, rows.left(y));
-                right = std::max(right, rows.right(y));
-            }
-        if (left <= right)
-            rects.append(QRect(QPoint(left, top), QPoint(right, bottom)));
-    }
-    bands.setRects(rects.constData(), int(rects.size()));
-    return bands;
+    for (int band = m_top; band <= m_bottom; ++band)
+        if (m_left[std::size_t(band)] <= m_right[std::size_t(band)])
+            rects.append(QRect(QPoint(m_left[std::size_t(band)], band * kRows),
+                               QPoint(m_right[std::size_t(band)], std::min(band * kRows + kRows, m_height) - 1)));
+    QRegion region;
+    region.setRects(rects.constData(), int(rects.size()));
+    return region;
 }
 
 DrawingArea::DrawingArea(const Surface &surface, ScreenPicture &screen, QWidget *parent)

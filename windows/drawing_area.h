@@ -5,13 +5,29 @@
 #include "surface/touched_rows.h"
 
 #include <QRegion>
+
 #include <QWidget>
+#include <vector>
 
 namespace velmora {
 
-// The rows touched, as a region of bands a few rows high, each as wide as its rows' spans: what a
-// repaint of them covers, close to the pixels and in few rectangles.
-QRegion rowBands(const TouchedRows &rows);
+// What a repaint of touched rows covers, close to the pixels and in few rectangles: bands of a few
+// rows, at fixed places down the picture, each as wide as the spans of its rows that were touched.
+// Rows touched by several writes (a preview before a move and after it) share their bands, so that
+// the repaint of both is one rectangle a band, taken without merging regions.
+class RowBands
+{
+public:
+    explicit RowBands(int height);
+    void add(const TouchedRows &rows);
+    QRegion region() const;
+
+private:
+    static constexpr int kRows = 8;
+    std::vector<int> m_left, m_right; // a band's span; left > right while none of its rows was touched
+    int m_height;
+    int m_top, m_bottom; // the bands touched, first and last
+};
 
 // The view of the drawing: the whole client area of the main window, showing the screen picture
 // (the drawing at its own size, scaled without smoothing on a high-DPI screen, the preview of what
