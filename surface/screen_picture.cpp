@@ -77,6 +77,36 @@ void ScreenPicture::showChanges(const TouchedRows &touched)
     }
 }
 
+bool ScreenPicture::copyInto(QImage &target, const QRect &rect, QPoint at, int scale) const
+{
+    switch (target.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        break;
+    default:
+        return false;
+    }
+    Q_ASSERT(scale >= 1 && target.rect().contains(QRect(at, rect.size() * scale)) && m_image.rect().contains(rect));
+    const ConstImageRows from(m_image);
+    const ImageRows to(target);
+    const auto width = std::size_t(rect.width());
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        QRgb *first = to[at.y() + (y - rect.top()) * scale] + at.x();
+        const QRgb *source = from[y] + rect.left();
+        if (scale == 1) {
+            std::memcpy(first, source, width * sizeof(QRgb));
+            continue;
+        }
+        for (std::size_t x = 0; x < width; ++x)
+            std::fill_n(first + x * std::size_t(scale), scale, source[x]);
+        for (int copy = 1; copy < scale; ++copy)
+            std::memcpy(to[at.y() + (y - rect.top()) * scale + copy] + at.x(), first,
+                        width * std::size_t(scale) * sizeof(QRgb));
+    }
+    return true;
+}
+
 void ScreenPicture::setGridShown(bool shown)
 {
     if (m_grid == shown)

@@ -24,6 +24,11 @@ public:
     ScreenPicture &operator=(const ScreenPicture &) = delete;
 
     const QImage &image() const { return m_image; }
+    // Copies rect of the picture into target, its top-left at at, each pixel a scale × scale
+    // square: what a view at that device pixel ratio shows. The squares must lie inside target,
+    // an image of 32 bits a pixel (the picture is opaque, so any of them takes its pixels as they
+    // are). Returns false, copying nothing, for a target of another format.
+    bool copyInto(QImage &target, const QRect &rect, QPoint at, int scale) const;
 
     // What is about to be drawn, over the drawing; what is drawn on it shows at once.
     PreviewLayer &preview() { return m_preview; }

@@ -4,6 +4,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -70,6 +71,29 @@ void DrawingArea::paintEvent(QPaintEvent *event)
     // raster engine to hand to its threads and wait for them. What lies over the drawing is
     // already in the picture.
     QPainter painter(this);
+    // Painted into an image (the window's backing store) at a whole device pixel ratio, the
+    // rectangles are copied into it row by row. The painter would copy each through the clip of the
+    // whole region, span by span, at three times the cost: the controls over the drawing make that
+    // clip more than one rectangle. The rectangles are the region the painter clips to, so nothing
+    // outside it is written.
+    const QTransform device = painter.deviceTransform();
+    QPaintDevice *painted = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const int scale = int(device.m11());
+    if (painter.paintEngine()->type() == QPaintEngine::Raster && painted && painted->devType() == QInternal::Image &&
+        device.type() <= QTransform::TxScale && scale >= 1 && device.m11() == scale && device.m22() == scale &&
+        device.dx() == int(device.dx()) && device.dy() == int(device.dy())) {
+        auto &target = *static_cast<QImage *>(painted);
+        const QPoint offset(int(device.dx()), int(device.dy()));
+        const QRect inside(QPoint(0, 0), target.size() / scale);
+        bool copied = true;
+        for (const QRect &asked : event->region()) {
+            const QRect rect = asked & m_surface.rect() & inside.translated(-offset / scale);
+            if (!rect.isEmpty() && !(copied = m_screen.copyInto(target, rect, rect.topLeft() * scale + offset, scale)))
+                break;
+        }
+        if (copied)
+            return;
+    }
     for (const QRect &asked : event->region()) {
         const QRect rect = asked & m_surface.rect();
         painter.drawImage(rect, m_screen.image(), rect);
