@@ -582,12 +582,14 @@ void realWindowCases()
                 PointerTools tools;
                 tools.ToolMode = d.tool;
                 Press(tools, Qt::LeftButton, {}, d.from.x(), d.from.y());
-                // What a move changes: the bands of rows the stroke held before it and holds after.
+                // What a move changes: the bands of the spans the stroke held before it and holds after.
                 RowBands bands(w.window->surface().image().height());
+                const Surface white;
+                ScreenPicture scratch(white);
                 for (QPoint at : {d.to, d.other}) {
-                    Surface stroke;
-                    Release(tools, w.settings, stroke, nullptr, Qt::LeftButton, {}, at.x(), at.y());
-                    bands.add(stroke.touchedRows());
+                    Release(tools, w.settings, scratch.preview(), nullptr, Qt::LeftButton, {}, at.x(), at.y());
+                    bands.add(scratch.preview().rows());
+                    scratch.clearPreview();
                 }
                 const QRegion changed = bands.region();
                 Surface surface;

@@ -31,23 +31,25 @@ PreviewLayer::PreviewLayer(QImage &shown)
 template <class Draw>
 void PreviewLayer::drawWith(int colour, Draw &&draw)
 {
-    ImagePlot<2> plot({&m_image, &m_shown}, shownColour(colour), m_rows);
+    ImagePlot<2, TouchedSpans> plot({&m_image, &m_shown}, shownColour(colour), m_rows);
     draw(plot);
 }
 
 void PreviewLayer::drawLine(float x1, float y1, float x2, float y2, int colour)
 {
-    drawWith(colour, [&](ImagePlot<2> &plot) { raster::line(pen(), x1, y1, x2, y2, m_image.rect(), plot); });
+    drawWith(colour,
+             [&](ImagePlot<2, TouchedSpans> &plot) { raster::line(pen(), x1, y1, x2, y2, m_image.rect(), plot); });
 }
 
 void PreviewLayer::drawCircle(float x, float y, float radius, int colour)
 {
-    drawWith(colour, [&](ImagePlot<2> &plot) { raster::circle(pen(), x, y, radius, m_image.rect(), plot); });
+    drawWith(colour,
+             [&](ImagePlot<2, TouchedSpans> &plot) { raster::circle(pen(), x, y, radius, m_image.rect(), plot); });
 }
 
 void PreviewLayer::drawPasses(raster::Passes &passes)
 {
-    drawWith(passes.colour(), [&](ImagePlot<2> &plot) { passes.draw(m_image.rect(), plot); });
+    drawWith(passes.colour(), [&](ImagePlot<2, TouchedSpans> &plot) { passes.draw(m_image.rect(), plot); });
 }
 
 void PreviewLayer::outline(const QRect &rect)
@@ -83,11 +85,9 @@ void PreviewLayer::clear()
     if (m_rows.isEmpty())
         return;
     const ImageRows layer(m_image);
-    for (int y = m_rows.top(); y <= m_rows.bottom(); ++y) {
-        const int left = m_rows.left(y), right = m_rows.right(y);
-        if (left <= right)
-            std::fill(layer[y] + left, layer[y] + right + 1, QRgb(0));
-    }
+    for (int y = m_rows.top(); y <= m_rows.bottom(); ++y)
+        for (int span = 0; span < m_rows.spans(y); ++span)
+            std::fill(layer[y] + m_rows.left(y, span), layer[y] + m_rows.right(y, span) + 1, QRgb(0));
     m_rows.clear();
 }
 

@@ -49,7 +49,7 @@ void ScreenPicture::showDrawing(const ImageRows &shown, const ConstImageRows &dr
 // Lays the preview over columns left to right of row y.
 void ScreenPicture::showPreview(const ImageRows &shown, const ConstImageRows &layer, int y, int left, int right) const
 {
-    const TouchedRows &held = m_preview.rows();
+    const TouchedSpans &held = m_preview.rows();
     left = std::max(left, held.left(y));
     right = std::min(right, held.right(y));
     const QRgb *from = layer[y];
@@ -122,15 +122,15 @@ void ScreenPicture::setGridShown(bool shown)
 
 QRect ScreenPicture::clearPreview()
 {
-    const TouchedRows &held = m_preview.rows();
+    const TouchedSpans &held = m_preview.rows();
     const QRect was = held.bounds();
     if (was.isEmpty())
         return was;
     const ImageRows shown(m_image);
     const ConstImageRows drawing(m_drawing.image());
     for (int y = held.top(); y <= held.bottom(); ++y)
-        if (held.left(y) <= held.right(y))
-            showDrawing(shown, drawing, y, held.left(y), held.right(y));
+        for (int span = 0; span < held.spans(y); ++span)
+            showDrawing(shown, drawing, y, held.left(y, span), held.right(y, span));
     m_preview.clear();
     return was;
 }

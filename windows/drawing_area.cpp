@@ -13,35 +13,37 @@
 
 namespace velmora {
 
-RowBands::RowBands(int height)
-    : m_left(std::size_t(std::max(height, 0) + kRows - 1) / kRows, std::numeric_limits<int>::max()),
-      m_right(m_left.size(), std::numeric_limits<int>::min()), m_height(height), m_top(std::numeric_limits<int>::max()),
-      m_bottom(std::numeric_limits<int>::min())
-{
-}
+RowBands::RowBands(int height) : m_height(height), m_bands((std::max(height, 0) + kRows - 1) / kRows) {}
 
 void RowBands::add(const TouchedRows &rows)
 {
-    if (rows.isEmpty())
-        return;
-    m_top = std::min(m_top, rows.top() / kRows);
-    m_bottom = std::max(m_bottom, rows.bottom() / kRows);
     for (int y = rows.top(); y <= rows.bottom(); ++y)
-        if (rows.left(y) <= rows.right(y)) {
-            const auto band = std::size_t(y / kRows);
-            m_left[band] = std::min(m_left[band], rows.left(y));
-            m_right[band] = std::max(m_right[band], rows.right(y));
-        }
+        if (rows.left(y) <= rows.right(y))
+            m_bands.add(y / kRows, rows.left(y), rows.right(y));
+}
+
+void RowBands::add(const TouchedSpans &rows)
+{
+    // The spans of a band's rows gathered first, then laid into the band once.
+    for (int top = rows.top() / kRows * kRows; top <= rows.bottom(); top += kRows) {
+        TouchedSpans::Row band;
+        for (int y = std::max(top, rows.top()); y <= std::min(top + kRows - 1, rows.bottom()); ++y)
+            for (int span = 0; span < rows.spans(y); ++span)
+                TouchedSpans::merge(band, rows.left(y, span), rows.right(y, span));
+        for (int span = 0; span < band.count; ++span)
+            m_bands.add(top / kRows, band.left[span], band.right[span]);
+    }
 }
 
 QRegion RowBands::region() const
 {
-    // Bands one below the other, each one rectangle: a region already in Qt's order of bands.
+    // Bands one below the other, each of one or two rectangles left to right: a region already in
+    // Qt's order of bands.
     QList<QRect> rects;
-    for (int band = m_top; band <= m_bottom; ++band)
-        if (m_left[std::size_t(band)] <= m_right[std::size_t(band)])
-            rects.append(QRect(QPoint(m_left[std::size_t(band)], band * kRows),
-                               QPoint(m_right[std::size_t(band)], std::min(band * kRows + kRows, m_height) - 1)));
+    for (int band = m_bands.top(); band <= m_bands.bottom(); ++band)
+        for (int span = 0; span < m_bands.spans(band); ++span)
+            rects.append(QRect(QPoint(m_bands.left(band, span), band * kRows),
+                               QPoint(m_bands.right(band, span), std::min(band * kRows + kRows, m_height) - 1)));
     QRegion region;
     region.setRects(rects.constData(), int(rects.size()));
     return region;

@@ -12,21 +12,22 @@
 namespace velmora {
 
 // What a repaint of touched rows covers, close to the pixels and in few rectangles: bands of a few
-// rows, at fixed places down the picture, each as wide as the spans of its rows that were touched.
-// Rows touched by several writes (a preview before a move and after it) share their bands, so that
-// the repaint of both is one rectangle a band, taken without merging regions.
+// rows, at fixed places down the picture, each as wide as the spans of its rows that were touched
+// (two apart from each other, where a ring's rows have two). Rows touched by several writes (a
+// preview before a move and after it) share their bands, so that the repaint of both is one or two
+// rectangles a band, taken without merging regions.
 class RowBands
 {
 public:
     explicit RowBands(int height);
     void add(const TouchedRows &rows);
+    void add(const TouchedSpans &rows);
     QRegion region() const;
 
 private:
     static constexpr int kRows = 8;
-    std::vector<int> m_left, m_right; // a band's span; left > right while none of its rows was touched
     int m_height;
-    int m_top, m_bottom; // the bands touched, first and last
+    TouchedSpans m_bands; // a row for each band
 };
 
 // The view of the drawing: the whole client area of the main window, showing the screen picture

@@ -12,7 +12,12 @@ class TestScreenPicture : public QObject
 private slots:
     void copyIntoShowsEachPixelAsASquare_data();
     void copyIntoShowsEachPixelAsASquare();
+    void spansOfARow_data();
+    void spansOfARow();
+    void ringPreviewHoldsItsRowsTwoSpans();
 };
+
+using Spans = QList<QPair<int, int>>;
 
 void TestScreenPicture::copyIntoShowsEachPixelAsASquare_data()
 {
@@ -53,6 +58,62 @@ void TestScreenPicture::copyIntoShowsEachPixelAsASquare()
             wrong += target.pixel(x, y) != expected;
         }
     QCOMPARE(wrong, 0);
+}
+
+void TestScreenPicture::spansOfARow_data()
+{
+    QTest::addColumn<Spans>("added");
+    QTest::addColumn<Spans>("spans");
+    QTest::newRow("one") << Spans{{10, 20}} << Spans{{10, 20}};
+    // Within 8 pixels of each other, spans are one.
+    QTest::newRow("side by side") << Spans{{10, 20}, {28, 30}, {2, 5}} << Spans{{2, 30}};
+    QTest::newRow("apart, right first") << Spans{{100, 110}, {10, 20}} << Spans{{10, 20}, {100, 110}};
+    QTest::newRow("apart, left first") << Spans{{10, 20}, {100, 110}} << Spans{{10, 20}, {100, 110}};
+    QTest::newRow("to the nearer of two") << Spans{{10, 20}, {100, 110}, {40, 45}} << Spans{{10, 45}, {100, 110}};
+    QTest::newRow("beyond the right") << Spans{{10, 20}, {100, 110}, {200, 201}} << Spans{{10, 20}, {100, 201}};
+    QTest::newRow("beyond the left") << Spans{{100, 110}, {200, 210}, {3, 4}} << Spans{{3, 110}, {200, 210}};
+    QTest::newRow("bridging both") << Spans{{10, 20}, {100, 110}, {15, 105}} << Spans{{10, 110}};
+    QTest::newRow("grown into the other") << Spans{{10, 20}, {40, 50}, {25, 33}} << Spans{{10, 50}};
+}
+
+void TestScreenPicture::spansOfARow()
+{
+    QFETCH(Spans, added);
+    QFETCH(Spans, spans);
+    TouchedSpans rows(20);
+    for (const auto &[left, right] : added)
+        rows.add(7, left, right);
+    Spans kept;
+    for (int span = 0; span < rows.spans(7); ++span)
+        kept.append({rows.left(7, span), rows.right(7, span)});
+    QCOMPARE(kept, spans);
+    QCOMPARE(rows.top(), 7);
+    QCOMPARE(rows.bottom(), 7);
+    QCOMPARE(rows.left(7), spans.first().first);
+    QCOMPARE(rows.right(7), spans.last().second);
+    rows.clear();
+    QVERIFY(rows.isEmpty());
+    QCOMPARE(rows.spans(7), 0);
+}
+
+// A ring's preview holds its arcs, left and right, not the inside between them; cleared, the
+// picture shows the drawing there again.
+void TestScreenPicture::ringPreviewHoldsItsRowsTwoSpans()
+{
+    Surface surface;
+    ScreenPicture screen(surface);
+    const QImage before = screen.image().copy();
+    screen.preview().Circle(246, 185, 100, 0);
+    const TouchedSpans &rows = screen.preview().rows();
+    QCOMPARE(rows.spans(185), 2);
+    QVERIFY(rows.right(185, 0) < 160 && rows.left(185, 1) > 330);
+    // No row but those near the top and the bottom, where the arcs come together, holds the inside.
+    for (int y = 185 - 90; y <= 185 + 90; ++y)
+        for (int span = 0; span < rows.spans(y); ++span)
+            QVERIFY2(rows.right(y, span) < 246 || rows.left(y, span) > 246, qPrintable(QString::number(y)));
+    QCOMPARE(rows.spans(85), 1); // the top, where the arcs meet
+    screen.clearPreview();
+    QCOMPARE(screen.image(), before);
 }
 
 QTEST_MAIN(TestScreenPicture)

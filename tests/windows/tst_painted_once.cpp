@@ -153,6 +153,9 @@ void TestPaintedOnce::rowBands_data()
     QTest::newRow("before and after a move")
         << QList<QRect>{{100, 20, 10, 1}, {200, 40, 5, 1}} << QList<QRect>{{105, 21, 20, 1}, {190, 41, 5, 1}}
         << QList<QRect>{{100, 16, 25, 8}, {190, 40, 15, 8}};
+    // A ring's band: its left and its right apart.
+    QTest::newRow("two spans apart") << QList<QRect>{{10, 30, 5, 1}, {200, 30, 5, 1}} << QList<QRect>{{12, 31, 5, 1}}
+                                     << QList<QRect>{{10, 24, 7, 8}, {200, 24, 5, 8}};
     // The last band ends with the picture.
     QTest::newRow("the last rows") << QList<QRect>{{0, 370, 492, 1}} << QList<QRect>{}
                                    << QList<QRect>{{0, 368, 492, 3}};
@@ -165,7 +168,7 @@ void TestPaintedOnce::rowBands()
     QFETCH(QList<QRect>, bands);
     RowBands region(371);
     for (const QList<QRect> &rects : {first, second}) {
-        TouchedRows rows(371);
+        TouchedSpans rows(371);
         for (const QRect &rect : rects)
             rows.addRect(rect);
         region.add(rows);
