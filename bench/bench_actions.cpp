@@ -540,9 +540,9 @@ struct ShownWindow : Window {
 
 // A held drag in the real main window, each pointer move with its repaint of the whole widget tree
 // into the window's backing store, beside its floor: the same preview stroke drawn into an image
-// and the rectangles it changed (the bands of rows the stroke held before the move and holds after
-// it, as the window repaints them) drawn into an image of the window's size. The moves go to the end point and one
-// pixel short of it in turn.
+// and the rectangles it changed (the bands of the spans the stroke held before the move and holds
+// after it, as the window repaints them) drawn into an image of the window's size. The moves go to
+// the end point and one pixel short of it in turn.
 void realWindowCases()
 {
     const int ratio = runRatio();
@@ -568,7 +568,7 @@ void realWindowCases()
                 for (auto _ : s)
                     realWindowMove(w, (other = !other) ? d.other : d.to);
             },
-            "  floor: the stroke drawn into an image, its rows' bands into the window's",
+            "  floor: the stroke drawn into an image, the bands of its spans into the window's",
             [=](benchmark::State &s) {
                 ShownWindow w(d.tool);
                 if (w.window->backingStore()->paintDevice()->devicePixelRatio() != ratio) {
