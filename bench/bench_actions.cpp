@@ -630,9 +630,9 @@ struct ShownWindow : Window {
 
 // A held drag in the real main window, each pointer move with its repaint of the whole widget tree
 // into the window's backing store, beside its floor: the same preview stroke drawn into an image
-// and the rectangles it changed (the bands of rows the stroke held before the move and holds after
-// it, as the window repaints them) drawn into an image of the window's size. The moves go to the end point and one
-// pixel short of it in turn.
+// and the rectangles it changed (the bands of the spans the stroke held before the move and holds
+// after it, as the window repaints them) drawn into an image of the window's size. The moves go to
+// the end point and one pixel short of it in turn.
 void realWindowCases()
 {
     const int ratio = runRatio();
@@ -658,7 +658,7 @@ void realWindowCases()
                 for (auto _ : s)
                     realWindowMove(w, (other = !other) ? d.other : d.to);
             },
-            "  floor: the stroke drawn into an image, its rows' bands into the window's",
+            "  floor: the stroke drawn into an image, the bands of its spans into the window's",
             [=](benchmark::State &s) {
                 ShownWindow w(d.tool);
                 if (w.window->backingStore()->paintDevice()->devicePixelRatio() != ratio) {
@@ -672,13 +672,16 @@ void realWindowCases()
                 PointerTools tools;
                 tools.ToolMode = d.tool;
                 Press(tools, Qt::LeftButton, {}, d.from.x(), d.from.y());
-                // What a move changes: the bands of rows the stroke held before it and holds after.
-                QRegion changed;
+                // What a move changes: the bands of the spans the stroke held before it and holds after.
+                RowBands bands(w.window->surface().image().height());
+                const Surface white;
+                ScreenPicture scratch(white);
                 for (QPoint at : {d.to, d.other}) {
-                    Surface stroke;
-                    Release(tools, w.settings, stroke, nullptr, Qt::LeftButton, {}, at.x(), at.y());
-                    changed |= rowBands(stroke.touchedRows());
+                    Release(tools, w.settings, scratch.preview(), nullptr, Qt::LeftButton, {}, at.x(), at.y());
+                    bands.add(scratch.preview().rows());
+                    scratch.clearPreview();
                 }
+                const QRegion changed = bands.region();
                 Surface surface;
                 bool other = false;
                 for (auto _ : s) {

@@ -26,7 +26,7 @@ public:
     // The layer: what is drawn, transparent elsewhere.
     const QImage &image() const { return m_image; }
     // Where the layer may hold something.
-    const TouchedRows &rows() const { return m_rows; }
+    const TouchedSpans &rows() const { return m_rows; }
     // Around all it holds; empty when it holds nothing.
     QRect drawn() const { return m_rows.bounds(); }
 
@@ -48,7 +48,7 @@ private:
 
     QImage &m_shown;
     QImage m_image;
-    TouchedRows m_rows;
+    TouchedSpans m_rows;
 };
 
 } // namespace velmora

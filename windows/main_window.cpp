@@ -12,6 +12,7 @@
 #include "windows/look.h"
 #include "windows/message.h"
 #include "windows/numeric_entry_dialog.h"
+#include "windows/painted_once.h"
 #include "windows/snapping.h"
 #include "windows/spin_button.h"
 #include "windows/swatch_frame.h"
@@ -142,7 +143,7 @@ void MainWindow::buildToolBar()
 void MainWindow::buildControlRow()
 {
     for (const LabelRow &row : kLabels) {
-        auto *label = control(new QLabel(m_area), row.name, twipsRect(row.twips));
+        auto *label = control(new CaptionLabel(m_area), row.name, twipsRect(row.twips));
         label->setTextFormat(Qt::PlainText);
         label->setText(QLatin1String(row.caption));
         // A white caption box has black text in every theme: a dark theme's light text would
@@ -161,7 +162,11 @@ void MainWindow::buildControlRow()
     m_pointBox->setAccessibleDescription(tr("Where the pointer is on the drawing, as x,y in pixels"));
     m_commandBox->setAccessibleName(tr("Command"));
     m_commandBox->setAccessibleDescription(tr("The tool chosen last, or a warning about a typed value"));
+    // Their text changes as the pointer moves; their frames never do.
+    auto *panelOnce = new PanelOnceStyle;
+    panelOnce->setParent(this);
     for (QLineEdit *box : {m_pointBox, m_commandBox}) {
+        box->setStyle(panelOnce);
         box->setReadOnly(true);
         box->installEventFilter(new DisplayBoxKeys(box));
     }
@@ -485,14 +490,15 @@ void MainWindow::showPreview(const std::function<void()> &draw)
 {
     // Only the rows the preview held and now holds: the rectangle around a stroke can cover
     // controls the stroke runs nowhere near, and each control it covers would be painted again.
-    QRegion changed = rowBands(m_screen.preview().rows());
+    RowBands changed(m_surface.image().height());
+    changed.add(m_screen.preview().rows());
     m_screen.clearPreview();
     if (draw) {
         draw();
-        changed |= rowBands(m_screen.preview().rows());
+        changed.add(m_screen.preview().rows());
     }
-    if (!changed.isEmpty())
-        m_area->update(changed);
+    if (const QRegion region = changed.region(); !region.isEmpty())
+        m_area->update(region);
 }
 
 void MainWindow::release(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF pointer)
