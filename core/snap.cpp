@@ -2,12 +2,10 @@
 
 #include "core/block_copy.h"
 #include "core/history.h"
-#include "core/number_text.h"
 #include "core/strokes.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <utility>
 
 namespace velmora {
@@ -23,30 +21,33 @@ int nearestGridLine(double at, int last)
     return int(std::clamp(line, 0.0, double(last)));
 }
 
-bool insideDrawing(int64_t x, int64_t y)
+bool insideDrawing(double x, double y)
 {
     return x >= 0 && y >= 0 && x < kSurfaceWidth && y < kSurfaceHeight;
 }
 
-// Only the points inside the drawing: a press or a release beyond it takes one at its edge at most.
-void add(StepPoints &points, int64_t x, int64_t y)
+// Only the points inside the drawing, at whole pixels as a press takes them (halves to even): a
+// press or a release beyond it takes one at its edge at most. What is no number, or an infinity,
+// lies nowhere on it.
+void add(StepPoints &points, double x, double y)
 {
+    x = std::nearbyint(x);
+    y = std::nearbyint(y);
     if (insideDrawing(x, y))
         points.points.push_back(QPoint(int(x), int(y)));
 }
 
 // The centre, and the points where the radius meets the axes through it.
-StepPoints ringsPoints(int64_t x, int64_t y, float r)
+StepPoints ringsPoints(double x, double y, float r)
 {
     StepPoints points;
     add(points, x, y);
     if (!(r > 0.0f))
         return points;
-    const auto at = [](int64_t centre, float offset) { return int64_t(std::nearbyint(double(centre) + offset)); };
-    add(points, at(x, r), y);
-    add(points, x, at(y, r));
-    add(points, at(x, -r), y);
-    add(points, x, at(y, -r));
+    add(points, x + r, y);
+    add(points, x, y + r);
+    add(points, x - r, y);
+    add(points, x, y - r);
     return points;
 }
 
@@ -60,21 +61,19 @@ QPoint nearestGridPoint(QPointF at)
 StepPoints releasePoints(const PointerTools &tools, float x, float y)
 {
     const int16_t sx = tools.PressX, sy = tools.PressY;
-    // The release as a press would take it: a whole pixel.
-    const int16_t ex = toInteger(x), ey = toInteger(y);
     StepPoints points;
     switch (tools.ToolMode) {
     case Tool::Line:
     case Tool::Erase:
         add(points, sx, sy);
-        add(points, ex, ey);
+        add(points, x, y);
         break;
     case Tool::HvLine:
         add(points, sx, sy);
         if (AxisStrokeAcross(sx, sy, x, y))
-            add(points, ex, sy);
+            add(points, x, sy);
         else
-            add(points, sx, ey);
+            add(points, sx, y);
         break;
     case Tool::Circle:
         return ringsPoints(sx, sy, std::fabs(dragLength(float(sx) - x, float(sy) - y)));
@@ -104,9 +103,10 @@ StepPoints mergedBlockPoints(const CapturedBlock &captured, const DrawSettings &
     const QImage &block = captured.block.pixels;
     if (block.isNull())
         return points;
-    const int64_t left = int64_t(settings.CopyX) + captured.block.offset.x();
-    const int64_t top = int64_t(settings.CopyY) + captured.block.offset.y();
-    const int64_t right = left + block.width() - 1, bottom = top + block.height() - 1;
+    // Worked in double: a destination near the Long limits plus the part's offset and size.
+    const double left = double(settings.CopyX) + captured.block.offset.x();
+    const double top = double(settings.CopyY) + captured.block.offset.y();
+    const double right = left + block.width() - 1, bottom = top + block.height() - 1;
     add(points, left, top);
     add(points, right, top);
     add(points, left, bottom);

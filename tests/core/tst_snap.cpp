@@ -9,6 +9,7 @@
 
 #include <QTest>
 
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -159,6 +160,15 @@ void TestSnap::releasePoints_data()
         << Tool::Line << QPoint(10, 20) << QPointF(-30, 500) << Points{{10, 20}};
     QTest::newRow("LINE from the last pixel")
         << Tool::Line << QPoint(491, 370) << QPointF(491, 0) << Points{{491, 370}, {491, 0}};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("LINE to no number: the press")
+        << Tool::Line << QPoint(10, 20) << QPointF(nan, 5) << Points{{10, 20}};
+    QTest::newRow("CIRCLE to no number: the centre")
+        << Tool::Circle << QPoint(200, 200) << QPointF(nan, nan) << Points{{200, 200}};
+    QTest::newRow("CIRCLE of a radius past the float range: the centre")
+        << Tool::Circle << QPoint(200, 200) << QPointF(3e38, 3e38) << Points{{200, 200}};
+    QTest::newRow("HV-LINE to the float range's end: the press")
+        << Tool::HvLine << QPoint(200, 200) << QPointF(3e38, 190) << Points{{200, 200}};
     QTest::newRow("COPY: none, the merge offers its block")
         << Tool::Copy << QPoint(10, 20) << QPointF(100, 200) << Points{};
     QTest::newRow("INPUT: none") << Tool::Input << QPoint(10, 20) << QPointF(100, 200) << Points{};
