@@ -94,8 +94,11 @@ MainWindow::MainWindow(DrawSettings &settings, QWidget *parent)
     connect(m_area, &DrawingArea::released, this, &MainWindow::release);
     connect(m_area, &DrawingArea::fileDropped, this, &MainWindow::openFile);
     connect(m_area, &DrawingArea::left, this, [this] {
-        if (QGuiApplication::mouseButtons() == Qt::NoButton)
+        if (QGuiApplication::mouseButtons() == Qt::NoButton) {
             showPreview({});
+            m_snapMarked = false;
+            m_lastMove.reset();
+        }
     });
 
     buildToolBar();
@@ -279,6 +282,10 @@ void MainWindow::buildMenu()
     grid->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     connect(grid, &QAction::toggled, m_area, &DrawingArea::setGridShown);
     m_snapping = new Snapping(m_history, view, this);
+    connect(m_snapping, &Snapping::switched, this, [this] {
+        if (m_lastMove)
+            move(m_lastMove->buttons, m_lastMove->shift, m_lastMove->at);
+    });
 }
 
 // The keys of the tools, where a desktop shows shortcuts: one item for each tool, the current one
@@ -454,6 +461,7 @@ void MainWindow::press(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPo
 
 void MainWindow::move(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF pointer)
 {
+    m_lastMove = PointerMove{button, shift, pointer};
     const QPointF at = m_snapping->place(pointer);
     showPointer(Move(button, shift, float(at.x()), float(at.y())));
     // The point a press or a release here would snap to shows, with a button held or not.
@@ -506,6 +514,7 @@ void MainWindow::release(Qt::MouseButtons button, Qt::KeyboardModifiers shift, Q
     const QPointF at = m_snapping->place(pointer);
     showPreview({}); // the real change lands instead
     m_snapMarked = false;
+    m_lastMove = PointerMove{Qt::NoButton, shift, pointer};
     std::optional<CapturedBlock> captured;
     perform(toolWord(m_tools.ToolMode), [&, this] {
         return releasePointer(m_tools, m_settings, m_surface, button, shift, float(at.x()), float(at.y()), &captured);

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QActionGroup;
 class QLabel;
@@ -160,6 +161,14 @@ private:
     QMenu *m_recentMenu = nullptr;
     Snapping *m_snapping = nullptr;
     bool m_snapMarked = false; // the preview shows the point a press or a release would snap to
+    // The last pointer move over the drawing, shown again when a snap is switched, so that the
+    // preview and the marker follow the snaps at once; none once the pointer has left.
+    struct PointerMove {
+        Qt::MouseButtons buttons;
+        Qt::KeyboardModifiers shift;
+        QPointF at;
+    };
+    std::optional<PointerMove> m_lastMove;
 };
 
 } // namespace velmora

@@ -19,6 +19,8 @@ Snapping::Snapping(const DrawingHistory &history, QMenu *view, QObject *parent) 
     m_points->setCheckable(true);
     m_points->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     connect(&history, &DrawingHistory::changed, this, [this] { m_stale = true; });
+    for (QAction *item : {m_grid, m_points})
+        connect(item, &QAction::toggled, this, &Snapping::switched);
 }
 
 SnapChoice Snapping::choice() const

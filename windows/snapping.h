@@ -32,6 +32,10 @@ public:
     // do not snap or none is within reach.
     std::optional<QPoint> pointTaken(QPointF at);
 
+signals:
+    // A snap was switched on or off.
+    void switched();
+
 private:
     const SnapIndex &index();
     SnapChoice choice() const;

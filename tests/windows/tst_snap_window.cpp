@@ -275,6 +275,11 @@ void TestSnapWindow::markShowsNearAPoint()
     QImage shown(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
     w.area()->render(&shown);
     QCOMPARE(shown.pixel(mark.topLeft()), w.preview().pixel(mark.topLeft()));
+    // Switched off where it shows, it goes at once; switched on again, it is back.
+    w.snap(false, false);
+    QVERIFY(w.window->screen().preview().drawn().isEmpty());
+    w.snap(false, true);
+    QCOMPARE(w.window->screen().preview().drawn(), mark);
     // Out of reach: gone, on the layer and on the screen.
     w.move({258, 303});
     QVERIFY(w.window->screen().preview().drawn().isEmpty());
@@ -284,6 +289,17 @@ void TestSnapWindow::markShowsNearAPoint()
     w.press({400, 300});
     const QRect startMark(kEarlierStart - QPoint(3, 3), QSize(7, 7));
     w.move({106, 160});
+    QCOMPARE(outlineShown(startMark), 24);
+    // Switched off during the drag: the coming stroke stays, without the mark, as with no snaps.
+    w.snap(false, false);
+    {
+        Window unsnapped;
+        unsnapped.press({400, 300});
+        unsnapped.move({106, 160});
+        QCOMPARE(firstDifference(w.preview(), unsnapped.preview()), QString());
+        unsnapped.release({106, 160});
+    }
+    w.snap(false, true);
     QCOMPARE(outlineShown(startMark), 24);
     w.move({120, 160});
     QCOMPARE(outlineShown(startMark), 0);
