@@ -246,8 +246,8 @@ run() {
         # Both first open a window too small for the whole drawing; there is no window manager, so
         # the size is set straight (and kept by KolourPaint for its next runs).
         eval "$(xdotool getwindowgeometry --shell "$id")"
-        if [ "$WIDTH" -ne 1000 ] || [ "$HEIGHT" -ne 800 ]; then
-            xdotool windowsize --sync "$id" 1000 800
+        if [ "$WIDTH" -ne 860 ] || [ "$HEIGHT" -ne 640 ]; then
+            xdotool windowsize --sync "$id" 860 640
         fi
         wait_until find_drawing "$id"
         ;;
