@@ -5,7 +5,8 @@
 # PNG over the file it was opened from, quit. Each program runs the work N times (default 5), the
 # programs in turn; prints the medians and VELMORA's ratio to each.
 #
-#     bench/peers.sh [runs]
+#     bench/peers.sh [runs [strokes]]      (default 5 runs of 100 strokes; 0 strokes: open, save
+#                                           and quit alone, what the work costs without drawing)
 #
 # Measured for each run:
 #   processor time: user + system time of the program and of every process it started and waited
@@ -28,8 +29,9 @@ cd "$(dirname "$0")/.."
 # shellcheck source=tools/setup.sh
 source tools/setup.sh build test
 runs=${1:-5}
-[[ $runs =~ ^[1-9][0-9]*$ ]] || {
-    echo "usage: bench/peers.sh [runs]   (runs: a whole number, at least 1; default 5)" >&2
+count=${2:-100}
+[[ $runs =~ ^[1-9][0-9]*$ && $count =~ ^(0|[1-9][0-9]*)$ ]] || {
+    echo "usage: bench/peers.sh [runs [strokes]]   (whole numbers; default 5 runs of 100 strokes)" >&2
     exit 2
 }
 
@@ -91,7 +93,7 @@ now_us() { echo "${EPOCHREALTIME/./}"; }
 # The white picture every run opens, a fresh copy each time.
 convert -size 492x371 xc:white PNG24:"$work/white.png"
 
-# The 100 strokes, in drawing coordinates, the same for every program: from a fixed seed, each at
+# The strokes, in drawing coordinates, the same for every program: from a fixed seed, each at
 # least 20 pixels long, below VELMORA's tool bar and control row, which lie over the drawing's top.
 strokes=()
 seed=12345
@@ -99,7 +101,7 @@ next() {
     seed=$(((seed * 1103515245 + 12345) % 2147483648))
     value=$((seed / 65536 % $1))
 }
-while ((${#strokes[@]} < 400)); do
+while ((${#strokes[@]} < 4 * count)); do
     next 482 && x1=$((5 + value))
     next 286 && y1=$((80 + value))
     next 482 && x2=$((5 + value))
@@ -132,7 +134,9 @@ titled() {
 }
 title_is() { [ "$(title "$1")" = "$2" ]; }
 title_is_not() { [ "$(title "$1")" != "$2" ]; }
-changed() { [ "$(stat -c %y "$1")" != "$2" ]; }
+# The file was written anew and whole: its time changed and it ends with PNG's last chunk. mtPaint
+# writes in place, so its file changes as soon as its save begins.
+saved() { [ "$(stat -c %y "$1")" != "$2" ] && [ "$(tail -c 12 "$1" | od -An -tx1 | tr -d ' \n')" = 0000000049454e44ae426082 ]; }
 pixel() { import -window root -crop "1x1+$1+$2" -depth 8 -format '%[hex:u.p{0,0}]' info: 2>/dev/null; }
 drawn_at() { local p; p=$(pixel "$1" "$2") && [ -n "$p" ] && [ "$p" != FFFFFF ]; }
 
@@ -256,16 +260,16 @@ run() {
     xdotool windowfocus --sync "$id"
     # The line tool: VELMORA's key 1 (LINE), KolourPaint's L, mtPaint's D.
     case $name in
-    velmora) xdotool key 1 ;;
-    kolourpaint) xdotool key l ;;
-    mtpaint) xdotool key d ;;
+    velmora) xdotool key --delay 0 1 ;;
+    kolourpaint) xdotool key --delay 0 l ;;
+    mtpaint) xdotool key --delay 0 d ;;
     esac
 
     # Each stroke is a drag: press, a move half-way, a move to the end, release. mtPaint's line
     # tool draws from the last point to each press and goes on from there until the right button,
     # so there a left click at the end draws the line and a right click ends it.
     local args=() i x1 y1 x2 y2
-    for ((i = 0; i < 400; i += 4)); do
+    for ((i = 0; i < 4 * count; i += 4)); do
         x1=$((ox + strokes[i])) y1=$((oy + strokes[i + 1]))
         x2=$((ox + strokes[i + 2])) y2=$((oy + strokes[i + 3]))
         move_to "$x1" "$y1"
@@ -277,25 +281,27 @@ run() {
         [ "$name" = mtpaint ] && args+=(mousedown 1 mouseup 1 mousedown 3 mouseup 3)
     done
     t_ready=$(now_us)
-    xdotool "${args[@]}"
-    # Every program takes the events in the order sent: once the end of the last stroke shows, so
-    # does every stroke before it.
-    wait_until drawn_at "$x2" "$y2"
+    if ((count)); then
+        xdotool "${args[@]}"
+        # Every program takes the events in the order sent: once the end of the last stroke shows,
+        # so does every stroke before it.
+        wait_until drawn_at "$x2" "$y2"
+    fi
     t_drawn=$(now_us)
 
     local undo=()
-    for ((i = 0; i < 100; i++)); do undo+=(ctrl+z); done
-    xdotool key --delay 0 "${undo[@]}"
+    for ((i = 0; i < count; i++)); do undo+=(ctrl+z); done
+    if ((count)); then xdotool key --delay 0 "${undo[@]}"; fi
     # Each shows the title it had when the file opened again only when it is back at the state it
-    # opened, after the hundredth undo.
+    # opened, after the last undo.
     wait_until title_is "$id" "$clean"
     t_undone=$(now_us)
 
     stamp=$(stat -c %y "$file")
-    xdotool key ctrl+s
-    wait_until changed "$file" "$stamp"
+    xdotool key --delay 0 ctrl+s
+    wait_until saved "$file" "$stamp"
     t_saved=$(now_us)
-    xdotool key ctrl+q
+    xdotool key --delay 0 ctrl+q
     wait_until test -s "$work/$name/status"
     t_end=$(now_us)
 
@@ -324,21 +330,22 @@ median() { sort -n | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (
 column_median() { awk -v c="$2" '{print $c}' "$work/$1.results" | median; }
 version() { dpkg-query -W -f='${Version}' "$1"; }
 
-printf '\n%-44s %11s %11s %11s %9s %9s\n' "median of $runs runs, ms" VELMORA KolourPaint mtPaint "÷ Kolour" "÷ mtPaint"
+printf '\n%-46s %11s %11s %11s %15s %11s\n' "median of $runs runs, $count strokes, ms" VELMORA KolourPaint mtPaint "÷ KolourPaint" "÷ mtPaint"
 row() {
     local v k m
     v=$(column_median velmora "$2")
     k=$(column_median kolourpaint "$2")
     m=$(column_median mtpaint "$2")
     awk -v name="$1" -v v="$v" -v k="$k" -v m="$m" \
-        'BEGIN { printf "%-44s %11.1f %11.1f %11.1f %9.2f %9.2f\n", name, v / 1000, k / 1000, m / 1000, v / k, v / m }'
+        'function ratio(a, b) { return b > 0 ? sprintf("%.2f", a / b) : "-" }
+         BEGIN { printf "%-46s %11.1f %11.1f %11.1f %14s %10s\n", name, v / 1000, k / 1000, m / 1000, ratio(v, k), ratio(v, m) }'
 }
 row "processor time, user + system" 1
 row "wall time of the whole work" 2
 row "exec to the first window mapped" 3
 row "exec to the file's window (VELMORA: with OK)" 4
-row "  100 strokes, sent to the last one shown" 5
-row "  100 undos, sent to the title back" 6
+row "  strokes, sent to the last one shown" 5
+row "  undos, sent to the title back" 6
 row "  save, Ctrl+S to the file written" 7
 row "  quit, Ctrl+Q to the process ended" 8
 echo "KolourPaint $(version kolourpaint), mtPaint $(version mtpaint); cores: $(nproc), load average at the start: $load"
