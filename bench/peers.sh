@@ -2,7 +2,7 @@
 # VELMORA beside two raster paint programs from Debian, KolourPaint and mtPaint, doing the same work
 # under an Xvfb server of its own, as a user does it with the mouse and the keyboard (xdotool):
 # open a white 492 × 371 PNG, draw the same 100 strokes with the line tool, undo them all, save the
-# PNG over the file it was opened from, quit. Each program runs the work N times (default 5), the
+# PNG over the file it was opened from, quit (the saved file must be white again, or the run fails). Each program runs the work N times (default 5), the
 # programs in turn; prints the medians and VELMORA's ratio to each.
 #
 #     bench/peers.sh [runs [strokes]]      (default 5 runs of 100 strokes; 0 strokes: open, save
@@ -184,7 +184,7 @@ for y in range(height - 370):
 # Starts the program with folders of its own, through a subshell that waits for it and then writes
 # its children's rusage (`times`) and the program's exit status. Sets pid, shell and t0.
 launch() {
-    local dir=$work/$1 name=$1
+    local dir=$work/$1
     shift
     mkdir -p "$dir"/{home,config,state,data,cache}
     mkdir -p "$dir/runtime"
@@ -248,7 +248,7 @@ run() {
         ;;
     *)
         # Both first open a window too small for the whole drawing; there is no window manager, so
-        # the size is set straight (and kept by KolourPaint for its next runs).
+        # the size is set straight, when it is not that already.
         eval "$(xdotool getwindowgeometry --shell "$id")"
         if [ "$WIDTH" -ne 860 ] || [ "$HEIGHT" -ne 640 ]; then
             xdotool windowsize --sync "$id" 860 640
