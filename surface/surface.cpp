@@ -27,7 +27,10 @@ void drawWith(QImage &image, int colour, TouchedRows &touched, Draw &&draw)
 Surface::Surface() : m_image(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32), m_touched(kSurfaceHeight)
 {
     m_image.fill(paletteColour(kBrightWhite));
-    m_taken = m_image.copy();
+    // The state the first difference is taken against is the white drawing itself: the two share
+    // one set of pixels, which the drawing's first write copies (every write goes through bits()
+    // or scanLine(), which copy a shared image's pixels before handing them out).
+    m_taken = m_image;
 }
 
 void Surface::touch(const QRect &rect)
