@@ -81,7 +81,8 @@ void TestSharedPixels::firstWriteLeavesWhiteBehind_data()
 }
 
 // The first change's difference is taken against white, however the change wrote: undoing it gives
-// white again, and an image of the drawing taken before it stays white.
+// white again, and an image of the drawing taken before it stays white when the change is made and
+// its difference taken.
 void TestSharedPixels::firstWriteLeavesWhiteBehind()
 {
     QFETCH(Write, write);
@@ -89,9 +90,9 @@ void TestSharedPixels::firstWriteLeavesWhiteBehind()
     const QImage before = surface.image();
     write(surface);
     QVERIFY(!firstDifference(surface.image(), whiteDrawing()).isEmpty());
-    QCOMPARE(firstDifference(before, whiteDrawing()), QString());
     const DrawingDiff diff = surface.takeDifference();
     QVERIFY(!diff.isEmpty());
+    QCOMPARE(firstDifference(before, whiteDrawing()), QString());
     surface.applyDifference(diff); // the undo
     QCOMPARE(firstDifference(surface.image(), whiteDrawing()), QString());
     surface.endTurn();
@@ -110,6 +111,8 @@ void TestSharedPixels::screenShowsWhatItWasShown()
     QCOMPARE(firstDifference(screen.image(), whiteDrawing()), QString());
     screen.showChanges(surface.touchedRows());
     QCOMPARE(firstDifference(screen.image(), surface.image()), QString());
+    // Shown the drawing while it still held the white one, the picture holds no copy of its own.
+    QCOMPARE(screen.image().constBits(), surface.image().constBits());
     const QImage line = surface.image().copy();
     QVERIFY(!surface.takeDifference().isEmpty());
     QCOMPARE(firstDifference(screen.image(), line), QString());
@@ -137,8 +140,8 @@ void TestSharedPixels::previewStaysOffTheDrawing()
     Surface surface;
     ScreenPicture screen(surface);
     const QImage before = screen.image();
-    screen.preview().Line(10, 300, 480, 20, kRed);
     screen.preview().outline(QRect(50, 50, 100, 80));
+    screen.preview().Line(10, 300, 480, 20, kRed);
     QCOMPARE(firstDifference(surface.image(), whiteDrawing()), QString());
     QCOMPARE(firstDifference(before, whiteDrawing()), QString());
     QCOMPARE(screen.image().pixel(49, 49), qRgb(0, 0, 0)); // the outline's first dash
