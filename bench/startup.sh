@@ -16,8 +16,9 @@ runs=${RUNS:-10}
 
 work=$(mktemp -d)
 pids=()
+running= # the program being measured
 cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}" ${running:+"$running"}; do kill "$pid" 2>/dev/null || true; done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -38,8 +39,9 @@ done
 DISPLAY=":$(cat "$work/display")"
 export DISPLAY
 unset QT_QPA_PLATFORM
-# A user of its own, so that no journal left by another run is offered back and no recent file is
-# listed: every run starts as a first start does.
+# A user of its own, with no recent file listed; each run gets a new state folder (below), so that
+# it finds no journal left by the run before (a program ended by a signal leaves its journal) and
+# starts as a first start does.
 export XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/config"
 
 # Waits until the window is painted: the bottom right of the drawing, white in both programs, is
@@ -57,9 +59,10 @@ wait_painted() {
 # One run: program, then where to append "start_mapped start_drawn ok_mapped ok_drawn peak_kib".
 measure() {
     local program=$1 out=$2 times pid id
+    rm -rf "$XDG_STATE_HOME"
     # split on purpose: the program and its arguments
     { read -r times && read -r pid id; } < <(build-release/bench/startup_waiter 175 210 $program)
-    pids+=("$pid")
+    running=$pid
     wait_painted "$id"
     local peak
     peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
@@ -71,6 +74,7 @@ measure() {
         ((SECONDS < end)) || { echo "program $pid did not end" >&2; return 1; }
         sleep 0.05
     done
+    running=
     echo "$times $peak" >>"$out"
 }
 
