@@ -51,6 +51,8 @@ class TestSharedPixels : public QObject
 private slots:
     void firstWriteLeavesWhiteBehind_data();
     void firstWriteLeavesWhiteBehind();
+    void nextWriteLeavesTheFirstBehind_data() { firstWriteLeavesWhiteBehind_data(); }
+    void nextWriteLeavesTheFirstBehind();
     void screenShowsWhatItWasShown();
     void previewStaysOffTheDrawing();
     void layerIsThereBeforeItIsDrawnOn();
@@ -98,6 +100,24 @@ void TestSharedPixels::firstWriteLeavesWhiteBehind()
     surface.endTurn();
     surface.applyDifference(diff); // the redo
     QVERIFY(!firstDifference(surface.image(), whiteDrawing()).isEmpty());
+}
+
+// Once the first difference is taken, the drawing and the state the next is taken against are one
+// image again, and a new drawing holds no other; the next change, however it writes, is still
+// taken against the first and undoes to it.
+void TestSharedPixels::nextWriteLeavesTheFirstBehind()
+{
+    QFETCH(Write, write);
+    Surface surface;
+    surface.Line(300, 300, 480, 360, kBlue);
+    QVERIFY(!surface.takeDifference().isEmpty());
+    QVERIFY(!surface.image().isDetached()); // shared with that state alone
+    const QImage first = surface.image().copy();
+    write(surface);
+    const DrawingDiff diff = surface.takeDifference();
+    QVERIFY(!diff.isEmpty());
+    surface.applyDifference(diff);
+    QCOMPARE(firstDifference(surface.image(), first), QString());
 }
 
 // The screen picture changes only where it is shown a change, whatever it shares: the drawing
