@@ -48,10 +48,12 @@ private:
     QPoint m_place;
 };
 
-// The desktop's icon theme first, where the installed icon or a theme's own drawing of it is;
-// else the pictures of every size built into the program, rendered from the same drawing.
-QIcon makeProgramIcon()
+} // namespace
+
+QIcon programIcon()
 {
+    // The desktop's icon theme first, where the installed icon or a theme's own drawing of it is;
+    // else the pictures of every size built into the program, rendered from the same drawing.
     static const QString id = QStringLiteral("org.velmora.velmora");
     // Picked by name here, not by a name filter: a filter is a regular expression, and compiling
     // one loads and runs PCRE2's compiler at start for no other use.
@@ -62,20 +64,6 @@ QIcon makeProgramIcon()
         if (pictures.nextFileInfo().fileName() == file)
             builtIn.addFile(pictures.filePath());
     return QIcon::fromTheme(id, builtIn);
-}
-
-} // namespace
-
-QIcon programIcon()
-{
-    // Made once for every window: the built-in pictures are read whole, a third of a MiB of them.
-    // A theme's icon follows a change of theme by itself. It goes with the application.
-    static QIcon icon;
-    if (icon.isNull()) {
-        icon = makeProgramIcon();
-        qAddPostRoutine([] { icon = QIcon(); });
-    }
-    return icon;
 }
 
 void fitCaption(QLabel *label)
