@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -420,21 +421,29 @@ QByteArray journalHeader()
 QByteArray baseRecord(const QImage &drawing)
 {
     Q_ASSERT(drawing.size() == QSize(kSurfaceWidth, kSurfaceHeight) && drawing.depth() == 32);
-    QByteArray pixels(kDrawingBytes, Qt::Uninitialized);
-    char *to = pixels.data();
-    for (int y = 0; y < kSurfaceHeight; ++y) {
-        const QRgb *row = reinterpret_cast<const QRgb *>(drawing.constScanLine(y));
-        for (int x = 0; x < kSurfaceWidth; ++x, to += kPixelBytes)
-            qToLittleEndian(row[x], to);
-    }
-    QByteArray compressed(qsizetype(compressBound(uLong(kDrawingBytes))), Qt::Uninitialized);
-    uLongf size = uLongf(compressed.size());
-    const int result = compress(reinterpret_cast<Bytef *>(compressed.data()), &size,
-                                reinterpret_cast<const Bytef *>(pixels.constData()), uLong(pixels.size()));
-    // Only a lack of memory fails, with room enough for the output given.
+    // Compressed a row at a time, so that the drawing's pixels are not copied whole once more; the
+    // stream is the one compress() makes of all the rows at once.
+    z_stream stream{};
+    int result = deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+    // Only a lack of memory fails, here and below, with room enough for the output given.
     Q_ASSERT(result == Z_OK);
+    QByteArray compressed(qsizetype(compressBound(uLong(kDrawingBytes))), Qt::Uninitialized);
+    stream.next_out = reinterpret_cast<Bytef *>(compressed.data());
+    stream.avail_out = uInt(compressed.size());
+    std::array<uchar, kSurfaceWidth * kPixelBytes> row; // little-endian, whatever the processor's order
+    for (int y = 0; y < kSurfaceHeight; ++y) {
+        const QRgb *pixels = reinterpret_cast<const QRgb *>(drawing.constScanLine(y));
+        for (int x = 0; x < kSurfaceWidth; ++x)
+            qToLittleEndian(pixels[x], row.data() + x * kPixelBytes);
+        stream.next_in = row.data();
+        stream.avail_in = uInt(row.size());
+        result = deflate(&stream, y + 1 < kSurfaceHeight ? Z_NO_FLUSH : Z_FINISH);
+        Q_ASSERT(stream.avail_in == 0);
+    }
+    Q_ASSERT(result == Z_STREAM_END);
     Q_UNUSED(result);
-    compressed.truncate(qsizetype(size));
+    compressed.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
     return record(JournalRecord::Base, compressed);
 }
 
@@ -511,8 +520,9 @@ JournalRead readJournal(QIODevice &device, Surface &surface, DrawingHistory &his
 
 QByteArray journalOfHistory(const Surface &surface, const DrawingHistory &history, const QString &savePath)
 {
-    // The drawing before every step: the drawing as it is, each step done turned back.
-    QImage start = surface.image().copy();
+    // The drawing before every step: the drawing as it is, each step done turned back. It shares
+    // the drawing's pixels until the first step turns it back.
+    QImage start = surface.image();
     for (int i = history.index() - 1; i >= 0; --i)
         history.stepDifference(i).applyTo(start);
     QByteArray bytes = journalHeader() + baseRecord(start);

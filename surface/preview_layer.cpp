@@ -22,44 +22,49 @@ QRgb shownColour(int colour)
 
 } // namespace
 
-PreviewLayer::PreviewLayer(QImage &shown)
-    : m_shown(shown), m_image(shown.size(), QImage::Format_ARGB32_Premultiplied), m_rows(shown.height())
+PreviewLayer::PreviewLayer(QImage &shown) : m_shown(shown), m_rows(shown.height()) {}
+
+QImage &PreviewLayer::layer() const
 {
-    m_image.fill(Qt::transparent);
+    if (m_image.isNull()) {
+        m_image = QImage(m_shown.size(), QImage::Format_ARGB32_Premultiplied);
+        m_image.fill(Qt::transparent);
+    }
+    return m_image;
 }
 
 template <class Draw>
 void PreviewLayer::drawWith(int colour, Draw &&draw)
 {
-    ImagePlot<2, TouchedSpans> plot({&m_image, &m_shown}, shownColour(colour), m_rows);
+    ImagePlot<2, TouchedSpans> plot({&layer(), &m_shown}, shownColour(colour), m_rows);
     draw(plot);
 }
 
 void PreviewLayer::drawLine(float x1, float y1, float x2, float y2, int colour)
 {
     drawWith(colour,
-             [&](ImagePlot<2, TouchedSpans> &plot) { raster::line(pen(), x1, y1, x2, y2, m_image.rect(), plot); });
+             [&](ImagePlot<2, TouchedSpans> &plot) { raster::line(pen(), x1, y1, x2, y2, m_shown.rect(), plot); });
 }
 
 void PreviewLayer::drawCircle(float x, float y, float radius, int colour)
 {
     drawWith(colour,
-             [&](ImagePlot<2, TouchedSpans> &plot) { raster::circle(pen(), x, y, radius, m_image.rect(), plot); });
+             [&](ImagePlot<2, TouchedSpans> &plot) { raster::circle(pen(), x, y, radius, m_shown.rect(), plot); });
 }
 
 void PreviewLayer::drawPasses(raster::Passes &passes)
 {
-    drawWith(passes.colour(), [&](ImagePlot<2, TouchedSpans> &plot) { passes.draw(m_image.rect(), plot); });
+    drawWith(passes.colour(), [&](ImagePlot<2, TouchedSpans> &plot) { passes.draw(m_shown.rect(), plot); });
 }
 
 void PreviewLayer::outline(const QRect &rect)
 {
     const QRect around = rect.adjusted(-1, -1, 1, 1);
-    const QRect visible = around & m_image.rect();
+    const QRect visible = around & m_shown.rect();
     if (visible.isEmpty())
         return;
     // Dashes of 4 pixels, black and white by position, so that the outline shows on any drawing.
-    const ImageRows layer(m_image), shown(m_shown);
+    const ImageRows layer(this->layer()), shown(m_shown);
     const auto plot = [&](int x, int y) {
         const QRgb colour = ((x + y) / 4) % 2 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
         layer[y][x] = colour;

@@ -15,8 +15,7 @@ constexpr QRgb kFineGrid = qRgb(210, 215, 235), kStrongGrid = qRgb(150, 160, 205
 
 } // namespace
 
-ScreenPicture::ScreenPicture(const Surface &drawing)
-    : m_drawing(drawing), m_image(drawing.image().copy()), m_preview(m_image)
+ScreenPicture::ScreenPicture(const Surface &drawing) : m_drawing(drawing), m_image(drawing.image()), m_preview(m_image)
 {
 }
 
@@ -64,8 +63,16 @@ void ScreenPicture::showChanges(const TouchedRows &touched)
     if (touched.isEmpty())
         return;
     const bool preview = !m_preview.rows().isEmpty();
+    // With no grid and no preview the picture is the drawing. While it still shares its pixels
+    // with another image (the drawing as it was, at first), the first write would copy them all:
+    // it shares the drawing's instead. Once it has pixels of its own, it writes only the rows.
+    if (!m_grid && !preview && !m_image.isDetached()) {
+        m_image = m_drawing.image();
+        return;
+    }
     const ImageRows shown(m_image);
-    const ConstImageRows drawing(m_drawing.image()), layer(m_preview.image());
+    // The layer is looked at only while it holds a preview: it is made for the first.
+    const ConstImageRows drawing(m_drawing.image()), layer(preview ? m_preview.image() : m_drawing.image());
     for (int y = touched.top(); y <= touched.bottom(); ++y) {
         const int left = touched.left(y), right = touched.right(y);
         if (left > right)
@@ -112,11 +119,13 @@ void ScreenPicture::setGridShown(bool shown)
     if (m_grid == shown)
         return;
     m_grid = shown;
+    const bool preview = !m_preview.rows().isEmpty();
     const ImageRows rows(m_image);
-    const ConstImageRows drawing(m_drawing.image()), layer(m_preview.image());
+    const ConstImageRows drawing(m_drawing.image()), layer(preview ? m_preview.image() : m_drawing.image());
     for (int y = 0; y < m_image.height(); ++y) {
         showDrawing(rows, drawing, y, 0, m_image.width() - 1);
-        showPreview(rows, layer, y, 0, m_image.width() - 1);
+        if (preview)
+            showPreview(rows, layer, y, 0, m_image.width() - 1);
     }
 }
 

@@ -50,7 +50,7 @@ private:
     void showPreview(const ImageRows &shown, const ConstImageRows &layer, int y, int left, int right) const;
 
     const Surface &m_drawing;
-    QImage m_image;
+    QImage m_image;         // shares the drawing's pixels until either is written (as a preview does)
     PreviewLayer m_preview; // draws into m_image as well
     bool m_grid = false;
 };

@@ -78,7 +78,10 @@ MainWindow::MainWindow(DrawSettings &settings, QWidget *parent)
 {
     setObjectName(QStringLiteral("Form2"));
     showFileName({});
-    setWindowIcon(programIcon());
+    // The icon of the window it was opened from, when that has one (the start window's): its
+    // pictures are read whole, a third of a MiB of them, and need not be read twice.
+    const QIcon opener = parent ? parent->window()->windowIcon() : QIcon();
+    setWindowIcon(opener.isNull() ? programIcon() : opener);
     // A fixed single border: a title and a close box, no minimise or maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);

@@ -348,6 +348,16 @@ void TestJournal::replaysTheHistory()
     QCOMPARE(r.read.changes, s.changes);
     QCOMPARE(r.read.savePath, s.savePath);
     compareHistories(r.surface, r.history, s.surface, s.history);
+    // The journal begun again from the history gives the drawing and its steps back, and making
+    // it, which turns an image of the drawing back through every step done, leaves the drawing as
+    // it was.
+    const QImage drawing = s.surface.image().copy();
+    const Restored again(journalOfHistory(s.surface, s.history, s.savePath), budget);
+    QCOMPARE(drawingDifference(s.surface.image(), drawing), QString());
+    QCOMPARE(again.read.problem, QString());
+    QCOMPARE(drawingDifference(again.surface.image(), drawing), QString());
+    QCOMPARE(again.history.count(), s.history.count());
+    QCOMPARE(again.history.index(), s.history.index());
     // A change made on the restored drawing is the same step as on the first: what its difference
     // is taken against was brought up with the drawing, which the steps turned alone.
     s.line({0, 0}, {491, 370}, kGreen);
