@@ -8,6 +8,10 @@
 
 #include <QApplication>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 int main(int argc, char *argv[])
 {
     // The command line is read before anything needs a display: --help and --version answer
@@ -17,6 +21,13 @@ int main(int argc, char *argv[])
         return *line.exitCode;
 
     velmora::keepRunningAtFileSizeLimit();
+#if defined(__GLIBC__)
+    // Blocks of 128 KiB and more (an image of the drawing is 713 KiB) are mapped each for itself
+    // and go back to the system when freed. Left to itself, glibc raises that bound to the largest
+    // block freed so far: after the first image went, the next ones and the journal's buffers would
+    // come from the heap and stay there once freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     int status = 0;
     {
         QApplication app(argc, argv);

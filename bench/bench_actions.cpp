@@ -7,6 +7,7 @@
 #include "core/changes.h"
 #include "core/draw_settings.h"
 #include "core/journal.h"
+#include "core/snap.h"
 #include "core/strokes.h"
 #include "core/swatch.h"
 #include "surface/palette.h"
@@ -441,35 +442,41 @@ std::pair<double, double> journalLatencyMs(const QString &folder)
 // rectangles it changed, beside drawing the same stroke into the image and repainting the same
 // rectangles. Both are sent the pointer move, which shows the pointer's place in the point box
 // whether a button is held or not.
+struct Preview {
+    const char *name;
+    Tool tool;
+    QPoint from, to, other; // the move goes to to and other in turn
+};
+const Preview kLinePreview{"LINE 21 strokes, full diagonal", Tool::Line, {0, 0}, {491, 370}, {490, 370}};
+
+// Preview frames of a held drag in the window, one a move.
+void previewFrames(benchmark::State &s, Window &w, const Preview &p, int ratio)
+{
+    QImage &target = repaintTarget(ratio);
+    QWidget *area = w.window->drawingArea();
+    w.mouse(QEvent::MouseButtonPress, p.from);
+    bool other = false;
+    for (auto _ : s) {
+        const QPoint at = (other = !other) ? p.other : p.to;
+        const QRect before = w.window->screen().preview().drawn();
+        QMouseEvent move(QEvent::MouseMove, at, area->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &move);
+        const QRect changed = before | w.window->screen().preview().drawn();
+        area->render(&target, changed.topLeft(), QRegion(changed), QWidget::RenderFlags());
+    }
+}
+
 void previewCases(int ratio)
 {
-    struct Preview {
-        const char *name;
-        Tool tool;
-        QPoint from, to, other; // the move goes to to and other in turn
-    };
     for (const Preview &p :
-         {Preview{"LINE 21 strokes, full diagonal", Tool::Line, {0, 0}, {491, 370}, {490, 370}},
-          Preview{"CIRCLE 21 strokes, radius 600", Tool::Circle, {246, 185}, {846, 185}, {845, 185}}}) {
+         {kLinePreview, Preview{"CIRCLE 21 strokes, radius 600", Tool::Circle, {246, 185}, {846, 185}, {845, 185}}}) {
         const std::string name =
             std::string("preview frame, ") + p.name + ", device pixel ratio " + std::to_string(ratio);
         pair(
             name,
             [=](benchmark::State &s) {
                 Window w(p.tool);
-                QImage &target = repaintTarget(ratio);
-                QWidget *area = w.window->drawingArea();
-                w.mouse(QEvent::MouseButtonPress, p.from);
-                bool other = false;
-                for (auto _ : s) {
-                    const QPoint at = (other = !other) ? p.other : p.to;
-                    const QRect before = w.window->screen().preview().drawn();
-                    QMouseEvent move(QEvent::MouseMove, at, area->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                                     Qt::NoModifier);
-                    QCoreApplication::sendEvent(area, &move);
-                    const QRect changed = before | w.window->screen().preview().drawn();
-                    area->render(&target, changed.topLeft(), QRegion(changed), QWidget::RenderFlags());
-                }
+                previewFrames(s, w, p, ratio);
             },
             "  floor: a move with no button held, the stroke drawn into the image, the same repaint",
             [=](benchmark::State &s) {
@@ -494,6 +501,89 @@ void previewCases(int ratio)
                 }
             });
     }
+}
+
+// 1,000 short LINE strokes all over the drawing, each a step offering its two ends, drawn with
+// the snaps off.
+void drawThousandStrokes(Window &w)
+{
+    for (int i = 0; i < 1000; ++i) {
+        const QPoint from(i * 37 % 470, 60 + i * 53 % 300);
+        w.drag(from, from + QPoint(3 + i % 17, 2 + i % 13));
+    }
+}
+
+// Where a press, a move or a release lands with both snaps on, among the points of 1,000 strokes,
+// beside the preview frame that every move of a held drag costs: the finding of the point must
+// take a small share of it. And the points indexed again, as the first move after each change
+// does. Half the places asked lie within reach of a point, half not, where the grid takes them.
+void snapCases()
+{
+    struct Setup {
+        Window window{Tool::Line};
+        SnapIndex index;
+        std::vector<QPointF> places;
+        Setup()
+        {
+            drawThousandStrokes(window);
+            const std::vector<QPoint> points = offeredPoints(window.window->history());
+            index = SnapIndex(points);
+            for (std::size_t i = 0; i < 64; ++i)
+                places.push_back(i % 2 ? QPointF(points[i * 31 % points.size()]) + QPointF(2, -3)
+                                       : QPointF(double(i * 97 % 492), double(i * 61 % 371)));
+        }
+    };
+    auto setup = std::make_shared<std::unique_ptr<Setup>>();
+    auto get = [setup]() -> Setup & {
+        if (!*setup)
+            *setup = std::make_unique<Setup>();
+        return **setup;
+    };
+    const auto frameFloor = [](benchmark::State &s) {
+        Window w(kLinePreview.tool);
+        previewFrames(s, w, kLinePreview, 1);
+    };
+    const std::string floorLabel = std::string("  floor: a preview frame, ") + kLinePreview.name;
+    // A move asks twice: where it lands (the POINT box, the preview), and which point to mark. A
+    // hundred moves at a time, for the table's tenths of a microsecond.
+    pair(
+        "snap point among 1,000 strokes' points, 100 moves (both on)",
+        [=](benchmark::State &s) {
+            Setup &w = get();
+            if (w.index.size() < 1900)
+                s.SkipWithError("the strokes offer too few points");
+            std::size_t i = 0;
+            for (auto _ : s)
+                for (int move = 0; move < 100; ++move) {
+                    const QPointF at = w.places[i++ % w.places.size()];
+                    benchmark::DoNotOptimize(snapped(at, {true, true}, w.index));
+                    benchmark::DoNotOptimize(w.index.nearest(at));
+                }
+        },
+        floorLabel, frameFloor);
+    pair(
+        "snap points of 1,000 strokes indexed again",
+        [=](benchmark::State &s) {
+            Setup &w = get();
+            for (auto _ : s)
+                benchmark::DoNotOptimize(SnapIndex(offeredPoints(w.window.window->history())).size());
+        },
+        floorLabel, frameFloor);
+    pair(
+        "preview frame among 1,000 strokes, both snaps on",
+        [=](benchmark::State &s) {
+            Window w(kLinePreview.tool);
+            drawThousandStrokes(w);
+            w.window->findChild<QAction *>(QStringLiteral("SnapToGrid"))->setChecked(true);
+            w.window->findChild<QAction *>(QStringLiteral("SnapToPoints"))->setChecked(true);
+            previewFrames(s, w, kLinePreview, 1);
+        },
+        "  floor: the same frame with both off",
+        [=](benchmark::State &s) {
+            Window w(kLinePreview.tool);
+            drawThousandStrokes(w);
+            previewFrames(s, w, kLinePreview, 1);
+        });
 }
 
 // The device pixel ratio this run paints windows at: 2 in the child run main starts with
@@ -541,9 +631,9 @@ struct ShownWindow : Window {
 
 // A held drag in the real main window, each pointer move with its repaint of the whole widget tree
 // into the window's backing store, beside its floor: the same preview stroke drawn into an image
-// and the rectangles it changed (the bands of rows the stroke held before the move and holds after
-// it, as the window repaints them) drawn into an image of the window's size. The moves go to the end point and one
-// pixel short of it in turn.
+// and the rectangles it changed (the bands of the spans the stroke held before the move and holds
+// after it, as the window repaints them) drawn into an image of the window's size. The moves go to
+// the end point and one pixel short of it in turn.
 void realWindowCases()
 {
     const int ratio = runRatio();
@@ -569,7 +659,7 @@ void realWindowCases()
                 for (auto _ : s)
                     realWindowMove(w, (other = !other) ? d.other : d.to);
             },
-            "  floor: the stroke drawn into an image, its rows' bands into the window's",
+            "  floor: the stroke drawn into an image, the bands of its spans into the window's",
             [=](benchmark::State &s) {
                 ShownWindow w(d.tool);
                 if (w.window->backingStore()->paintDevice()->devicePixelRatio() != ratio) {
@@ -583,13 +673,16 @@ void realWindowCases()
                 PointerTools tools;
                 tools.ToolMode = d.tool;
                 Press(tools, Qt::LeftButton, {}, d.from.x(), d.from.y());
-                // What a move changes: the bands of rows the stroke held before it and holds after.
-                QRegion changed;
+                // What a move changes: the bands of the spans the stroke held before it and holds after.
+                RowBands bands(w.window->surface().image().height());
+                const Surface white;
+                ScreenPicture scratch(white);
                 for (QPoint at : {d.to, d.other}) {
-                    Surface stroke;
-                    Release(tools, w.settings, stroke, nullptr, Qt::LeftButton, {}, at.x(), at.y());
-                    changed |= rowBands(stroke.touchedRows());
+                    Release(tools, w.settings, scratch.preview(), nullptr, Qt::LeftButton, {}, at.x(), at.y());
+                    bands.add(scratch.preview().rows());
+                    scratch.clearPreview();
                 }
+                const QRegion changed = bands.region();
                 Surface surface;
                 bool other = false;
                 for (auto _ : s) {
@@ -885,6 +978,7 @@ void registerCases(const QString &folder)
     journalCases(folder);
     for (int ratio : {1, 2})
         previewCases(ratio);
+    snapCases();
     realWindowCases();
     magnifierCases();
     const QString saved = folder + QStringLiteral("/drawing.bmp");

@@ -3,17 +3,22 @@
 # opening a window with a menu bar, a six-button tool bar and a 492 × 371 image), under Xvfb, over
 # 10 runs each, alternating. Prints the medians and the ratio VELMORA / bare, and beside them the
 # bare program given the start window's labels too, which tells what their text costs.
+#
+# The times come from the X server's own events, taken by bench/startup_waiter: a window is mapped
+# at its MapNotify and drawn at its first DamageNotify; OK is clicked through XTEST as soon as the
+# start window is drawn, and the main window's times run from that click.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source tools/setup.sh build test
+source tools/setup.sh build test bench
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-release --target velmora bare_qt_program >/dev/null
+cmake --build build-release --target velmora bare_qt_program startup_waiter >/dev/null
 runs=${RUNS:-10}
 
 work=$(mktemp -d)
 pids=()
+running= # the program being measured
 cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}" ${running:+"$running"}; do kill "$pid" 2>/dev/null || true; done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -34,19 +39,11 @@ done
 DISPLAY=":$(cat "$work/display")"
 export DISPLAY
 unset QT_QPA_PLATFORM
+# A user of its own, with no recent file listed; each run gets a new state folder (below), so that
+# it finds no journal left by the run before (a program ended by a signal leaves its journal) and
+# starts as a first start does.
+export XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/config"
 
-now() { date +%s%N; }
-# Waits until a visible window has the caption; prints its id. It asks without pause, for the
-# time of the first answer is what is measured.
-wait_for() {
-    local id end
-    end=$(deadline)
-    while ((SECONDS < end)); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) && [ -n "$id" ] && { echo "$id"; return; }
-    done
-    echo "no window '$1'" >&2
-    return 1
-}
 # Waits until the window is painted: the bottom right of the drawing, white in both programs, is
 # white on the screen.
 wait_painted() {
@@ -59,31 +56,32 @@ wait_painted() {
     done
 }
 
-# One run: program, start caption, main caption. Appends "start_ms ok_ms peak_kib" to the results.
+# One run: program, then where to append "start_mapped start_drawn ok_mapped ok_drawn peak_kib".
 measure() {
-    local program=$1 start_caption=$2 main_caption=$3 out=$4 t0 t1 t2 t3 id pid
-    t0=$(now)
-    $program & # split on purpose: the program and its arguments
-    pid=$!
-    pids+=("$pid")
-    id=$(wait_for "$start_caption")
-    t1=$(now)
-    xdotool mousemove --window "$id" 175 210 click 1
-    t2=$(now)
-    id=$(wait_for "$main_caption")
-    t3=$(now)
+    local program=$1 out=$2 times pid id
+    rm -rf "$XDG_STATE_HOME"
+    # split on purpose: the program and its arguments
+    { read -r times && read -r pid id; } < <(build-release/bench/startup_waiter 175 210 $program)
+    running=$pid
     wait_painted "$id"
     local peak
     peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
     kill "$pid"
-    wait "$pid" 2>/dev/null || true
-    echo "$(((t1 - t0) / 1000)) $(((t3 - t2) / 1000)) $peak" >>"$out"
+    # The program is the waiter's child, not this shell's: it is gone when its entry is, or a zombie.
+    local end
+    end=$(deadline)
+    while [ -e "/proc/$pid" ] && ! grep -q '^State:.*Z' "/proc/$pid/status" 2>/dev/null; do
+        ((SECONDS < end)) || { echo "program $pid did not end" >&2; return 1; }
+        sleep 0.05
+    done
+    running=
+    echo "$times $peak" >>"$out"
 }
 
 for _ in $(seq "$runs"); do
-    measure build-release/app/velmora '^start for VELMORA$' '^VELMORA$' "$work/velmora"
-    measure build-release/bench/bare_qt_program '^bare start$' '^bare main$' "$work/bare"
-    measure "build-release/bench/bare_qt_program --start-text" '^bare start$' '^bare main$' "$work/text"
+    measure build-release/app/velmora "$work/velmora"
+    measure build-release/bench/bare_qt_program "$work/bare"
+    measure "build-release/bench/bare_qt_program --start-text" "$work/text"
 done
 
 median() { sort -n | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
@@ -98,7 +96,9 @@ row() {
     awk -v name="$1" -v v="$v" -v b="$b" -v t="$t" -v unit="$3" -v label="$4" \
         'BEGIN { printf "%-40s %9.1f %s %9.1f %s %8.2f %19.1f %s\n", name, v / unit, label, b / unit, label, v / b, t / unit, label }'
 }
-row "exec to the start window mapped" 1 1000 ms
-row "OK to the main window mapped" 2 1000 ms
-row "peak resident memory, main window shown" 3 1024 MiB
+row "exec to the start window mapped" 1 1 ms
+row "exec to the start window drawn" 2 1 ms
+row "OK to the main window mapped" 3 1 ms
+row "OK to the main window drawn" 4 1 ms
+row "peak resident memory, main window shown" 5 1024 MiB
 echo "cores: $(nproc)"

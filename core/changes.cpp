@@ -52,14 +52,14 @@ Change releasePointer(const PointerTools &tools, DrawSettings &settings, Surface
     Release(tools, settings, surface, &capture, button, shift, x, y);
     if (captured)
         *captured = capture.captured();
-    return {0, {}};
+    return {0, {}, {}, releasePoints(tools, x, y)};
 }
 
 Change mergeCopy(Surface &surface, DrawSettings &settings, const CapturedBlock &captured,
                  const DestinationAnswer &answer)
 {
     const bool overValue = MergeCapturedBlock(surface, settings, captured, answer);
-    return {overValue ? 1 : 0, {}};
+    return {overValue ? 1 : 0, {}, {}, mergedBlockPoints(captured, settings)};
 }
 
 Change drawTypedLine(Surface &surface, DrawSettings &settings, const TypedLine &line)
@@ -74,7 +74,7 @@ Change drawTypedLine(Surface &surface, DrawSettings &settings, const TypedLine &
     // numbers exactly.
     ThickStroke(surface, settings, settings.InputX1, settings.InputY1, settings.InputX2, settings.InputY2,
                 settings.PenColorNo);
-    return {warnings, {}};
+    return {warnings, {}, {}, typedLinePoints(line.x1, line.y1, line.x2, line.y2)};
 }
 
 Change drawTypedRings(Surface &surface, DrawSettings &settings, const TypedRings &rings)
@@ -84,7 +84,7 @@ Change drawTypedRings(Surface &surface, DrawSettings &settings, const TypedRings
     settings.InputR = rings.r;
     // Unlike the pointer CIRCLE tool, typed rings keep the pen's colour and dash style.
     Rings(surface, settings, settings.InputX1, settings.InputY1, settings.InputR, settings.PenColorNo);
-    return {int(beyondEntryLimits(rings.x, rings.y)), {}};
+    return {int(beyondEntryLimits(rings.x, rings.y)), {}, {}, typedRingsPoints(rings.x, rings.y, rings.r)};
 }
 
 Change stepPenStrokes(Surface &surface, DrawSettings &settings)
@@ -117,7 +117,7 @@ Change openPicture(Surface &surface, const QString &path)
     if (!read.ok())
         return {0, read.error};
     surface.setPicture(read.image);
-    return {0, {}, savedWhole(read, path) ? path : QString()};
+    return {0, {}, savedWhole(read, path) ? path : QString(), picturePoints()};
 }
 
 Change pastePicture(Surface &surface, const QByteArray &bytes, const QString &origin)
@@ -128,7 +128,7 @@ Change pastePicture(Surface &surface, const QByteArray &bytes, const QString &or
     if (!read.ok())
         return {0, read.error};
     surface.setPicture(read.image);
-    return {0, {}};
+    return {0, {}, {}, picturePoints()};
 }
 
 QImage pictureAsSaved(const Surface &surface)

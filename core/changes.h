@@ -3,6 +3,7 @@
 #include "core/block_copy.h"
 #include "core/draw_settings.h"
 #include "core/pointer_tools.h"
+#include "core/snap.h"
 #include "surface/surface.h"
 
 #include <QByteArray>
@@ -23,6 +24,8 @@ struct Change {
     // without asking. Empty when it may not, as after opening a picture that a save there would not
     // write back whole.
     QString savePath = {};
+    // What a change that becomes a step offers later presses and releases to snap to.
+    StepPoints points = {};
 };
 
 // Typed points beyond these limits are warned about with "OVER VALUE!!"; the limits themselves,

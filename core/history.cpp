@@ -14,34 +14,36 @@ DrawingHistory::DrawingHistory(Surface &surface, std::size_t budgetBytes, QObjec
 
 std::size_t DrawingHistory::cost(const Step &step)
 {
-    // The list of steps keeps them in blocks of 512 bytes, each with the allocator's share and a
-    // pointer to it: 3 bytes more for each step.
-    constexpr std::size_t kListBlock = 512;
-    constexpr std::size_t kListShare =
-        (heapBlockBytes(kListBlock) - kListBlock + sizeof(void *)) / (kListBlock / sizeof(Step));
+    // The list of steps keeps them in blocks of as many as fit in 512 bytes, each block with the
+    // allocator's share and a pointer to it: each step's share of that.
+    constexpr std::size_t kStepsInBlock = 512 / sizeof(Step);
+    constexpr std::size_t kListShare = (heapBlockBytes(kStepsInBlock * sizeof(Step)) + sizeof(void *)) / kStepsInBlock;
     // A name from a string literal has no heap block of its own; a name made at run time has.
     const std::size_t name =
         step.name.capacity() == 0 ? 0 : heapBlockBytes(sizeof(QArrayData) + std::size_t(step.name.capacity() + 1) * 2);
-    return sizeof(Step) + kListShare + name + step.diff.heapBytes();
+    const std::size_t points = step.points ? heapBlockBytes(sizeof(StepPoints)) +
+                                                 heapBlockBytes(step.points->points.capacity() * sizeof(QPoint))
+                                           : 0;
+    return kListShare + name + step.diff.heapBytes() + points;
 }
 
-bool DrawingHistory::recordStep(const QString &name)
+bool DrawingHistory::recordStep(const QString &name, StepPoints points)
 {
     Q_ASSERT(!m_turning && !m_surface.isBehind());
     DrawingDiff diff = m_surface.takeDifference();
     if (diff.isEmpty())
         return false;
-    appendStep(name, std::move(diff));
+    appendStep(name, std::move(diff), std::move(points));
     return true;
 }
 
-void DrawingHistory::replayStep(const QString &name, DrawingDiff diff)
+void DrawingHistory::replayStep(const QString &name, DrawingDiff diff, StepPoints points)
 {
     Q_ASSERT(!m_turning && !diff.isEmpty());
     // The drawing alone, touching no rows: a journal makes a thousand steps again, and turning the
     // state the next difference is taken against too would turn every pixel twice.
     m_surface.replayDifference(diff);
-    appendStep(name, std::move(diff));
+    appendStep(name, std::move(diff), std::move(points));
 }
 
 void DrawingHistory::endReplay()
@@ -50,11 +52,16 @@ void DrawingHistory::endReplay()
     m_surface.catchUp();
 }
 
-void DrawingHistory::appendStep(const QString &name, DrawingDiff diff)
+void DrawingHistory::appendStep(const QString &name, DrawingDiff diff, StepPoints points)
 {
     while (canRedo())
         dropNewest();
-    m_steps.push_back({name, std::move(diff)});
+    std::unique_ptr<const StepPoints> offered;
+    if (!points.isEmpty()) {
+        points.points.shrink_to_fit();
+        offered = std::make_unique<const StepPoints>(std::move(points));
+    }
+    m_steps.push_back({name, std::move(diff), std::move(offered)});
     m_bytes += cost(m_steps.back());
     ++m_index;
     keepWithinBudget();
@@ -87,6 +94,13 @@ void DrawingHistory::startAgain()
     m_saved = 0;
     m_surface.takeDifference();
     emit changed();
+}
+
+const StepPoints &DrawingHistory::stepPoints(int i) const
+{
+    static const StepPoints kNone;
+    const std::unique_ptr<const StepPoints> &points = m_steps[std::size_t(i)].points;
+    return points ? *points : kNone;
 }
 
 QString DrawingHistory::undoText() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/snap.h"
 #include "surface/surface.h"
 
 #include <QObject>
@@ -7,6 +8,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <optional>
 
 namespace velmora {
@@ -24,13 +26,15 @@ inline constexpr std::size_t kHistoryBudgetBytes = 64u << 20;
 // A stroke drawn over the swatch therefore stays when another step is undone, and the swatch a
 // save blanked stays white through every undo and redo until the next pen step.
 //
-// What a step costs, on a 64-bit system with glibc: 64 bytes in the list of steps (its name and
-// its runs' vector and rectangle) and 3 for the list's own blocks; its runs, 12 bytes each, in one
-// heap block with the allocator's 8 to 23 bytes more; and nothing for a name of the program's own
+// What a step costs, on a 64-bit system with glibc: 72 bytes in the list of steps (its name, its
+// runs' vector and rectangle, and a pointer to its snap points) and 2 for the list's own blocks;
+// its runs, 12 bytes each, in one heap block with the allocator's 8 to 23 bytes more; its snap
+// points, when it has any, two blocks more: 48 bytes, and 32 for the two ends of a line or 48 for
+// the five points of rings; and nothing for a name of the program's own
 // words ("LINE", "INPUT LINE", "open"), which are literals. A run is a stretch of one row whose
-// pixels all changed by the same bits. So a one-pixel step costs 99 bytes, and so does a one-pixel
-// line along a row; a 21-stroke full diagonal of the drawing (a run in each of its 371 rows)
-// about 4.4 KiB; a block copy one run for each stretch of one colour it changed in each
+// pixels all changed by the same bits. So a one-pixel step without points costs 106 bytes, a
+// one-pixel LINE with the two ends it offers to snap to 186, and so does a one-pixel line along a
+// row; a 21-stroke full diagonal of the drawing (a run in each of its 371 rows) about 4.4 KiB; a block copy one run for each stretch of one colour it changed in each
 // row; an open or a paste one for each such stretch of the whole drawing, at most one a pixel:
 // 2.1 MiB.
 class DrawingHistory : public QObject
@@ -41,16 +45,17 @@ public:
     explicit DrawingHistory(Surface &surface, std::size_t budgetBytes = kHistoryBudgetBytes, QObject *parent = nullptr);
 
     // After a change that is a step of its own: records what it changed as one step named name
-    // ("LINE", "COPY", …), in place of every step there was to redo. A change that altered no
-    // pixel is no step, and leaves the steps to redo; returns whether it was one.
-    bool recordStep(const QString &name);
+    // ("LINE", "COPY", …), in place of every step there was to redo, with the points it offers to
+    // snap to. A change that altered no pixel is no step, and leaves the steps to redo; returns
+    // whether it was one.
+    bool recordStep(const QString &name, StepPoints points = {});
     // A step made again from its difference alone (a journal read back): turns the drawing by
     // diff, from the point the steps are at to the next, and records diff as the step named name,
     // as recordStep would have. diff is not empty. Only the drawing turns: the state the surface
     // takes its next difference against is brought up once, by endReplay() after the last step
     // made again, and no step may be recorded before it. Undos, redos and changes that are no
     // step may come between.
-    void replayStep(const QString &name, DrawingDiff diff);
+    void replayStep(const QString &name, DrawingDiff diff, StepPoints points = {});
     void endReplay();
     // After a change that is no step: takes the drawing as it now is as the baseline the steps
     // start from, and takes every pixel the change touched out of every step.
@@ -92,6 +97,8 @@ public:
     // down whole (the journal).
     const QString &stepName(int i) const { return m_steps[std::size_t(i)].name; }
     const DrawingDiff &stepDifference(int i) const { return m_steps[std::size_t(i)].diff; }
+    // The points step i offers to snap to while it is done.
+    const StepPoints &stepPoints(int i) const;
 
     // The memory the steps take, in bytes.
     std::size_t bytes() const { return m_bytes; }
@@ -105,10 +112,13 @@ private:
     struct Step {
         QString name;
         DrawingDiff diff;
+        // Null when the step offers none: most steps of a long history are strokes with points,
+        // but the list of steps stays as small as it was for those without.
+        std::unique_ptr<const StepPoints> points;
     };
     static std::size_t cost(const Step &step);
     bool keepWithinBudget();
-    void appendStep(const QString &name, DrawingDiff diff);
+    void appendStep(const QString &name, DrawingDiff diff, StepPoints points);
     void dropOldest();
     void dropNewest();
 

@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -29,6 +30,9 @@ constexpr qsizetype kPixelBytes = 4;
 constexpr qsizetype kDrawingPixels = qsizetype(kSurfaceWidth) * kSurfaceHeight;
 constexpr qsizetype kDrawingBytes = kDrawingPixels * kPixelBytes;
 constexpr uint32_t kLargestName = 0xffff;
+constexpr qsizetype kPointBytes = 2 * 2;
+constexpr int kLargestPointCount = 0xff;
+constexpr uint32_t kLargestPoints = 2 + kLargestPointCount * kPointBytes;
 constexpr uint32_t kLargestPath = 64 * 1024;
 
 // The most bytes a payload of each kind can hold, so that no declared length is believed beyond
@@ -48,12 +52,14 @@ std::optional<uint32_t> payloadLimit(uint8_t kind)
         return 0;
     case JournalRecord::Saved:
         return kLargestPath;
+    case JournalRecord::PointedStep:
+        return uint32_t(2 + kLargestName + kLargestPoints + kDrawingPixels * kRunBytes);
     }
     return std::nullopt;
 }
 
 // The largest payload of any kind, to walk past records that are no longer read.
-constexpr uint32_t kLargestPayload = uint32_t(2 + kLargestName + kDrawingPixels * kRunBytes);
+constexpr uint32_t kLargestPayload = uint32_t(2 + kLargestName + kLargestPoints + kDrawingPixels * kRunBytes);
 
 // zlib's CRC-32, by libdeflate: several times faster, and a journal of 1,000 steps is 3.5 MiB.
 uint32_t checksum(const char *bytes, qsizetype size)
@@ -151,7 +157,7 @@ private:
     // could not, or nothing when it did.
     QString replay(JournalRecord kind, QByteArrayView payload);
     QString replayBase(QByteArrayView payload);
-    QString replayStep(QByteArrayView payload);
+    QString replayStep(QByteArrayView payload, bool pointed);
     QString replayNoStep(QByteArrayView payload);
     bool skipped(uint32_t length);
     int recordsAfter();
@@ -271,7 +277,8 @@ QString JournalReader::replay(JournalRecord kind, QByteArrayView payload)
     case JournalRecord::Base:
         return replayBase(payload);
     case JournalRecord::Step:
-        if (QString reason = replayStep(payload); !reason.isEmpty())
+    case JournalRecord::PointedStep:
+        if (QString reason = replayStep(payload, kind == JournalRecord::PointedStep); !reason.isEmpty())
             return reason;
         ++m_read.changes;
         return {};
@@ -331,13 +338,31 @@ QString JournalReader::replayBase(QByteArrayView payload)
     return {};
 }
 
-QString JournalReader::replayStep(QByteArrayView payload)
+QString JournalReader::replayStep(QByteArrayView payload, bool pointed)
 {
     Cursor in(payload);
     const uint16_t nameBytes = in.left() < 2 ? 0 : in.u16();
     if (in.left() < nameBytes)
         return QCoreApplication::translate("velmora::Journal", "a step's name runs past its record");
     const char *name = in.take(nameBytes);
+    StepPoints points;
+    if (pointed) {
+        if (in.left() < 2)
+            return QCoreApplication::translate("velmora::Journal", "a step's points run past its record");
+        const uint8_t hides = uint8_t(*in.take(1)), count = uint8_t(*in.take(1));
+        if (hides > 1)
+            return QCoreApplication::translate("velmora::Journal", "a step's points are not of the drawing");
+        if (in.left() < count * kPointBytes)
+            return QCoreApplication::translate("velmora::Journal", "a step's points run past its record");
+        points.hidesEarlier = hides == 1;
+        points.points.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            const int x = in.u16(), y = in.u16();
+            if (x >= kSurfaceWidth || y >= kSurfaceHeight)
+                return QCoreApplication::translate("velmora::Journal", "a step's points are not of the drawing");
+            points.points.push_back(QPoint(x, y));
+        }
+    }
     if (in.left() == 0 || in.left() % kRunBytes != 0)
         return QCoreApplication::translate("velmora::Journal", "a step's difference is no whole number of runs");
     // Straight into the runs the history keeps, sized once.
@@ -353,7 +378,7 @@ QString JournalReader::replayStep(QByteArrayView payload)
     std::optional<DrawingDiff> diff = DrawingDiff::fromRuns(std::move(runs), m_surface.rect().size());
     if (!diff)
         return QCoreApplication::translate("velmora::Journal", "a step's difference does not fit the drawing");
-    m_history.replayStep(stepName(name, nameBytes), std::move(*diff));
+    m_history.replayStep(stepName(name, nameBytes), std::move(*diff), std::move(points));
     return {};
 }
 
@@ -396,31 +421,51 @@ QByteArray journalHeader()
 QByteArray baseRecord(const QImage &drawing)
 {
     Q_ASSERT(drawing.size() == QSize(kSurfaceWidth, kSurfaceHeight) && drawing.depth() == 32);
-    QByteArray pixels(kDrawingBytes, Qt::Uninitialized);
-    char *to = pixels.data();
-    for (int y = 0; y < kSurfaceHeight; ++y) {
-        const QRgb *row = reinterpret_cast<const QRgb *>(drawing.constScanLine(y));
-        for (int x = 0; x < kSurfaceWidth; ++x, to += kPixelBytes)
-            qToLittleEndian(row[x], to);
-    }
-    QByteArray compressed(qsizetype(compressBound(uLong(kDrawingBytes))), Qt::Uninitialized);
-    uLongf size = uLongf(compressed.size());
-    const int result = compress(reinterpret_cast<Bytef *>(compressed.data()), &size,
-                                reinterpret_cast<const Bytef *>(pixels.constData()), uLong(pixels.size()));
-    // Only a lack of memory fails, with room enough for the output given.
+    // Compressed a row at a time, so that the drawing's pixels are not copied whole once more; the
+    // stream is the one compress() makes of all the rows at once.
+    z_stream stream{};
+    int result = deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+    // Only a lack of memory fails, here and below, with room enough for the output given.
     Q_ASSERT(result == Z_OK);
+    QByteArray compressed(qsizetype(compressBound(uLong(kDrawingBytes))), Qt::Uninitialized);
+    stream.next_out = reinterpret_cast<Bytef *>(compressed.data());
+    stream.avail_out = uInt(compressed.size());
+    std::array<uchar, kSurfaceWidth * kPixelBytes> row; // little-endian, whatever the processor's order
+    for (int y = 0; y < kSurfaceHeight; ++y) {
+        const QRgb *pixels = reinterpret_cast<const QRgb *>(drawing.constScanLine(y));
+        for (int x = 0; x < kSurfaceWidth; ++x)
+            qToLittleEndian(pixels[x], row.data() + x * kPixelBytes);
+        stream.next_in = row.data();
+        stream.avail_in = uInt(row.size());
+        result = deflate(&stream, y + 1 < kSurfaceHeight ? Z_NO_FLUSH : Z_FINISH);
+        Q_ASSERT(stream.avail_in == 0);
+    }
+    Q_ASSERT(result == Z_STREAM_END);
     Q_UNUSED(result);
-    compressed.truncate(qsizetype(size));
+    compressed.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
     return record(JournalRecord::Base, compressed);
 }
 
-QByteArray stepRecord(const QString &name, const DrawingDiff &diff)
+QByteArray stepRecord(const QString &name, const DrawingDiff &diff, const StepPoints &points)
 {
     const QByteArray utf8 = name.toUtf8();
     Q_ASSERT(utf8.size() <= qsizetype(kLargestName)); // names are the program's own words
     Writer w;
     w.u16(int(utf8.size()));
     w.bytes += utf8;
+    const bool pointed = !points.isEmpty();
+    if (pointed) {
+        // A change offers a few points, each inside the drawing.
+        Q_ASSERT(points.points.size() <= std::size_t(kLargestPointCount));
+        w.u8(points.hidesEarlier ? 1 : 0);
+        w.u8(int(points.points.size()));
+        for (const QPoint &at : points.points) {
+            Q_ASSERT(at.x() >= 0 && at.x() < kSurfaceWidth && at.y() >= 0 && at.y() < kSurfaceHeight);
+            w.u16(at.x());
+            w.u16(at.y());
+        }
+    }
     // The runs straight into the bytes, sized once: a step is often hundreds of them.
     const qsizetype start = w.bytes.size();
     w.bytes.resize(start + qsizetype(diff.runs().size()) * kRunBytes);
@@ -432,7 +477,7 @@ QByteArray stepRecord(const QString &name, const DrawingDiff &diff)
         qToLittleEndian(run.bits, to + 6);
         to += kRunBytes;
     }
-    return record(JournalRecord::Step, w.bytes);
+    return record(pointed ? JournalRecord::PointedStep : JournalRecord::Step, w.bytes);
 }
 
 QByteArray noStepRecord(const TouchedRows &touched, const QImage &drawing)
@@ -475,13 +520,14 @@ JournalRead readJournal(QIODevice &device, Surface &surface, DrawingHistory &his
 
 QByteArray journalOfHistory(const Surface &surface, const DrawingHistory &history, const QString &savePath)
 {
-    // The drawing before every step: the drawing as it is, each step done turned back.
-    QImage start = surface.image().copy();
+    // The drawing before every step: the drawing as it is, each step done turned back. It shares
+    // the drawing's pixels until the first step turns it back.
+    QImage start = surface.image();
     for (int i = history.index() - 1; i >= 0; --i)
         history.stepDifference(i).applyTo(start);
     QByteArray bytes = journalHeader() + baseRecord(start);
     for (int i = 0; i < history.count(); ++i)
-        bytes += stepRecord(history.stepName(i), history.stepDifference(i));
+        bytes += stepRecord(history.stepName(i), history.stepDifference(i), history.stepPoints(i));
     for (int i = history.count(); i > history.index(); --i)
         bytes += turnRecord(true);
     if (!savePath.isEmpty())

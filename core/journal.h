@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/history.h"
+#include "core/snap.h"
 #include "surface/drawing_diff.h"
 #include "surface/surface.h"
 #include "surface/touched_rows.h"
@@ -35,7 +36,13 @@ namespace velmora {
 //     Redo    nothing: a redo
 //     Saved   the path File ▸ Save writes to (UTF-8, empty when it asks): the drawing as it now
 //             is was saved or opened
-enum class JournalRecord : uint8_t { Base = 1, Step, NoStep, Undo, Redo, Saved };
+//     PointedStep
+//             a Step (its kind's bit 0x80 set) with the points it offers to snap to between its
+//             name and its difference: whether it hides the points of the steps before it (u8, 1
+//             for an open or a paste, else 0), their count (u8), and each x, y (u16 each), inside
+//             the drawing. A step that offers none is a Step, as every step of a journal written
+//             before steps had points.
+enum class JournalRecord : uint8_t { Base = 1, Step, NoStep, Undo, Redo, Saved, PointedStep = 0x80 | Step };
 
 inline constexpr uint32_t kJournalVersion = 1;
 
@@ -43,8 +50,9 @@ inline constexpr uint32_t kJournalVersion = 1;
 QByteArray journalHeader();
 // The drawing is the surface's image, 492 × 371, 32 bits a pixel.
 QByteArray baseRecord(const QImage &drawing);
-// After recordStep returned true: the name it was given and its undoDifference().
-QByteArray stepRecord(const QString &name, const DrawingDiff &diff);
+// After recordStep returned true: the name it was given, its undoDifference() and the points it
+// was given (a Step when there are none, else a PointedStep).
+QByteArray stepRecord(const QString &name, const DrawingDiff &diff, const StepPoints &points = {});
 // Before takeChangeAsNoStep(), which lets the touched rows go: the surface's touched rows and image.
 QByteArray noStepRecord(const TouchedRows &touched, const QImage &drawing);
 QByteArray turnRecord(bool undo);

@@ -65,8 +65,14 @@ QString journalFolder()
 std::vector<LeftJournal> leftJournals(const QString &folder)
 {
     std::vector<LeftJournal> left;
-    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("journal-*.vlj")}, QDir::Files, QDir::Time);
+    // Every file, newest first, picked by name here: a name filter would compile a regular
+    // expression, which loads PCRE2 as the window opens. The case of the name does not count.
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Time);
     for (const QFileInfo &file : files) {
+        const QString name = file.fileName();
+        if (!name.startsWith(QLatin1String("journal-"), Qt::CaseInsensitive) ||
+            !name.endsWith(QLatin1String(".vlj"), Qt::CaseInsensitive))
+            continue;
         auto lock = std::make_unique<QLockFile>(file.filePath() + QStringLiteral(".lock"));
         // Only a lock whose program is gone is taken over; a running program's lock is never
         // taken for stale, however old.

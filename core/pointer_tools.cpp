@@ -73,13 +73,18 @@ QString Move(Qt::MouseButtons, Qt::KeyboardModifiers, float x, float y)
     return numberText(x) + QLatin1Char(',') + numberText(y);
 }
 
+float dragLength(float dx, float dy)
+{
+    return static_cast<float>(std::pow(double(dx) * double(dx) + double(dy) * double(dy), 0.5));
+}
+
 void Release(const PointerTools &tools, const DrawSettings &settings, Canvas &canvas, BlockCopier *copier,
              Qt::MouseButtons, Qt::KeyboardModifiers, float x, float y)
 {
     canvas.pen().DrawStyle = settings.PenStyle;
     const float dx = float(tools.PressX) - x;
     const float dy = float(tools.PressY) - y;
-    const float len = static_cast<float>(std::pow(double(dx) * double(dx) + double(dy) * double(dy), 0.5));
+    const float len = dragLength(dx, dy);
     toolRow(tools.ToolMode).release({canvas, settings, copier, tools.PressX, tools.PressY, x, y, dx, dy, len});
 }
 

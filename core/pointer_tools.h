@@ -97,6 +97,8 @@ bool SelectTool(PointerTools &tools, const QString &word);
 void Press(PointerTools &tools, Qt::MouseButtons button, Qt::KeyboardModifiers shift, float x, float y);
 // The point-box text of a move: x, a comma, y ("135,87").
 QString Move(Qt::MouseButtons button, Qt::KeyboardModifiers shift, float x, float y);
+// The length of a drag of press-minus-release deltas dx, dy, as a release works it out.
+float dragLength(float dx, float dy);
 // Draws on the canvas with the current tool. copier may be null: COPY then draws nothing.
 void Release(const PointerTools &tools, const DrawSettings &settings, Canvas &canvas, BlockCopier *copier,
              Qt::MouseButtons button, Qt::KeyboardModifiers shift, float x, float y);

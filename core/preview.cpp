@@ -39,4 +39,10 @@ void PreviewTyped(const DrawSettings &settings, PreviewLayer &layer, const std::
         Rings(layer, settings, rings->x, rings->y, rings->r, settings.PenColorNo);
 }
 
+void PreviewSnapPoint(PreviewLayer &layer, QPoint at)
+{
+    // The outline runs just around the rectangle: 3 pixels from the point on every side.
+    layer.outline(QRect(at - QPoint(2, 2), QSize(5, 5)));
+}
+
 } // namespace velmora

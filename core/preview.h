@@ -21,4 +21,7 @@ void PreviewRelease(const PointerTools &tools, const DrawSettings &settings, Pre
 void PreviewTyped(const DrawSettings &settings, PreviewLayer &layer, const std::optional<TypedLine> &line,
                   const std::optional<TypedRings> &rings);
 
+// The point a press or a release would snap to: a small square outline around it.
+void PreviewSnapPoint(PreviewLayer &layer, QPoint at);
+
 } // namespace velmora

@@ -74,13 +74,8 @@ void AxisStroke(Canvas &canvas, const DrawSettings &settings, float sx, float sy
 {
     const OneStroke stroke(canvas);
     const int n = settings.PenStrokes;
-    const float dx = sx - ex;
-    float d = sy - ey;
-    if (d == 0.0f)
-        d = 1.0f;
-    const float k = dx / d;
     // The offset coordinates are worked wholly in double and narrowed only when passed.
-    if (k < -1.0f || k > 1.0f) {
+    if (AxisStrokeAcross(sx, sy, ex, ey)) {
         for (int i = 1; i <= n; ++i) {
             const float above = static_cast<float>(sy - 0.1 * i + 0.1);
             const float below = static_cast<float>(sy + 0.1 * i - 0.1);
@@ -95,6 +90,16 @@ void AxisStroke(Canvas &canvas, const DrawSettings &settings, float sx, float sy
             canvas.Line(right, sy, right, ey, colour);
         }
     }
+}
+
+bool AxisStrokeAcross(float sx, float sy, float ex, float ey)
+{
+    const float dx = sx - ex;
+    float d = sy - ey;
+    if (d == 0.0f)
+        d = 1.0f;
+    const float k = dx / d;
+    return k < -1.0f || k > 1.0f;
 }
 
 void Rings(Canvas &canvas, const DrawSettings &settings, float cx, float cy, float r, int colour)

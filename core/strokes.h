@@ -17,6 +17,8 @@ void ThickStroke(Canvas &canvas, const DrawSettings &settings, float sx, float s
 // A horizontal or a vertical stroke through the start point: horizontal when the drag is more than
 // one pixel sideways for each pixel up or down, vertical otherwise (so an exact diagonal too).
 void AxisStroke(Canvas &canvas, const DrawSettings &settings, float sx, float sy, float ex, float ey, int colour);
+// Whether AxisStroke from start to end runs horizontally (to (ex, sy)) rather than vertically (to (sx, ey)).
+bool AxisStrokeAcross(float sx, float sy, float ex, float ey);
 
 // Circles about the centre with radii r ± 0.1·(i − 1); a circle whose radius would be below zero
 // is left out.

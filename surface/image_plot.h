@@ -14,11 +14,11 @@ namespace velmora {
 // Writes one colour straight into the scan lines of one or more images of one size and format
 // width, and hands the span it wrote in each row to the images' touched rows. The rasteriser has
 // already clipped to the images.
-template <std::size_t Images>
+template <std::size_t Images, class Touched = TouchedRows>
 class ImagePlot
 {
 public:
-    ImagePlot(const std::array<QImage *, Images> &images, QRgb colour, TouchedRows &touched)
+    ImagePlot(const std::array<QImage *, Images> &images, QRgb colour, Touched &touched)
         : m_stride(images[0]->bytesPerLine() / int(sizeof(QRgb))), m_colour(colour), m_touched(touched)
     {
         for (std::size_t i = 0; i < Images; ++i) {
@@ -65,7 +65,7 @@ private:
     std::array<QRgb *, Images> m_bits;
     int m_stride;
     QRgb m_colour;
-    TouchedRows &m_touched;
+    Touched &m_touched;
     Bound m_rowY = -1, m_rowLeft = 0, m_rowRight = 0;
 };
 

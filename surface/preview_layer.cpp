@@ -1,6 +1,7 @@
 #include "surface/preview_layer.h"
 
 #include "surface/image_plot.h"
+#include "surface/image_rows.h"
 #include "surface/palette.h"
 #include "surface/raster.h"
 
@@ -19,52 +20,55 @@ QRgb shownColour(int colour)
     return colour == kBrightWhite ? kLightGrey : paletteColour(colour);
 }
 
-QRgb *row(QImage &image, int y)
-{
-    return reinterpret_cast<QRgb *>(image.scanLine(y));
-}
-
 } // namespace
 
-PreviewLayer::PreviewLayer(QImage &shown)
-    : m_shown(shown), m_image(shown.size(), QImage::Format_ARGB32_Premultiplied), m_rows(shown.height())
+PreviewLayer::PreviewLayer(QImage &shown) : m_shown(shown), m_rows(shown.height()) {}
+
+QImage &PreviewLayer::layer() const
 {
-    m_image.fill(Qt::transparent);
+    if (m_image.isNull()) {
+        m_image = QImage(m_shown.size(), QImage::Format_ARGB32_Premultiplied);
+        m_image.fill(Qt::transparent);
+    }
+    return m_image;
 }
 
 template <class Draw>
 void PreviewLayer::drawWith(int colour, Draw &&draw)
 {
-    ImagePlot<2> plot({&m_image, &m_shown}, shownColour(colour), m_rows);
+    ImagePlot<2, TouchedSpans> plot({&layer(), &m_shown}, shownColour(colour), m_rows);
     draw(plot);
 }
 
 void PreviewLayer::drawLine(float x1, float y1, float x2, float y2, int colour)
 {
-    drawWith(colour, [&](ImagePlot<2> &plot) { raster::line(pen(), x1, y1, x2, y2, m_image.rect(), plot); });
+    drawWith(colour,
+             [&](ImagePlot<2, TouchedSpans> &plot) { raster::line(pen(), x1, y1, x2, y2, m_shown.rect(), plot); });
 }
 
 void PreviewLayer::drawCircle(float x, float y, float radius, int colour)
 {
-    drawWith(colour, [&](ImagePlot<2> &plot) { raster::circle(pen(), x, y, radius, m_image.rect(), plot); });
+    drawWith(colour,
+             [&](ImagePlot<2, TouchedSpans> &plot) { raster::circle(pen(), x, y, radius, m_shown.rect(), plot); });
 }
 
 void PreviewLayer::drawPasses(raster::Passes &passes)
 {
-    drawWith(passes.colour(), [&](ImagePlot<2> &plot) { passes.draw(m_image.rect(), plot); });
+    drawWith(passes.colour(), [&](ImagePlot<2, TouchedSpans> &plot) { passes.draw(m_shown.rect(), plot); });
 }
 
 void PreviewLayer::outline(const QRect &rect)
 {
     const QRect around = rect.adjusted(-1, -1, 1, 1);
-    const QRect visible = around & m_image.rect();
+    const QRect visible = around & m_shown.rect();
     if (visible.isEmpty())
         return;
     // Dashes of 4 pixels, black and white by position, so that the outline shows on any drawing.
-    const auto plot = [this](int x, int y) {
+    const ImageRows layer(this->layer()), shown(m_shown);
+    const auto plot = [&](int x, int y) {
         const QRgb colour = ((x + y) / 4) % 2 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
-        row(m_image, y)[x] = colour;
-        row(m_shown, y)[x] = colour;
+        layer[y][x] = colour;
+        shown[y][x] = colour;
     };
     for (int x = visible.left(); x <= visible.right(); ++x) {
         if (around.top() == visible.top())
@@ -83,11 +87,12 @@ void PreviewLayer::outline(const QRect &rect)
 
 void PreviewLayer::clear()
 {
-    for (int y = m_rows.top(); y <= m_rows.bottom(); ++y) {
-        const int left = m_rows.left(y), right = m_rows.right(y);
-        if (left <= right)
-            std::fill(row(m_image, y) + left, row(m_image, y) + right + 1, QRgb(0));
-    }
+    if (m_rows.isEmpty())
+        return;
+    const ImageRows layer(m_image);
+    for (int y = m_rows.top(); y <= m_rows.bottom(); ++y)
+        for (int span = 0; span < m_rows.spans(y); ++span)
+            std::fill(layer[y] + m_rows.left(y, span), layer[y] + m_rows.right(y, span) + 1, QRgb(0));
     m_rows.clear();
 }
 

@@ -23,10 +23,10 @@ public:
     PreviewLayer(const PreviewLayer &) = delete;
     PreviewLayer &operator=(const PreviewLayer &) = delete;
 
-    // The layer: what is drawn, transparent elsewhere.
-    const QImage &image() const { return m_image; }
+    // The layer: what is drawn, transparent elsewhere. Made when first drawn on or asked for.
+    const QImage &image() const { return layer(); }
     // Where the layer may hold something.
-    const TouchedRows &rows() const { return m_rows; }
+    const TouchedSpans &rows() const { return m_rows; }
     // Around all it holds; empty when it holds nothing.
     QRect drawn() const { return m_rows.bounds(); }
 
@@ -45,10 +45,11 @@ protected:
 private:
     template <class Draw>
     void drawWith(int colour, Draw &&draw);
+    QImage &layer() const;
 
     QImage &m_shown;
-    QImage m_image;
-    TouchedRows m_rows;
+    mutable QImage m_image; // null until layer() first makes it
+    TouchedSpans m_rows;
 };
 
 } // namespace velmora

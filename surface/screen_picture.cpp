@@ -1,5 +1,6 @@
 #include "surface/screen_picture.h"
 
+#include "surface/image_rows.h"
 #include "surface/palette.h"
 #include "surface/surface.h"
 
@@ -12,31 +13,23 @@ namespace {
 
 constexpr QRgb kFineGrid = qRgb(210, 215, 235), kStrongGrid = qRgb(150, 160, 205);
 
-QRgb *row(QImage &image, int y)
-{
-    return reinterpret_cast<QRgb *>(image.scanLine(y));
-}
-
-const QRgb *row(const QImage &image, int y)
-{
-    return reinterpret_cast<const QRgb *>(image.constScanLine(y));
-}
-
 } // namespace
 
-ScreenPicture::ScreenPicture(const Surface &drawing)
-    : m_drawing(drawing), m_image(drawing.image().copy()), m_preview(m_image)
+ScreenPicture::ScreenPicture(const Surface &drawing) : m_drawing(drawing), m_image(drawing.image()), m_preview(m_image)
 {
 }
 
-void ScreenPicture::showDrawing(int y, int left, int right)
+// The drawing, with the grid where it is white when the grid is on, is shown in columns left to
+// right of row y.
+//
+// The grid lies under the drawing: it shows only where the drawing is white, so that a stroke laid
+// along one of its lines shows whole. Its lines run every 10 pixels from the top-left; where a row
+// and a column cross, the row's colour shows. Only the pixels on its lines are chosen between
+// drawing and grid; the rest of a row is copied as it is.
+void ScreenPicture::showDrawing(const ImageRows &shown, const ConstImageRows &drawing, int y, int left, int right) const
 {
-    QRgb *to = row(m_image, y);
-    const QRgb *from = row(m_drawing.image(), y);
-    // The grid lies under the drawing: it shows only where the drawing is white, so that a stroke
-    // laid along one of its lines shows whole. Its lines run every 10 pixels from the top-left; where
-    // a row and a column cross, the row's colour shows. Only the pixels on its lines are chosen
-    // between drawing and grid; the rest of a row is copied as it is.
+    QRgb *to = shown[y];
+    const QRgb *from = drawing[y];
     const QRgb white = paletteColour(kBrightWhite);
     if (m_grid && y % 10 == 0) {
         const QRgb grid = y % 50 ? kFineGrid : kStrongGrid;
@@ -52,30 +45,73 @@ void ScreenPicture::showDrawing(int y, int left, int right)
             to[x] = x % 50 ? kFineGrid : kStrongGrid;
 }
 
-void ScreenPicture::showPreview(int y, int left, int right)
+// Lays the preview over columns left to right of row y.
+void ScreenPicture::showPreview(const ImageRows &shown, const ConstImageRows &layer, int y, int left, int right) const
 {
-    const TouchedRows &held = m_preview.rows();
+    const TouchedSpans &held = m_preview.rows();
     left = std::max(left, held.left(y));
     right = std::min(right, held.right(y));
-    const QRgb *layer = row(m_preview.image(), y);
-    QRgb *to = row(m_image, y);
+    const QRgb *from = layer[y];
+    QRgb *to = shown[y];
     for (int x = left; x <= right; ++x)
-        if (qAlpha(layer[x]))
-            to[x] = layer[x];
+        if (qAlpha(from[x]))
+            to[x] = from[x];
 }
 
 void ScreenPicture::showChanges(const TouchedRows &touched)
 {
+    if (touched.isEmpty())
+        return;
     const bool preview = !m_preview.rows().isEmpty();
+    // With no grid and no preview the picture is the drawing. While it still shares its pixels
+    // with another image (the drawing as it was, at first), the first write would copy them all:
+    // it shares the drawing's instead. Once it has pixels of its own, it writes only the rows.
+    if (!m_grid && !preview && !m_image.isDetached()) {
+        m_image = m_drawing.image();
+        return;
+    }
+    const ImageRows shown(m_image);
+    // The layer is looked at only while it holds a preview: it is made for the first.
+    const ConstImageRows drawing(m_drawing.image()), layer(preview ? m_preview.image() : m_drawing.image());
     for (int y = touched.top(); y <= touched.bottom(); ++y) {
         const int left = touched.left(y), right = touched.right(y);
         if (left > right)
             continue;
-        showDrawing(y, left, right);
+        showDrawing(shown, drawing, y, left, right);
         // The preview stays over what changed under it.
         if (preview)
-            showPreview(y, left, right);
+            showPreview(shown, layer, y, left, right);
     }
+}
+
+bool ScreenPicture::copyInto(QImage &target, const QRect &rect, QPoint at, int scale) const
+{
+    switch (target.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        break;
+    default:
+        return false;
+    }
+    Q_ASSERT(scale >= 1 && target.rect().contains(QRect(at, rect.size() * scale)) && m_image.rect().contains(rect));
+    const ConstImageRows from(m_image);
+    const ImageRows to(target);
+    const auto width = std::size_t(rect.width());
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        QRgb *first = to[at.y() + (y - rect.top()) * scale] + at.x();
+        const QRgb *source = from[y] + rect.left();
+        if (scale == 1) {
+            std::memcpy(first, source, width * sizeof(QRgb));
+            continue;
+        }
+        for (std::size_t x = 0; x < width; ++x)
+            std::fill_n(first + x * std::size_t(scale), scale, source[x]);
+        for (int copy = 1; copy < scale; ++copy)
+            std::memcpy(to[at.y() + (y - rect.top()) * scale + copy] + at.x(), first,
+                        width * std::size_t(scale) * sizeof(QRgb));
+    }
+    return true;
 }
 
 void ScreenPicture::setGridShown(bool shown)
@@ -83,19 +119,27 @@ void ScreenPicture::setGridShown(bool shown)
     if (m_grid == shown)
         return;
     m_grid = shown;
+    const bool preview = !m_preview.rows().isEmpty();
+    const ImageRows rows(m_image);
+    const ConstImageRows drawing(m_drawing.image()), layer(preview ? m_preview.image() : m_drawing.image());
     for (int y = 0; y < m_image.height(); ++y) {
-        showDrawing(y, 0, m_image.width() - 1);
-        showPreview(y, 0, m_image.width() - 1);
+        showDrawing(rows, drawing, y, 0, m_image.width() - 1);
+        if (preview)
+            showPreview(rows, layer, y, 0, m_image.width() - 1);
     }
 }
 
 QRect ScreenPicture::clearPreview()
 {
-    const TouchedRows &held = m_preview.rows();
+    const TouchedSpans &held = m_preview.rows();
     const QRect was = held.bounds();
+    if (was.isEmpty())
+        return was;
+    const ImageRows shown(m_image);
+    const ConstImageRows drawing(m_drawing.image());
     for (int y = held.top(); y <= held.bottom(); ++y)
-        if (held.left(y) <= held.right(y))
-            showDrawing(y, held.left(y), held.right(y));
+        for (int span = 0; span < held.spans(y); ++span)
+            showDrawing(shown, drawing, y, held.left(y, span), held.right(y, span));
     m_preview.clear();
     return was;
 }

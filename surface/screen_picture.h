@@ -8,6 +8,8 @@
 
 namespace velmora {
 
+class ConstImageRows;
+class ImageRows;
 class Surface;
 
 // The picture the view shows: the drawing, the grid when it is on (only where the drawing is white,
@@ -22,6 +24,11 @@ public:
     ScreenPicture &operator=(const ScreenPicture &) = delete;
 
     const QImage &image() const { return m_image; }
+    // Copies rect of the picture into target, its top-left at at, each pixel a scale × scale
+    // square: what a view at that device pixel ratio shows. The squares must lie inside target,
+    // an image of 32 bits a pixel (the picture is opaque, so any of them takes its pixels as they
+    // are). Returns false, copying nothing, for a target of another format.
+    bool copyInto(QImage &target, const QRect &rect, QPoint at, int scale) const;
 
     // What is about to be drawn, over the drawing; what is drawn on it shows at once.
     PreviewLayer &preview() { return m_preview; }
@@ -39,14 +46,11 @@ public:
     void showChanges(const TouchedRows &touched);
 
 private:
-    // Shows the drawing, with the grid where it is white when the grid is on, in columns left to
-    // right of row y.
-    void showDrawing(int y, int left, int right);
-    // Lays the preview over columns left to right of row y.
-    void showPreview(int y, int left, int right);
+    void showDrawing(const ImageRows &shown, const ConstImageRows &drawing, int y, int left, int right) const;
+    void showPreview(const ImageRows &shown, const ConstImageRows &layer, int y, int left, int right) const;
 
     const Surface &m_drawing;
-    QImage m_image;
+    QImage m_image;         // shares the drawing's pixels until either is written (as a preview does)
     PreviewLayer m_preview; // draws into m_image as well
     bool m_grid = false;
 };

@@ -27,7 +27,10 @@ void drawWith(QImage &image, int colour, TouchedRows &touched, Draw &&draw)
 Surface::Surface() : m_image(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32), m_touched(kSurfaceHeight)
 {
     m_image.fill(paletteColour(kBrightWhite));
-    m_taken = m_image.copy();
+    // The state the first difference is taken against is the white drawing itself: the two share
+    // one set of pixels, which the drawing's first write copies (every write goes through bits()
+    // or scanLine(), which copy a shared image's pixels before handing them out).
+    m_taken = m_image;
 }
 
 void Surface::touch(const QRect &rect)
@@ -37,8 +40,15 @@ void Surface::touch(const QRect &rect)
 
 DrawingDiff Surface::takeDifference()
 {
+    const bool first = !m_touched.isEmpty() && !std::exchange(m_firstChangeTaken, true);
     DrawingDiff diff = DrawingDiff::take(m_taken, m_image, m_touched);
     m_touched.clear();
+    // Once the first change is taken (a new window's first pen swatch), the state the next
+    // difference is taken against is the drawing itself again, sharing its pixels, and the white
+    // drawing goes: until the next change a new drawing holds one image. Only the first time:
+    // shared after every change, the drawing would be copied whole at every change.
+    if (first && !m_behind)
+        m_taken = m_image;
     return diff;
 }
 

@@ -83,9 +83,10 @@ private:
     void touch(const QRect &rect);
 
     QImage m_image;
-    QImage m_taken;        // the drawing as it was at the last takeDifference()
-    TouchedRows m_touched; // where it may have changed since
-    bool m_behind = false; // differences were replayed onto m_image alone since m_taken was up to date
+    QImage m_taken; // the drawing as it was at the last takeDifference(); shares its pixels until either is written
+    TouchedRows m_touched;           // where it may have changed since
+    bool m_behind = false;           // differences were replayed onto m_image alone since m_taken was up to date
+    bool m_firstChangeTaken = false; // a difference was taken where the drawing had been written
 };
 
 } // namespace velmora

@@ -45,4 +45,60 @@ void TouchedRows::clear()
     m_rightmost = INT_MIN;
 }
 
+TouchedSpans::TouchedSpans(int height)
+    : m_rows(std::size_t(std::max(height, 0))), m_top(INT_MAX), m_bottom(INT_MIN), m_leftmost(INT_MAX),
+      m_rightmost(INT_MIN)
+{
+}
+
+void TouchedSpans::mergeApart(Row &row, int left, int right)
+{
+    if (row.count < 2) {
+        // A span of its own, kept left to right.
+        const int at = row.count == 1 && left > row.right[0] ? 1 : 0;
+        if (row.count == 1 && at == 0) {
+            row.left[1] = row.left[0];
+            row.right[1] = row.right[0];
+        }
+        row.left[at] = left;
+        row.right[at] = right;
+        ++row.count;
+        return;
+    }
+    // Apart from both: into the one nearer it, and the two are one where they then come near.
+    const int span = right < row.left[0] || left - row.right[0] <= row.left[1] - right ? 0 : 1;
+    row.left[span] = std::min(row.left[span], left);
+    row.right[span] = std::max(row.right[span], right);
+    if (row.left[1] <= row.right[0] + kNear)
+        joinSpans(row);
+}
+
+void TouchedSpans::joinSpans(Row &row)
+{
+    row.left[0] = std::min(row.left[0], row.left[1]);
+    row.right[0] = std::max(row.right[0], row.right[1]);
+    row.count = 1;
+}
+
+void TouchedSpans::addRect(const QRect &rect)
+{
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        add(y, rect.left(), rect.right());
+}
+
+QRect TouchedSpans::bounds() const
+{
+    return isEmpty() ? QRect() : QRect(QPoint(m_leftmost, m_top), QPoint(m_rightmost, m_bottom));
+}
+
+void TouchedSpans::clear()
+{
+    for (int y = m_top; y <= m_bottom; ++y)
+        m_rows[std::size_t(y)].count = 0;
+    m_top = INT_MAX;
+    m_bottom = INT_MIN;
+    m_leftmost = INT_MAX;
+    m_rightmost = INT_MIN;
+}
+
 } // namespace velmora

@@ -49,7 +49,10 @@ DISPLAY=:$(head -n1 "$tmp/display")
 export DISPLAY
 
 mkdir -m 700 "$tmp/runtime"
+# State and settings folders of its own: the drawing each run leaves unsaved when it is stopped
+# would otherwise be offered back to the next run, and to the user's own.
 env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u QT_SCALE_FACTOR XDG_RUNTIME_DIR="$tmp/runtime" \
+    XDG_STATE_HOME="$tmp/state" XDG_CONFIG_HOME="$tmp/config" \
     "$program" >"$tmp/velmora.log" 2>&1 &
 pids+=($!)
 

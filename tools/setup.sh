@@ -20,7 +20,7 @@ declare -A velmora_groups=(
             weston qt6-wayland
             libqt6svg6 qt6-image-formats-plugins
             clang-format"
-    [bench]="libbenchmark-dev"
+    [bench]="libbenchmark-dev libxcb-damage0-dev libxcb-xtest0-dev"
     [fuzz]="clang-14 libclang-rt-14-dev"
 )
 # Why each is there:
@@ -42,6 +42,8 @@ declare -A velmora_groups=(
 #     file as machine-readable copyright.
 #   weston qt6-wayland: the install test runs the program on a headless Weston to read the app id
 #     it gives its windows on Wayland.
+#   libxcb-damage0-dev libxcb-xtest0-dev: bench/startup.sh times a start by the X server's events,
+#     a window's first drawing (DAMAGE), after a click it sends itself (XTEST).
 #   clang-format: ./test.sh fails on a source file that differs from .clang-format.
 #   libqt6svg6 qt6-image-formats-plugins: image plugins for formats the program does not read (SVG,
 #     TIFF, WebP, …), present so that the tests and the fuzz run show the program reads BMP, PNG,

@@ -266,6 +266,14 @@ Type a whole number from %4 to %5.</source>
         <source>there is no memory to read the drawing a record starts from</source>
         <translation>記録の元になる図を読むためのメモリーがありません</translation>
     </message>
+    <message>
+        <source>a step&apos;s points run past its record</source>
+        <translation>操作の点が記録の外まで続いています</translation>
+    </message>
+    <message>
+        <source>a step&apos;s points are not of the drawing</source>
+        <translation>操作の点が図のものではありません</translation>
+    </message>
 </context>
 <context>
     <name>velmora::JournalWriter</name>
@@ -834,6 +842,17 @@ The difference must lie from %4 to %5.</source>
     <message>
         <source>%1: %2.</source>
         <translation>%1: %2。</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::Snapping</name>
+    <message>
+        <source>S&amp;nap to Grid</source>
+        <translation>グリッドに合わせる(&amp;N)</translation>
+    </message>
+    <message>
+        <source>Snap to &amp;Points</source>
+        <translation>点に合わせる(&amp;P)</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -12,27 +13,40 @@
 
 namespace velmora {
 
-QRegion rowBands(const TouchedRows &rows)
+RowBands::RowBands(int height) : m_height(height), m_bands((std::max(height, 0) + kRows - 1) / kRows) {}
+
+void RowBands::add(const TouchedRows &rows)
 {
-    constexpr int kBandRows = 8;
-    QRegion bands;
-    if (rows.isEmpty())
-        return bands;
-    // Bands one below the other, each one rectangle: a region already in Qt's order of bands.
-    QList<QRect> rects;
-    for (int top = rows.top(); top <= rows.bottom(); top += kBandRows) {
-        const int bottom = std::min(top + kBandRows - 1, rows.bottom());
-        int left = std::numeric_limits<int>::max(), right = std::numeric_limits<int>::min();
-        for (int y = top; y <= bottom; ++y)
-            if (rows.left(y) <= rows.right(y)) {
-                left = std::min(left, rows.left(y));
-                right = std::max(right, rows.right(y));
-            }
-        if (left <= right)
-            rects.append(QRect(QPoint(left, top), QPoint(right, bottom)));
+    for (int y = rows.top(); y <= rows.bottom(); ++y)
+        if (rows.left(y) <= rows.right(y))
+            m_bands.add(y / kRows, rows.left(y), rows.right(y));
+}
+
+void RowBands::add(const TouchedSpans &rows)
+{
+    // The spans of a band's rows gathered first, then laid into the band once.
+    for (int top = rows.top() / kRows * kRows; top <= rows.bottom(); top += kRows) {
+        TouchedSpans::Row band;
+        for (int y = std::max(top, rows.top()); y <= std::min(top + kRows - 1, rows.bottom()); ++y)
+            for (int span = 0; span < rows.spans(y); ++span)
+                TouchedSpans::merge(band, rows.left(y, span), rows.right(y, span));
+        for (int span = 0; span < band.count; ++span)
+            m_bands.add(top / kRows, band.left[span], band.right[span]);
     }
-    bands.setRects(rects.constData(), int(rects.size()));
-    return bands;
+}
+
+QRegion RowBands::region() const
+{
+    // Bands one below the other, each of one or two rectangles left to right: a region already in
+    // Qt's order of bands.
+    QList<QRect> rects;
+    for (int band = m_bands.top(); band <= m_bands.bottom(); ++band)
+        for (int span = 0; span < m_bands.spans(band); ++span)
+            rects.append(QRect(QPoint(m_bands.left(band, span), band * kRows),
+                               QPoint(m_bands.right(band, span), std::min(band * kRows + kRows, m_height) - 1)));
+    QRegion region;
+    region.setRects(rects.constData(), int(rects.size()));
+    return region;
 }
 
 DrawingArea::DrawingArea(const Surface &surface, ScreenPicture &screen, QWidget *parent)
@@ -59,6 +73,29 @@ void DrawingArea::paintEvent(QPaintEvent *event)
     // raster engine to hand to its threads and wait for them. What lies over the drawing is
     // already in the picture.
     QPainter painter(this);
+    // Painted into an image (the window's backing store) at a whole device pixel ratio, the
+    // rectangles are copied into it row by row. The painter would copy each through the clip of the
+    // whole region, span by span, at three times the cost: the controls over the drawing make that
+    // clip more than one rectangle. The rectangles are the region the painter clips to, so nothing
+    // outside it is written.
+    const QTransform device = painter.deviceTransform();
+    QPaintDevice *painted = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const int scale = int(device.m11());
+    if (painter.paintEngine()->type() == QPaintEngine::Raster && painted && painted->devType() == QInternal::Image &&
+        device.type() <= QTransform::TxScale && scale >= 1 && device.m11() == scale && device.m22() == scale &&
+        device.dx() == int(device.dx()) && device.dy() == int(device.dy())) {
+        auto &target = *static_cast<QImage *>(painted);
+        const QPoint offset(int(device.dx()), int(device.dy()));
+        const QRect inside(QPoint(0, 0), target.size() / scale);
+        bool copied = true;
+        for (const QRect &asked : event->region()) {
+            const QRect rect = asked & m_surface.rect() & inside.translated(-offset / scale);
+            if (!rect.isEmpty() && !(copied = m_screen.copyInto(target, rect, rect.topLeft() * scale + offset, scale)))
+                break;
+        }
+        if (copied)
+            return;
+    }
     for (const QRect &asked : event->region()) {
         const QRect rect = asked & m_surface.rect();
         painter.drawImage(rect, m_screen.image(), rect);

@@ -5,13 +5,30 @@
 #include "surface/touched_rows.h"
 
 #include <QRegion>
+
 #include <QWidget>
+#include <vector>
 
 namespace velmora {
 
-// The rows touched, as a region of bands a few rows high, each as wide as its rows' spans: what a
-// repaint of them covers, close to the pixels and in few rectangles.
-QRegion rowBands(const TouchedRows &rows);
+// What a repaint of touched rows covers, close to the pixels and in few rectangles: bands of a few
+// rows, at fixed places down the picture, each as wide as the spans of its rows that were touched
+// (two apart from each other, where a ring's rows have two). Rows touched by several writes (a
+// preview before a move and after it) share their bands, so that the repaint of both is one or two
+// rectangles a band, taken without merging regions.
+class RowBands
+{
+public:
+    explicit RowBands(int height);
+    void add(const TouchedRows &rows);
+    void add(const TouchedSpans &rows);
+    QRegion region() const;
+
+private:
+    static constexpr int kRows = 8;
+    int m_height;
+    TouchedSpans m_bands; // a row for each band
+};
 
 // The view of the drawing: the whole client area of the main window, showing the screen picture
 // (the drawing at its own size, scaled without smoothing on a high-DPI screen, the preview of what

@@ -59,11 +59,14 @@ QIcon programIcon()
     // The desktop's icon theme first, where the installed icon or a theme's own drawing of it is;
     // else the pictures of every size built into the program, rendered from the same drawing.
     static const QString id = QStringLiteral("org.velmora.velmora");
+    // Picked by name here, not by a name filter: a filter is a regular expression, and compiling
+    // one loads and runs PCRE2's compiler at start for no other use.
+    const QString file = id + QStringLiteral(".png");
     QIcon builtIn;
-    QDirIterator pictures(QStringLiteral(":/icons"), {id + QStringLiteral(".png")}, QDir::Files,
-                          QDirIterator::Subdirectories);
+    QDirIterator pictures(QStringLiteral(":/icons"), QDir::Files, QDirIterator::Subdirectories);
     while (pictures.hasNext())
-        builtIn.addFile(pictures.next());
+        if (pictures.nextFileInfo().fileName() == file)
+            builtIn.addFile(pictures.filePath());
     return QIcon::fromTheme(id, builtIn);
 }
 

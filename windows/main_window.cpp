@@ -13,6 +13,8 @@
 #include "windows/magnifier.h"
 #include "windows/message.h"
 #include "windows/numeric_entry_dialog.h"
+#include "windows/painted_once.h"
+#include "windows/snapping.h"
 #include "windows/spin_button.h"
 #include "windows/swatch_frame.h"
 #include "windows/tool_bar.h"
@@ -77,7 +79,10 @@ MainWindow::MainWindow(DrawSettings &settings, QWidget *parent)
 {
     setObjectName(QStringLiteral("Form2"));
     showFileName({});
-    setWindowIcon(programIcon());
+    // The icon of the window it was opened from, when that has one (the start window's): its
+    // pictures are read whole, a third of a MiB of them, and need not be read twice.
+    const QIcon opener = parent ? parent->window()->windowIcon() : QIcon();
+    setWindowIcon(opener.isNull() ? programIcon() : opener);
     // A fixed single border: a title and a close box, no minimise or maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -93,8 +98,11 @@ MainWindow::MainWindow(DrawSettings &settings, QWidget *parent)
     connect(m_area, &DrawingArea::released, this, &MainWindow::release);
     connect(m_area, &DrawingArea::fileDropped, this, &MainWindow::openFile);
     connect(m_area, &DrawingArea::left, this, [this] {
-        if (QGuiApplication::mouseButtons() == Qt::NoButton)
+        if (QGuiApplication::mouseButtons() == Qt::NoButton) {
             showPreview({});
+            m_snapMarked = false;
+            m_lastMove.reset();
+        }
     });
 
     buildToolBar();
@@ -144,7 +152,7 @@ void MainWindow::buildToolBar()
 void MainWindow::buildControlRow()
 {
     for (const LabelRow &row : kLabels) {
-        auto *label = control(new QLabel(m_area), row.name, twipsRect(row.twips));
+        auto *label = control(new CaptionLabel(m_area), row.name, twipsRect(row.twips));
         label->setTextFormat(Qt::PlainText);
         label->setText(QLatin1String(row.caption));
         // A white caption box has black text in every theme: a dark theme's light text would
@@ -163,7 +171,11 @@ void MainWindow::buildControlRow()
     m_pointBox->setAccessibleDescription(tr("Where the pointer is on the drawing, as x,y in pixels"));
     m_commandBox->setAccessibleName(tr("Command"));
     m_commandBox->setAccessibleDescription(tr("The tool chosen last, or a warning about a typed value"));
+    // Their text changes as the pointer moves; their frames never do.
+    auto *panelOnce = new PanelOnceStyle;
+    panelOnce->setParent(this);
     for (QLineEdit *box : {m_pointBox, m_commandBox}) {
+        box->setStyle(panelOnce);
         box->setReadOnly(true);
         box->installEventFilter(new DisplayBoxKeys(box));
     }
@@ -275,6 +287,11 @@ void MainWindow::buildMenu()
     grid->setCheckable(true);
     grid->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     connect(grid, &QAction::toggled, m_area, &DrawingArea::setGridShown);
+    m_snapping = new Snapping(m_history, view, this);
+    connect(m_snapping, &Snapping::switched, this, [this] {
+        if (m_lastMove)
+            move(m_lastMove->buttons, m_lastMove->shift, m_lastMove->at);
+    });
     QAction *magnifier = view->addAction(tr("&Magnifier"));
     magnifier->setObjectName(QStringLiteral("Magnifier"));
     magnifier->setCheckable(true);
@@ -283,7 +300,6 @@ void MainWindow::buildMenu()
     m_magnifier->addAction(magnifier); // its key closes it from the magnifier too
     connect(magnifier, &QAction::toggled, m_magnifier, &QWidget::setVisible);
     connect(m_magnifier, &Magnifier::closed, magnifier, [magnifier] { magnifier->setChecked(false); });
-    connect(m_area, &DrawingArea::moved, m_magnifier, &Magnifier::follow);
     connect(grid, &QAction::toggled, m_magnifier, [this] { m_magnifier->showChanged(m_surface.rect()); });
 }
 
@@ -419,8 +435,8 @@ Change MainWindow::perform(const QString &name, const std::function<Change()> &o
         if (m_history.index() != indexBefore)
             record = turnRecord(m_history.index() < indexBefore);
     } else if (recording == Recording::Step && change.error.isEmpty()) {
-        if (m_history.recordStep(name) && m_journal)
-            record = stepRecord(name, m_history.undoDifference());
+        if (m_history.recordStep(name, change.points) && m_journal)
+            record = stepRecord(name, m_history.undoDifference(), m_history.stepPoints(m_history.index() - 1));
     } else {
         if (!touched.isEmpty() && m_journal)
             record = noStepRecord(touched, m_surface.image());
@@ -453,17 +469,35 @@ void MainWindow::selectTool(const QString &word)
         showNumericEntry();
 }
 
-void MainWindow::press(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at)
+void MainWindow::press(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF pointer)
 {
+    const QPointF at = m_snapping->place(pointer);
     Press(m_tools, button, shift, float(at.x()), float(at.y()));
 }
 
-void MainWindow::move(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at)
+void MainWindow::move(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF pointer)
 {
+    m_lastMove = PointerMove{button, shift, pointer};
+    const QPointF at = m_snapping->place(pointer);
     showPointer(Move(button, shift, float(at.x()), float(at.y())));
+    m_magnifier->follow(button, shift, at); // where a press would take the pointer to, as POINT says
+    // The point a press or a release here would snap to shows, with a button held or not.
+    const std::optional<QPoint> marked = m_snapping->pointTaken(pointer);
+    const auto mark = [&] {
+        if (marked)
+            PreviewSnapPoint(m_screen.preview(), *marked);
+    };
     // While a button is held, the coming stroke follows the pointer.
     if (button != Qt::NoButton)
-        showPreview([&] { PreviewRelease(m_tools, m_settings, m_screen.preview(), float(at.x()), float(at.y())); });
+        showPreview([&] {
+            PreviewRelease(m_tools, m_settings, m_screen.preview(), float(at.x()), float(at.y()));
+            mark();
+        });
+    else if (marked)
+        showPreview(mark);
+    else if (m_snapMarked)
+        showPreview({});
+    m_snapMarked = marked.has_value();
 }
 
 void MainWindow::showPointer(const QString &place)
@@ -481,21 +515,25 @@ void MainWindow::showPreview(const std::function<void()> &draw)
 {
     // Only the rows the preview held and now holds: the rectangle around a stroke can cover
     // controls the stroke runs nowhere near, and each control it covers would be painted again.
-    QRegion changed = rowBands(m_screen.preview().rows());
+    RowBands changed(m_surface.image().height());
+    changed.add(m_screen.preview().rows());
     m_screen.clearPreview();
     if (draw) {
         draw();
-        changed |= rowBands(m_screen.preview().rows());
+        changed.add(m_screen.preview().rows());
     }
-    if (!changed.isEmpty()) {
-        m_area->update(changed);
-        m_magnifier->showChanged(changed.boundingRect());
+    if (const QRegion region = changed.region(); !region.isEmpty()) {
+        m_area->update(region);
+        m_magnifier->showChanged(region.boundingRect());
     }
 }
 
-void MainWindow::release(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at)
+void MainWindow::release(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF pointer)
 {
+    const QPointF at = m_snapping->place(pointer);
     showPreview({}); // the real change lands instead
+    m_snapMarked = false;
+    m_lastMove = PointerMove{Qt::NoButton, shift, pointer};
     std::optional<CapturedBlock> captured;
     perform(toolWord(m_tools.ToolMode), [&, this] {
         return releasePointer(m_tools, m_settings, m_surface, button, shift, float(at.x()), float(at.y()), &captured);

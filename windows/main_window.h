@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QActionGroup;
 class QLabel;
@@ -24,6 +25,7 @@ namespace velmora {
 
 class DrawingArea;
 class Magnifier;
+class Snapping;
 class SpinButton;
 
 // The window the user draws in ("Form2"): a File menu above a 492 × 371 client area that is the
@@ -160,6 +162,16 @@ private:
     QLabel *m_copyBuffer = nullptr;
     QMenu *m_recentMenu = nullptr;
     Magnifier *m_magnifier = nullptr; // View ▸ Magnifier, hidden while closed
+    Snapping *m_snapping = nullptr;
+    bool m_snapMarked = false; // the preview shows the point a press or a release would snap to
+    // The last pointer move over the drawing, shown again when a snap is switched, so that the
+    // preview and the marker follow the snaps at once; none once the pointer has left.
+    struct PointerMove {
+        Qt::MouseButtons buttons;
+        Qt::KeyboardModifiers shift;
+        QPointF at;
+    };
+    std::optional<PointerMove> m_lastMove;
 };
 
 } // namespace velmora

@@ -8,6 +8,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QWindow>
+
+#include <functional>
 
 #include <utility>
 
@@ -24,6 +27,40 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, const QRec
     label->setGeometry(geometry);
     label->setAlignment(alignment);
     return label;
+}
+
+// Calls then, queued, once window is first exposed: its expose draws it before the call runs.
+// A window exposed already, or one the platform gives no native window, calls then at once.
+class AfterExpose : public QObject
+{
+public:
+    AfterExpose(QWindow *window, std::function<void()> then) : QObject(window), m_then(std::move(then))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            QMetaObject::invokeMethod(watched, std::move(m_then), Qt::QueuedConnection);
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+
+void afterFirstExpose(QWidget *window, std::function<void()> then)
+{
+    QWindow *handle = window->windowHandle();
+    if (!handle || handle->isExposed())
+        QMetaObject::invokeMethod(window, std::move(then), Qt::QueuedConnection);
+    else
+        new AfterExpose(handle, std::move(then));
 }
 
 } // namespace
@@ -84,20 +121,18 @@ void StartWindow::openMainWindow()
     connect(m_main, &MainWindow::quitRequested, this,
             [this] { connect(m_main, &QObject::destroyed, this, &QWidget::close, Qt::QueuedConnection); });
     m_main->show();
-    // Queued, so that the main window is up before a question or a failure's message box runs its
-    // own loop. A drawing left unsaved is offered back first; the picture named on the command line
-    // opens after the answer.
+    // Once the main window is drawn, so that it is up before a question or a failure's message box
+    // runs its own loop, and so that neither looking for the drawings left unsaved nor compressing
+    // the drawing into a new journal keeps it from showing. A drawing left unsaved is offered back
+    // first; the picture named on the command line opens after the answer.
     if (m_openOnStart.isEmpty() && m_journalFolder.isEmpty())
         return;
-    QMetaObject::invokeMethod(
-        m_main,
-        [main = m_main.data(), folder = m_journalFolder, path = std::exchange(m_openOnStart, {})] {
-            if (!folder.isEmpty())
-                main->keepJournal(folder);
-            if (!path.isEmpty())
-                main->openFile(path);
-        },
-        Qt::QueuedConnection);
+    afterFirstExpose(m_main, [main = m_main.data(), folder = m_journalFolder, path = std::exchange(m_openOnStart, {})] {
+        if (!folder.isEmpty())
+            main->keepJournal(folder);
+        if (!path.isEmpty())
+            main->openFile(path);
+    });
 }
 
 void StartWindow::keyPressEvent(QKeyEvent *event)

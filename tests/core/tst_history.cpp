@@ -106,6 +106,8 @@ class TestHistory : public QObject
 
 private slots:
     void undoAndRedoAreExact();
+    void firstStepUndoesToWhite_data();
+    void firstStepUndoesToWhite();
     void everyKindOfSurfaceChange_data();
     void everyKindOfSurfaceChange();
     void swatchBandThroughUndoAndRedo_data();
@@ -151,6 +153,42 @@ void TestHistory::undoAndRedoAreExact()
     QVERIFY(!d.history.canRedo());
     QCOMPARE(d.history.count(), 3);
     QCOMPARE(d.history.index(), 3);
+}
+
+void TestHistory::firstStepUndoesToWhite_data()
+{
+    QTest::addColumn<bool>("rings");
+    QTest::addColumn<int>("strokes");
+    QTest::newRow("line, 1 stroke") << false << 1;
+    QTest::newRow("line, 21 strokes") << false << 21;
+    QTest::newRow("rings, 6 strokes") << true << 6;
+}
+
+// The first step of a drawing just made, with nothing drawn before it: its undo gives the white
+// drawing back, and its redo the step again.
+void TestHistory::firstStepUndoesToWhite()
+{
+    QFETCH(bool, rings);
+    QFETCH(int, strokes);
+    DrawSettings settings;
+    ResetPen(settings);
+    settings.PenStrokes = int16_t(strokes);
+    Surface surface;
+    DrawingHistory history(surface);
+    const QImage white = surface.image().copy();
+    if (rings)
+        Rings(surface, settings, 240, 180, 90, kBlue);
+    else
+        ThickStroke(surface, settings, 10, 20, 480, 350, kRed);
+    const QImage drawn = surface.image().copy();
+    QVERIFY(firstDifference(drawn, white) != QString());
+    QVERIFY(history.recordStep(QStringLiteral("LINE")));
+    history.undo();
+    history.endTurn();
+    QCOMPARE(firstDifference(surface.image(), white), QString());
+    history.redo();
+    history.endTurn();
+    QCOMPARE(firstDifference(surface.image(), drawn), QString());
 }
 
 void TestHistory::everyKindOfSurfaceChange_data()

@@ -2,6 +2,7 @@
 #include "core/history.h"
 #include "core/journal.h"
 #include "core/pointer_tools.h"
+#include "core/snap.h"
 #include "core/strokes.h"
 #include "core/swatch.h"
 #include "image_difference.h"
@@ -46,6 +47,12 @@ struct Session {
     {
         if (history.recordStep(name))
             add(stepRecord(name, history.undoDifference()), true);
+    }
+    // A change that offers points to snap to, recorded with them.
+    void pointed(const QString &name, const Change &change)
+    {
+        if (history.recordStep(name, change.points))
+            add(stepRecord(name, history.undoDifference(), history.stepPoints(history.index() - 1)), true);
     }
     void noStep()
     {
@@ -233,6 +240,9 @@ private slots:
     void cutShortAtEveryByte();
     void unreadableRecord_data();
     void unreadableRecord();
+    void pointedStepLayout();
+    void snapPointsComeBack();
+    void journalWithoutPoints();
 };
 
 // The bytes as journals of earlier runs hold them: a header, and a step of one run.
@@ -338,6 +348,16 @@ void TestJournal::replaysTheHistory()
     QCOMPARE(r.read.changes, s.changes);
     QCOMPARE(r.read.savePath, s.savePath);
     compareHistories(r.surface, r.history, s.surface, s.history);
+    // The journal begun again from the history gives the drawing and its steps back, and making
+    // it, which turns an image of the drawing back through every step done, leaves the drawing as
+    // it was.
+    const QImage drawing = s.surface.image().copy();
+    const Restored again(journalOfHistory(s.surface, s.history, s.savePath), budget);
+    QCOMPARE(drawingDifference(s.surface.image(), drawing), QString());
+    QCOMPARE(again.read.problem, QString());
+    QCOMPARE(drawingDifference(again.surface.image(), drawing), QString());
+    QCOMPARE(again.history.count(), s.history.count());
+    QCOMPARE(again.history.index(), s.history.index());
     // A change made on the restored drawing is the same step as on the first: what its difference
     // is taken against was brought up with the drawing, which the steps turned alone.
     s.line({0, 0}, {491, 370}, kGreen);
@@ -466,6 +486,22 @@ void TestJournal::unreadableRecord_data()
     add("a base that is no compressed picture", rawRecord(1, QByteArray(300, 'x')),
         "damaged or not of the drawing's size");
     add("a redo with nothing to redo", turnRecord(false), "a redo comes with nothing to redo");
+    const QByteArray pointedLine = u16(4) + "LINE";
+    add("a pointed step's points past its record",
+        rawRecord(0x82, pointedLine + QByteArray("\0\x05", 2) + u16(1) + u16(1)), "step's points run past its record");
+    add("a pointed step cut short before its points", rawRecord(0x82, pointedLine + QByteArray(1, '\0')),
+        "step's points run past its record");
+    add("a pointed step's point beyond the drawing",
+        rawRecord(0x82, pointedLine + QByteArray("\0\x01", 2) + u16(492) + u16(0) + run(0, 10, 1, red)),
+        "step's points are not of the drawing");
+    add("a pointed step's point below the drawing",
+        rawRecord(0x82, pointedLine + QByteArray("\0\x01", 2) + u16(0) + u16(371) + run(0, 10, 1, red)),
+        "step's points are not of the drawing");
+    add("a pointed step hiding the earlier points by 2",
+        rawRecord(0x82, pointedLine + QByteArray("\x02\0", 2) + run(0, 10, 1, red)),
+        "step's points are not of the drawing");
+    add("a pointed step of no run", rawRecord(0x82, pointedLine + QByteArray("\0\x01", 2) + u16(5) + u16(5)),
+        "no whole number of runs");
     add("an undo with a payload", rawRecord(4, "x"), "a record's length, 1 bytes, is more than one of its kind holds");
     add("a kind this program does not know", rawRecord(7, "new"), "of a kind this program does not know (7)");
     QTest::newRow("an undo with nothing to undo")
@@ -498,6 +534,88 @@ void TestJournal::unreadableRecord()
     QCOMPARE(r.read.changes, mark.changes);
     QCOMPARE(r.read.lost, lost);
     QVERIFY2(r.read.problem.contains(problem), qPrintable(r.read.problem));
+}
+
+// A step with points: its kind 0x82, the points between its name and its runs.
+void TestJournal::pointedStepLayout()
+{
+    Surface surface;
+    surface.Line(10, 20, 12, 20, kRed);
+    const DrawingDiff diff = surface.takeDifference();
+    const QByteArray runs =
+        QByteArray("\x0a\0\x14\0\x03\0", 6) + u32(paletteColour(kRed) ^ paletteColour(kBrightWhite));
+    QCOMPARE(stepRecord(QStringLiteral("LINE"), diff, {{{10, 20}, {491, 370}}, false}),
+             rawRecord(0x82, QByteArray("\x04\0LINE", 6) + QByteArray("\0\x02", 2) + u16(10) + u16(20) + u16(491) +
+                                 u16(370) + runs));
+    QCOMPARE(stepRecord(QStringLiteral("open"), diff, picturePoints()),
+             rawRecord(0x82, QByteArray("\x04\0open", 6) + QByteArray("\x01\0", 2) + runs));
+    // A step that offers none is written as steps were before there were points.
+    QCOMPARE(stepRecord(QStringLiteral("LINE"), diff, {}), stepRecord(QStringLiteral("LINE"), diff));
+    QCOMPARE(stepRecord(QStringLiteral("LINE"), diff, {}).at(0), char(2));
+}
+
+// Each step's points, read back record by record and from the whole history, as the window
+// journals them: strokes of each kind, a step undone and dropped by a new one, an open that hides
+// the points before it, undone again.
+void TestJournal::snapPointsComeBack()
+{
+    Session s;
+    const auto drag = [&](Tool tool, QPoint from, QPoint to) {
+        PointerTools tools;
+        tools.ToolMode = tool;
+        Press(tools, Qt::LeftButton, Qt::NoModifier, from.x(), from.y());
+        s.pointed(toolWord(tool),
+                  releasePointer(tools, s.settings, s.surface, Qt::LeftButton, Qt::NoModifier, to.x(), to.y()));
+    };
+    drag(Tool::Line, {10, 20}, {300, 40});
+    drag(Tool::Circle, {200, 200}, {230, 240});
+    s.pointed(QStringLiteral("INPUT LINE"), drawTypedLine(s.surface, s.settings, {5, 300, 480, 310}));
+    s.turn(true);
+    drag(Tool::HvLine, {100, 100}, {90, 300});
+    QImage picture(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
+    picture.fill(paletteColour(kCyan));
+    s.surface.setPicture(picture);
+    s.pointed(QStringLiteral("open"), {0, {}, {}, picturePoints()});
+    drag(Tool::Erase, {50, 60}, {70, 80});
+    s.turn(true);
+    s.turn(true);
+    QCOMPARE(s.history.count(), 5);
+    const std::vector<QPoint> beforeTheOpen{{10, 20},   {300, 40},  {200, 200}, {250, 200}, {200, 250},
+                                            {150, 200}, {200, 150}, {100, 100}, {100, 300}};
+    QCOMPARE(offeredPoints(s.history), beforeTheOpen);
+
+    for (const QByteArray &journal : {s.journal, journalOfHistory(s.surface, s.history, {})}) {
+        Restored r(journal);
+        QCOMPARE(r.read.problem, QString());
+        compareHistories(r.surface, r.history, s.surface, s.history);
+        for (int i = 0; i < s.history.count(); ++i)
+            QCOMPARE(r.history.stepPoints(i), s.history.stepPoints(i));
+        QCOMPARE(offeredPoints(r.history), beforeTheOpen);
+        // Redone past the open: only the points after it.
+        r.history.redo();
+        r.history.endTurn();
+        QCOMPARE(offeredPoints(r.history), std::vector<QPoint>());
+        r.history.redo();
+        r.history.endTurn();
+        QCOMPARE(offeredPoints(r.history), (std::vector<QPoint>{{50, 60}, {70, 80}}));
+    }
+}
+
+// A journal written before steps had points: its steps come back, offering none.
+void TestJournal::journalWithoutPoints()
+{
+    Session s;
+    s.line({20, 300}, {60, 310});
+    s.typedLine(100);
+    s.turn(true);
+    s.turn(false);
+    const Restored r(s.journal);
+    QCOMPARE(r.read.problem, QString());
+    compareHistories(r.surface, r.history, s.surface, s.history);
+    QCOMPARE(r.history.count(), 2);
+    for (int i = 0; i < r.history.count(); ++i)
+        QVERIFY(r.history.stepPoints(i).isEmpty());
+    QCOMPARE(offeredPoints(r.history), std::vector<QPoint>());
 }
 
 QTEST_MAIN(TestJournal)

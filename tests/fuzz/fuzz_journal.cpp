@@ -2,8 +2,9 @@
 // checksum of every record it holds made right, so that what a record says is read too and not
 // only refused for its checksum. Either way the reading must end, and what it restored must be a
 // history that works: within its budget, undone all the way back and redone all the way on, back
-// to the drawing as restored. A journal that lost records must say so. Memory is watched by
-// libFuzzer's -malloc_limit_mb: no length the input declares may be allocated unchecked.
+// to the drawing as restored, its steps offering points inside the drawing only. A journal that
+// lost records must say so. Memory is watched by libFuzzer's -malloc_limit_mb: no length the input
+// declares may be allocated unchecked.
 
 #include "core/history.h"
 #include "core/journal.h"
@@ -67,6 +68,10 @@ void read(const QByteArray &journal)
         fail("the restored history is beyond its budget");
     if (history.index() > history.count())
         fail("the restored history is past its newest step");
+    for (int i = 0; i < history.count(); ++i)
+        for (const QPoint &point : history.stepPoints(i).points)
+            if (!surface.rect().contains(point))
+                fail("a restored step offers a point outside the drawing");
 
     const QImage restored = surface.image().copy();
     const int index = history.index(), count = history.count();

@@ -2,13 +2,15 @@
 //   make_journal_seeds tests/fuzz/corpus
 // Each seed is the journal of changes made as the main window makes them, written by the
 // program's own record functions: strokes of several pens, pen steps, undo and redo, a save and an
-// open, a journal made shorter with a second base, enough steps to pass the target's budget; and
-// two the reader refuses in part or whole, one cut short in mid-record and one of a newer version.
+// open, a journal made shorter with a second base, enough steps to pass the target's budget, steps
+// with the points they offer to snap to; and two the reader refuses in part or whole, one cut
+// short in mid-record and one of a newer version.
 
 #include "core/changes.h"
 #include "core/history.h"
 #include "core/journal.h"
 #include "core/pointer_tools.h"
+#include "core/snap.h"
 #include "core/strokes.h"
 #include "core/swatch.h"
 #include "surface/palette.h"
@@ -50,6 +52,12 @@ struct Session {
     {
         if (history.recordStep(name))
             journal += stepRecord(name, history.undoDifference());
+    }
+    // A change that offers points to snap to, journaled with them as the window does.
+    void pointed(const QString &name, const StepPoints &points)
+    {
+        if (history.recordStep(name, points))
+            journal += stepRecord(name, history.undoDifference(), history.stepPoints(history.index() - 1));
     }
     void noStep()
     {
@@ -145,6 +153,35 @@ QByteArray oneOfEachSmall()
     return s.journal;
 }
 
+// Steps with the points they offer to snap to: pointer strokes of each tool, typed rings, an open
+// that hides the points before it, undone and redone, and a step dropped by a new one.
+QByteArray snapPoints()
+{
+    Session s;
+    PointerTools tools;
+    const auto drag = [&](Tool tool, int x1, int y1, float x2, float y2) {
+        tools.ToolMode = tool;
+        Press(tools, Qt::LeftButton, Qt::NoModifier, float(x1), float(y1));
+        s.pointed(toolWord(tool),
+                  releasePointer(tools, s.settings, s.surface, Qt::LeftButton, Qt::NoModifier, x2, y2).points);
+    };
+    drag(Tool::Line, 10, 20, 300, 40);
+    drag(Tool::HvLine, 100, 100, 90, 300);
+    drag(Tool::Circle, 200, 200, 230, 240);
+    s.pointed(QStringLiteral("INPUT CIRCLE"), drawTypedRings(s.surface, s.settings, {400, 300, 60}).points);
+    s.turn(true);
+    drag(Tool::Erase, 20, 300, 480, 20);
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(paletteColour(kGreen));
+    s.surface.setPicture(picture);
+    s.pointed(QStringLiteral("open"), picturePoints());
+    drag(Tool::Line, 0, 0, 491, 370);
+    s.turn(true);
+    s.turn(true);
+    s.turn(false);
+    return s.journal;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -160,6 +197,7 @@ int main(int argc, char **argv)
     save(QStringLiteral("made-shorter"), madeShorter());
     save(QStringLiteral("past-the-budget"), pastTheBudget());
     save(QStringLiteral("one-of-each"), oneOfEachSmall());
+    save(QStringLiteral("snap-points"), snapPoints());
     save(QStringLiteral("cut-short"), session.left(session.size() - 7));
     QByteArray newer = oneOfEachSmall();
     newer[8] = 2;

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -100,6 +101,7 @@ private slots:
     void journalThatCannotBeWritten_data();
     void journalThatCannotBeWritten();
     void journalStaysNearTheHistorysSize();
+    void restoredDrawingSnapsToItsPoints();
 
 private:
     // A main window keeping its journal in the test's folder; the question it asks, if any, is
@@ -443,6 +445,62 @@ void TestJournalWindow::journalStaysNearTheHistorysSize()
     QCOMPARE(firstDifference(again->surface().image(), last), QString());
     QCOMPARE(again->history().redoText(), QStringLiteral("open"));
     again->history().setSaved();
+}
+
+// A drawing given back offers the points its steps offered: those of the steps done, not of one
+// undone, and after a redo that one's too; also once its journal has been begun again from the
+// history, as a save begins it.
+void TestJournalWindow::restoredDrawingSnapsToItsPoints()
+{
+    const auto takes = [](MainWindow &window, QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, window.drawingArea()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(window.drawingArea(), &move);
+        return window.findChild<QLineEdit *>(QStringLiteral("Text1"))->text();
+    };
+    std::unique_ptr<MainWindow> first = openWindow();
+    QVERIFY(first);
+    drag(*first, {103, 157}, {251, 303});
+    first->findChild<QToolButton *>(QStringLiteral("CIRCLE"))->click();
+    drag(*first, {300, 200}, {330, 240});
+    first->findChild<QAction *>(QStringLiteral("Undo"))->trigger();
+    QVERIFY(first->journal()->waitDurable(5000));
+    endWithoutClosing(first);
+
+    for (const bool savedFirst : {false, true}) {
+        answerRestoreQuestion(QStringLiteral("&Restore"));
+        std::unique_ptr<MainWindow> second = openWindow();
+        QVERIFY(second);
+        QCOMPARE(second->history().count(), 2);
+        second->findChild<QAction *>(QStringLiteral("SnapToPoints"))->setChecked(true);
+        QCOMPARE(takes(*second, {249, 305}), QStringLiteral("251,303"));
+        QCOMPARE(takes(*second, {105, 154}), QStringLiteral("103,157"));
+        QCOMPARE(takes(*second, {348, 202}), QStringLiteral("348,202")); // the rings undone
+        second->findChild<QAction *>(QStringLiteral("Redo"))->trigger();
+        QCOMPARE(takes(*second, {348, 202}), QStringLiteral("350,200"));
+        QCOMPARE(takes(*second, {301, 204}), QStringLiteral("300,200"));
+        if (!savedFirst) {
+            second->findChild<QAction *>(QStringLiteral("Undo"))->trigger();
+            QVERIFY(second->journal()->waitDurable(5000));
+            endWithoutClosing(second);
+            continue;
+        }
+        // A save begins the journal again from the history: the points go with it.
+        QVERIFY(saveAs(*second, m_dir->filePath(QStringLiteral("saved.bmp"))));
+        second->findChild<QToolButton *>(QStringLiteral("LINE"))->click();
+        drag(*second, {20, 340}, {60, 345});
+        QVERIFY(second->journal()->waitDurable(5000));
+        endWithoutClosing(second);
+        answerRestoreQuestion(QStringLiteral("&Restore"));
+        std::unique_ptr<MainWindow> third = openWindow();
+        QVERIFY(third);
+        third->findChild<QAction *>(QStringLiteral("SnapToPoints"))->setChecked(true);
+        QCOMPARE(takes(*third, {249, 305}), QStringLiteral("251,303"));
+        QCOMPARE(takes(*third, {348, 202}), QStringLiteral("350,200"));
+        QCOMPARE(takes(*third, {58, 343}), QStringLiteral("60,345"));
+        third->history().setSaved();
+        third->close();
+    }
 }
 
 QTEST_MAIN(TestJournalWindow)

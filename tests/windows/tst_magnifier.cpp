@@ -264,6 +264,14 @@ void TestMagnifier::followsThePointerAndKeepsItsPlaceOutside()
     QCOMPARE(magnifier()->centre(), QPoint(120, 90));
     QCOMPARE(magnifier()->place(), QStringLiteral("120,90"));
     QTRY_COMPARE(firstDifference(shown(), expected()), QString());
+
+    // With Snap to Grid on, it shows the grid point a press would take, as POINT does.
+    action("SnapToGrid")->setChecked(true);
+    pointAt({123, 127});
+    QCOMPARE(magnifier()->centre(), QPoint(120, 130));
+    QCOMPARE(magnifier()->place(), m_window->findChild<QLineEdit *>(QStringLiteral("Text1"))->text());
+    QCOMPARE(magnifier()->place(), QStringLiteral("120,130"));
+    QTRY_COMPARE(firstDifference(shown(), expected()), QString());
 }
 
 void TestMagnifier::repaintsWhenTheScreenChangesUnderIt_data()

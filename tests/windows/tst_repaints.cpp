@@ -112,17 +112,19 @@ void TestRepaints::heldDragRepaintsOnlyWhatChanged_data()
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QPoint>("from");
     QTest::addColumn<QList<QPoint>>("moves");
+    QTest::addColumn<QPoint>("away"); // a pixel no stroke comes near, which no move repaints
     // Down from under the first caption: the stroke's rectangle covers every control but the
     // tool bar, the stroke itself none.
     QTest::newRow("LINE down from the first caption")
-        << "LINE" << QPoint(3, 48) << QList<QPoint>{{485, 360}, {480, 350}, {470, 365}, {485, 355}};
+        << "LINE" << QPoint(3, 48) << QList<QPoint>{{485, 360}, {480, 350}, {470, 365}, {485, 355}} << QPoint(400, 100);
     // Under the tool bar and the captions, which hide the drawing wholly.
     QTest::newRow("LINE under the tool bar")
-        << "LINE" << QPoint(60, 14) << QList<QPoint>{{300, 14}, {320, 15}, {310, 16}, {330, 14}};
+        << "LINE" << QPoint(60, 14) << QList<QPoint>{{300, 14}, {320, 15}, {310, 16}, {330, 14}} << QPoint(200, 100);
     QTest::newRow("HV-LINE under the captions")
-        << "HV-LINE" << QPoint(10, 40) << QList<QPoint>{{40, 40}, {45, 41}, {42, 40}};
+        << "HV-LINE" << QPoint(10, 40) << QList<QPoint>{{40, 40}, {45, 41}, {42, 40}} << QPoint(100, 200);
+    // A ring's rows are repainted where the ring runs, not across its inside.
     QTest::newRow("CIRCLE below the controls")
-        << "CIRCLE" << QPoint(246, 230) << QList<QPoint>{{346, 230}, {350, 230}, {340, 232}};
+        << "CIRCLE" << QPoint(246, 230) << QList<QPoint>{{346, 230}, {350, 230}, {340, 232}} << QPoint(246, 300);
 }
 
 void TestRepaints::heldDragRepaintsOnlyWhatChanged()
@@ -130,6 +132,7 @@ void TestRepaints::heldDragRepaintsOnlyWhatChanged()
     QFETCH(QString, tool);
     QFETCH(QPoint, from);
     QFETCH(QList<QPoint>, moves);
+    QFETCH(QPoint, away);
     QTest::mouseClick(m_window->findChild<QToolButton *>(tool), Qt::LeftButton);
     // The pen at 21 strokes.
     for (int i = 0; i < 4; ++i)
@@ -146,6 +149,7 @@ void TestRepaints::heldDragRepaintsOnlyWhatChanged()
     }
     // The drawing once for each move; the point box, whose text each move changes, as often.
     QCOMPARE(counter.paints(area()), moves.size());
+    QVERIFY(!counter.painted(area()).contains(away));
     QLineEdit *pointBox = m_window->findChild<QLineEdit *>(QStringLiteral("Text1"));
     QCOMPARE(counter.paints(pointBox), moves.size());
     // No other control, but where it lies under the point box, through whose corners it shows:

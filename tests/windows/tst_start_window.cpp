@@ -84,6 +84,9 @@ void TestStartWindow::okOpensTheMainWindowModally()
     QCOMPARE(QApplication::activeModalWidget(), main);
     QCOMPARE(main->windowModality(), Qt::ApplicationModal);
     QVERIFY(start.isVisible()); // stays behind it
+    // The one icon of the program, its pictures read once for both windows.
+    QVERIFY(!main->windowIcon().isNull());
+    QCOMPARE(main->windowIcon().cacheKey(), start.windowIcon().cacheKey());
 
     // Closing the main window returns to the start window.
     QPointer<MainWindow> watch(main);

@@ -324,6 +324,7 @@ private slots:
     void inputLineDrawsTypedLine();
     void saveAsWritesBitmap();
     void undoTakesBackAStroke();
+    void dragSnapsToTheEndsOfEarlierLines();
     void closingAsksBeforeTheDrawingIsLost();
     void copyPutsThePictureOnTheClipboard();
     void saveAgainWithCtrlS();
@@ -990,6 +991,32 @@ void TestX11Program::undoTakesBackAStroke()
     key(QStringLiteral("ctrl+y"));
     const QString redone = waitForPicture(Expected(around).line({100, 200}, {300, 200}));
     QVERIFY2(redone.isEmpty(), qPrintable(QStringLiteral("Ctrl+Y did not bring it back: ") + redone));
+}
+
+// With View ▸ Snap to Points (Ctrl+Shift+P), a drag pressed and released a few pixels from the
+// ends of two earlier lines joins them: in the saved bitmap the three lines meet, not a pixel off.
+void TestX11Program::dragSnapsToTheEndsOfEarlierLines()
+{
+    drag({100, 300}, {300, 300});
+    drag({300, 100}, {300, 200});
+    QVERIFY(focus(m_main.id));
+    key(QStringLiteral("ctrl+shift+p"));
+    drag({304, 296}, {297, 204}); // 5.7 and 5 pixels from the ends
+    Expected joined(QRect(0, 0, kDrawingWidth, kDrawingHeight));
+    joined.line({100, 300}, {300, 300}).line({300, 100}, {300, 200}).line({300, 300}, {300, 200});
+    const QRect around(90, 90, 221, 221);
+    const QString shown = waitForPicture(Expected(around).line({100, 300}, {300, 300}).line({300, 100}, {300, 300}));
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+
+    const QString path = m_temp.filePath(QStringLiteral("snapped.bmp"));
+    QVERIFY2(saveAs(path), qPrintable(QStringLiteral("no FILE dialog: ") + programLog()));
+    QVERIFY2(waitUntilGone(QStringLiteral("^FILE$")), "FILE stayed open after save");
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
+    const QImage saved = bitmapPixels(file.readAll());
+    QVERIFY2(!saved.isNull(), "the file is no bitmap");
+    const QString found = joined.differences(saved, {0, 0});
+    QVERIFY2(found.isEmpty(), qPrintable(found));
 }
 
 void TestX11Program::closingAsksBeforeTheDrawingIsLost()

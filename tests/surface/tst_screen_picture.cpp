@@ -1,0 +1,120 @@
+#include "surface/screen_picture.h"
+#include "surface/surface.h"
+
+#include <QTest>
+
+using namespace velmora;
+
+class TestScreenPicture : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void copyIntoShowsEachPixelAsASquare_data();
+    void copyIntoShowsEachPixelAsASquare();
+    void spansOfARow_data();
+    void spansOfARow();
+    void ringPreviewHoldsItsRowsTwoSpans();
+};
+
+using Spans = QList<QPair<int, int>>;
+
+void TestScreenPicture::copyIntoShowsEachPixelAsASquare_data()
+{
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<bool>("copies");
+    QTest::newRow("ratio 1") << 1 << QImage::Format_RGB32 << true;
+    QTest::newRow("ratio 2") << 2 << QImage::Format_RGB32 << true;
+    QTest::newRow("ratio 3, premultiplied") << 3 << QImage::Format_ARGB32_Premultiplied << true;
+    QTest::newRow("16 bits a pixel") << 1 << QImage::Format_RGB16 << false;
+}
+
+// A copy of a rectangle with the grid and a stroke in it, as a view paints it: every pixel of the
+// rectangle as a square of its colour, and nothing around it written.
+void TestScreenPicture::copyIntoShowsEachPixelAsASquare()
+{
+    QFETCH(int, scale);
+    QFETCH(QImage::Format, format);
+    QFETCH(bool, copies);
+    Surface surface;
+    surface.Line(3, 5, 40, 30, 0);
+    ScreenPicture screen(surface);
+    screen.setGridShown(true);
+    const QRect rect(7, 9, 31, 17);
+    const QPoint at(5, 3);
+    QImage target(rect.size() * scale + QSize(10, 8), format);
+    const QRgb around = qRgb(255, 0, 0); // red, which every format holds exactly
+    target.fill(QColor(around));
+    QCOMPARE(screen.copyInto(target, rect, at, scale), copies);
+    int wrong = 0;
+    for (int y = 0; y < target.height(); ++y)
+        for (int x = 0; x < target.width(); ++x) {
+            const QPoint pixel = QPoint(x, y) - at;
+            const bool inside = copies && pixel.x() >= 0 && pixel.y() >= 0 && pixel.x() < rect.width() * scale &&
+                                pixel.y() < rect.height() * scale;
+            const QRgb expected =
+                inside ? screen.image().pixel(rect.topLeft() + QPoint(pixel.x() / scale, pixel.y() / scale)) : around;
+            wrong += target.pixel(x, y) != expected;
+        }
+    QCOMPARE(wrong, 0);
+}
+
+void TestScreenPicture::spansOfARow_data()
+{
+    QTest::addColumn<Spans>("added");
+    QTest::addColumn<Spans>("spans");
+    QTest::newRow("one") << Spans{{10, 20}} << Spans{{10, 20}};
+    // Within 8 pixels of each other, spans are one.
+    QTest::newRow("side by side") << Spans{{10, 20}, {28, 30}, {2, 5}} << Spans{{2, 30}};
+    QTest::newRow("apart, right first") << Spans{{100, 110}, {10, 20}} << Spans{{10, 20}, {100, 110}};
+    QTest::newRow("apart, left first") << Spans{{10, 20}, {100, 110}} << Spans{{10, 20}, {100, 110}};
+    QTest::newRow("to the nearer of two") << Spans{{10, 20}, {100, 110}, {40, 45}} << Spans{{10, 45}, {100, 110}};
+    QTest::newRow("beyond the right") << Spans{{10, 20}, {100, 110}, {200, 201}} << Spans{{10, 20}, {100, 201}};
+    QTest::newRow("beyond the left") << Spans{{100, 110}, {200, 210}, {3, 4}} << Spans{{3, 110}, {200, 210}};
+    QTest::newRow("bridging both") << Spans{{10, 20}, {100, 110}, {15, 105}} << Spans{{10, 110}};
+    QTest::newRow("grown into the other") << Spans{{10, 20}, {40, 50}, {25, 33}} << Spans{{10, 50}};
+}
+
+void TestScreenPicture::spansOfARow()
+{
+    QFETCH(Spans, added);
+    QFETCH(Spans, spans);
+    TouchedSpans rows(20);
+    for (const auto &[left, right] : added)
+        rows.add(7, left, right);
+    Spans kept;
+    for (int span = 0; span < rows.spans(7); ++span)
+        kept.append({rows.left(7, span), rows.right(7, span)});
+    QCOMPARE(kept, spans);
+    QCOMPARE(rows.top(), 7);
+    QCOMPARE(rows.bottom(), 7);
+    QCOMPARE(rows.left(7), spans.first().first);
+    QCOMPARE(rows.right(7), spans.last().second);
+    rows.clear();
+    QVERIFY(rows.isEmpty());
+    QCOMPARE(rows.spans(7), 0);
+}
+
+// A ring's preview holds its arcs, left and right, not the inside between them; cleared, the
+// picture shows the drawing there again.
+void TestScreenPicture::ringPreviewHoldsItsRowsTwoSpans()
+{
+    Surface surface;
+    ScreenPicture screen(surface);
+    const QImage before = screen.image().copy();
+    screen.preview().Circle(246, 185, 100, 0);
+    const TouchedSpans &rows = screen.preview().rows();
+    QCOMPARE(rows.spans(185), 2);
+    QVERIFY(rows.right(185, 0) < 160 && rows.left(185, 1) > 330);
+    // No row but those near the top and the bottom, where the arcs come together, holds the inside.
+    for (int y = 185 - 90; y <= 185 + 90; ++y)
+        for (int span = 0; span < rows.spans(y); ++span)
+            QVERIFY2(rows.right(y, span) < 246 || rows.left(y, span) > 246, qPrintable(QString::number(y)));
+    QCOMPARE(rows.spans(85), 1); // the top, where the arcs meet
+    screen.clearPreview();
+    QCOMPARE(screen.image(), before);
+}
+
+QTEST_MAIN(TestScreenPicture)
+#include "tst_screen_picture.moc"

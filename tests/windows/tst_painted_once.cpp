@@ -1,0 +1,181 @@
+#include "surface/touched_rows.h"
+#include "windows/drawing_area.h"
+#include "windows/painted_once.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+
+using namespace velmora;
+
+class TestPaintedOnce : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void captionLooksAsALabel_data();
+    void captionLooksAsALabel();
+    void captionIsPicturedAgainOnlyWhenItChanges();
+    void panelLooksAsTheStyleDrawsIt_data();
+    void panelLooksAsTheStyleDrawsIt();
+    void rowBands_data();
+    void rowBands();
+};
+
+namespace {
+
+// A caption as the main window sets its captions up: white behind black, or over what lies under it.
+template <class Label>
+std::unique_ptr<Label> caption(const QString &text, bool opaque, QSize size)
+{
+    auto label = std::make_unique<Label>();
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setWordWrap(true);
+    label->setAutoFillBackground(opaque);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(palette);
+    label->resize(size);
+    return label;
+}
+
+QImage grabbed(QWidget *widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
+void TestPaintedOnce::captionLooksAsALabel_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("opaque");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("opaque") << "POINT" << true << QSize(41, 17);
+    QTest::newRow("over the drawing") << "COMMAND" << false << QSize(65, 17);
+    QTest::newRow("wrapped") << "two words" << true << QSize(30, 40);
+}
+
+void TestPaintedOnce::captionLooksAsALabel()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, opaque);
+    QFETCH(QSize, size);
+    const auto plain = caption<QLabel>(text, opaque, size);
+    const auto once = caption<CaptionLabel>(text, opaque, size);
+    QCOMPARE(grabbed(once.get()), grabbed(plain.get()));
+    // Painted again from its picture, it is the same.
+    QCOMPARE(grabbed(once.get()), grabbed(plain.get()));
+    QCOMPARE(once->timesPictured(), 1);
+}
+
+void TestPaintedOnce::captionIsPicturedAgainOnlyWhenItChanges()
+{
+    const auto once = caption<CaptionLabel>(QStringLiteral("LINE"), true, QSize(33, 17));
+    grabbed(once.get());
+    once->setText(QStringLiteral("CIRCLE"));
+    QCOMPARE(grabbed(once.get()), grabbed(caption<QLabel>(QStringLiteral("CIRCLE"), true, QSize(33, 17)).get()));
+    QFont bold = once->font();
+    bold.setBold(true);
+    once->setFont(bold);
+    const auto boldPlain = caption<QLabel>(QStringLiteral("CIRCLE"), true, QSize(33, 17));
+    boldPlain->setFont(bold);
+    QCOMPARE(grabbed(once.get()), grabbed(boldPlain.get()));
+    once->resize(60, 20);
+    boldPlain->resize(60, 20);
+    QCOMPARE(grabbed(once.get()), grabbed(boldPlain.get()));
+    QCOMPARE(once->timesPictured(), 4);
+    grabbed(once.get());
+    QCOMPARE(once->timesPictured(), 4);
+}
+
+void TestPaintedOnce::panelLooksAsTheStyleDrawsIt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("focus");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("point box") << "135,87" << false << true;
+    QTest::newRow("with the focus") << "LINE" << true << true;
+    QTest::newRow("disabled") << "" << false << false;
+}
+
+void TestPaintedOnce::panelLooksAsTheStyleDrawsIt()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, focus);
+    QFETCH(bool, enabled);
+    PanelOnceStyle style;
+    QWidget window;
+    window.resize(200, 60);
+    auto *plain = new QLineEdit(text, &window);
+    auto *once = new QLineEdit(text, &window);
+    once->setStyle(&style);
+    for (QLineEdit *box : {plain, once}) {
+        box->setReadOnly(true);
+        box->setEnabled(enabled);
+        box->resize(49, 18);
+    }
+    once->move(0, 30);
+    auto *elsewhere = new QLineEdit(&window); // holds the focus while the boxes are without it
+    elsewhere->move(100, 0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Twice: the panel drawn first, then the one copied.
+    for (int round = 0; round < 2; ++round) {
+        QImage images[2];
+        for (int i = 0; i < 2; ++i) {
+            QLineEdit *box = i ? once : plain;
+            QLineEdit *focused = focus && enabled ? box : elsewhere;
+            focused->setFocus();
+            QTRY_VERIFY(focused->hasFocus());
+            images[i] = grabbed(box);
+        }
+        QCOMPARE(images[1], images[0]);
+    }
+}
+
+void TestPaintedOnce::rowBands_data()
+{
+    QTest::addColumn<QList<QRect>>("first");
+    QTest::addColumn<QList<QRect>>("second");
+    QTest::addColumn<QList<QRect>>("bands");
+    QTest::newRow("nothing") << QList<QRect>{} << QList<QRect>{} << QList<QRect>{};
+    // Bands of 8 rows from the top, each as wide as its rows' spans.
+    QTest::newRow("a few rows inside one band")
+        << QList<QRect>{{10, 9, 5, 2}} << QList<QRect>{} << QList<QRect>{{10, 8, 5, 8}};
+    QTest::newRow("a slope across bands") << QList<QRect>{{0, 6, 4, 1}, {3, 7, 4, 1}, {6, 8, 4, 1}} << QList<QRect>{}
+                                          << QList<QRect>{{0, 0, 7, 8}, {6, 8, 4, 8}};
+    // A move: the rows before it and after it, in the same bands.
+    QTest::newRow("before and after a move")
+        << QList<QRect>{{100, 20, 10, 1}, {200, 40, 5, 1}} << QList<QRect>{{105, 21, 20, 1}, {190, 41, 5, 1}}
+        << QList<QRect>{{100, 16, 25, 8}, {190, 40, 15, 8}};
+    // A ring's band: its left and its right apart.
+    QTest::newRow("two spans apart") << QList<QRect>{{10, 30, 5, 1}, {200, 30, 5, 1}} << QList<QRect>{{12, 31, 5, 1}}
+                                     << QList<QRect>{{10, 24, 7, 8}, {200, 24, 5, 8}};
+    // The last band ends with the picture.
+    QTest::newRow("the last rows") << QList<QRect>{{0, 370, 492, 1}} << QList<QRect>{}
+                                   << QList<QRect>{{0, 368, 492, 3}};
+}
+
+void TestPaintedOnce::rowBands()
+{
+    QFETCH(QList<QRect>, first);
+    QFETCH(QList<QRect>, second);
+    QFETCH(QList<QRect>, bands);
+    RowBands region(371);
+    for (const QList<QRect> &rects : {first, second}) {
+        TouchedSpans rows(371);
+        for (const QRect &rect : rects)
+            rows.addRect(rect);
+        region.add(rows);
+    }
+    const QRegion repainted = region.region();
+    QCOMPARE(QList<QRect>(repainted.begin(), repainted.end()), bands);
+}
+
+QTEST_MAIN(TestPaintedOnce)
+#include "tst_painted_once.moc"
