@@ -34,9 +34,9 @@ inline constexpr std::size_t kHistoryBudgetBytes = 64u << 20;
 // words ("LINE", "INPUT LINE", "open"), which are literals. A run is a stretch of one row whose
 // pixels all changed by the same bits. So a one-pixel step without points costs 106 bytes, a
 // one-pixel LINE with the two ends it offers to snap to 186, and so does a one-pixel line along a
-// row; a 21-stroke full diagonal of the drawing (a run in each of its 371 rows) about 4.4 KiB; a block copy one run for each stretch of one colour it changed in each
-// row; an open or a paste one for each such stretch of the whole drawing, at most one a pixel:
-// 2.1 MiB.
+// row; a 21-stroke full diagonal of the drawing (a run in each of its 371 rows) about 4.4 KiB; a
+// block copy one run for each stretch of one colour it changed in each row; an open or a paste one
+// for each such stretch of the whole drawing, at most one a pixel: 2.1 MiB.
 class DrawingHistory : public QObject
 {
     Q_OBJECT
