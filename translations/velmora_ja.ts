@@ -448,6 +448,9 @@ The spin button&apos;s upper arrow (or Up when it has the focus) steps the pen&a
 %8  copy the drawing
 %9  paste a picture
 %10  show or hide the grid
+%11  snap to the grid
+%12  snap to the points of earlier strokes
+%13  show or hide the magnifier (+ and - in it change how much it enlarges)
 
 Tab moves between the tool bar, the POINT box, the COMMAND box and the spin button; Enter or Space presses the focused button.</source>
         <translation>ツールはツールバー、ツールメニュー、またはキーで選びます:
@@ -466,6 +469,9 @@ Tab moves between the tool bar, the POINT box, the COMMAND box and the spin butt
 %8  図をコピー
 %9  画像を貼り付け
 %10  グリッドの表示/非表示
+%11  グリッドに合わせる
+%12  前に描いた線の点に合わせる
+%13  拡大鏡の表示/非表示 (拡大鏡の中で + と - を押すと倍率が変わります)
 
 Tab キーでツールバー、POINT の欄、COMMAND の欄、スピンボタンの間を移動します。Enter キーか Space キーでフォーカスのあるボタンを押します。</translation>
     </message>

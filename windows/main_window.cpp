@@ -348,12 +348,13 @@ void MainWindow::buildHelpMenu()
                "lower arrow (Down) the pen's style and colour.\n\n"
                "%2  open a picture\n%3  save\n%4  save as\n%5  quit\n"
                "%6  undo\n%7  redo\n%8  copy the drawing\n%9  paste a picture\n"
-               "%10  show or hide the grid\n\n"
+               "%10  show or hide the grid\n%11  snap to the grid\n%12  snap to the points of earlier strokes\n"
+               "%13  show or hide the magnifier (+ and - in it change how much it enlarges)\n\n"
                "Tab moves between the tool bar, the POINT box, the COMMAND box and the spin button; Enter or "
                "Space presses the focused button.")
                 .arg(tools.join(QLatin1Char('\n')), keys("Open"), keys("Save"), keys("Saveas"), keys("Quit"),
                      keys("Undo"), keys("Redo"), keys("Copy"), keys("Paste"))
-                .arg(keys("Grid")),
+                .arg(keys("Grid"), keys("SnapToGrid"), keys("SnapToPoints"), keys("Magnifier")),
             QStringLiteral("GuideMessage"));
     });
     guide->setObjectName(QStringLiteral("KeyboardAndMouse"));

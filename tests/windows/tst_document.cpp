@@ -1499,6 +1499,9 @@ void TestDocument::helpTellsTheKeysAndTheVersion()
     }
     for (const char *key : {"Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+Q", "Ctrl+Z", "Ctrl+G"})
         QVERIFY2(guide.contains(QLatin1String(key)), key);
+    for (const char *line : {"Ctrl+Shift+G  snap to the grid\n", "Ctrl+Shift+P  snap to the points",
+                             "Ctrl+Shift+M  show or hide the magnifier"})
+        QVERIFY2(guide.contains(QLatin1String(line)), line);
 
     const QString about = shown("About");
     QVERIFY2(about.startsWith(QLatin1String("AboutMessage | About VELMORA | VELMORA ")), qPrintable(about));
