@@ -56,37 +56,13 @@ cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-release --target velmora >/dev/null
 velmora=$PWD/build-release/app/velmora
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Waits until a condition holds, checking every 10 ms; gives up after 60 s, which only a broken run
-# reaches.
-wait_until() {
-    local deadline=$((SECONDS + 60))
-    until "$@"; do
-        ((SECONDS < deadline)) || { echo "gave up waiting for: $*" >&2; return 1; }
-        sleep 0.01
-    done
-}
-
-# The server picks a free display and writes its number to fd 3 once it takes connections.
-# -noreset: without it the server resets whenever its last client leaves.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_until test -s "$work/display"
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
+# Every wait checks every 10 ms, and gives up after 60 s, which only a broken run reaches.
+wait_every=0.01
+wait_within=60
+# shellcheck source=tools/own_x_server.sh
+source tools/own_x_server.sh
+work=$x_work
+start_x_server
 
 now_us() { echo "${EPOCHREALTIME/./}"; }
 

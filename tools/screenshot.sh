@@ -16,37 +16,10 @@ cmake --build "$build" --target velmora >/dev/null
 program=$build/app/velmora
 out=docs/main-window.png
 
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-# Waits until a condition holds, checking every 0.1 s; gives up after 30 s, which only a broken
-# run ever reaches.
-wait_until() {
-    local deadline=$((SECONDS + 30))
-    until "$@"; do
-        ((SECONDS < deadline)) || { echo "gave up waiting for: $*" >&2; return 1; }
-        sleep 0.1
-    done
-}
-
-# The server picks a free display and writes its number to fd 3 once it takes connections.
-# -noreset: without it the server resets whenever its last client leaves.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids+=($!)
-wait_until test -s "$tmp/display"
-DISPLAY=:$(head -n1 "$tmp/display")
-export DISPLAY
+# shellcheck source=tools/own_x_server.sh
+source tools/own_x_server.sh
+tmp=$x_work
+start_x_server
 
 mkdir -m 700 "$tmp/runtime"
 # State and settings folders of its own: the drawing each run leaves unsaved when it is stopped
