@@ -42,19 +42,17 @@ void PreviewLayer::drawWith(int colour, Draw &&draw)
 
 void PreviewLayer::drawLine(float x1, float y1, float x2, float y2, int colour)
 {
-    drawWith(colour,
-             [&](ImagePlot<2, TouchedSpans> &plot) { raster::line(pen(), x1, y1, x2, y2, m_shown.rect(), plot); });
+    drawWith(colour, [&](auto &plot) { raster::line(pen(), x1, y1, x2, y2, m_shown.rect(), plot); });
 }
 
 void PreviewLayer::drawCircle(float x, float y, float radius, int colour)
 {
-    drawWith(colour,
-             [&](ImagePlot<2, TouchedSpans> &plot) { raster::circle(pen(), x, y, radius, m_shown.rect(), plot); });
+    drawWith(colour, [&](auto &plot) { raster::circle(pen(), x, y, radius, m_shown.rect(), plot); });
 }
 
 void PreviewLayer::drawPasses(raster::Passes &passes)
 {
-    drawWith(passes.colour(), [&](ImagePlot<2, TouchedSpans> &plot) { passes.draw(m_shown.rect(), plot); });
+    drawWith(passes.colour(), [&](auto &plot) { passes.draw(m_shown.rect(), plot); });
 }
 
 void PreviewLayer::outline(const QRect &rect)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "surface/image_rows.h"
 #include "surface/preview_layer.h"
 #include "surface/touched_rows.h"
 
@@ -8,8 +9,6 @@
 
 namespace velmora {
 
-class ConstImageRows;
-class ImageRows;
 class Surface;
 
 // The picture the view shows: the drawing, the grid when it is on (only where the drawing is white,

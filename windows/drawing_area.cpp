@@ -1,10 +1,11 @@
 #include "windows/drawing_area.h"
 
+#include "windows/painted_image.h"
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -14,13 +15,6 @@
 namespace velmora {
 
 RowBands::RowBands(int height) : m_height(height), m_bands((std::max(height, 0) + kRows - 1) / kRows) {}
-
-void RowBands::add(const TouchedRows &rows)
-{
-    for (int y = rows.top(); y <= rows.bottom(); ++y)
-        if (rows.left(y) <= rows.right(y))
-            m_bands.add(y / kRows, rows.left(y), rows.right(y));
-}
 
 void RowBands::add(const TouchedSpans &rows)
 {
@@ -79,12 +73,11 @@ void DrawingArea::paintEvent(QPaintEvent *event)
     // clip more than one rectangle. The rectangles are the region the painter clips to, so nothing
     // outside it is written.
     const QTransform device = painter.deviceTransform();
-    QPaintDevice *painted = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    QImage *painted = paintedImage(painter);
     const int scale = int(device.m11());
-    if (painter.paintEngine()->type() == QPaintEngine::Raster && painted && painted->devType() == QInternal::Image &&
-        device.type() <= QTransform::TxScale && scale >= 1 && device.m11() == scale && device.m22() == scale &&
-        device.dx() == int(device.dx()) && device.dy() == int(device.dy())) {
-        auto &target = *static_cast<QImage *>(painted);
+    if (painted && device.type() <= QTransform::TxScale && scale >= 1 && device.m11() == scale &&
+        device.m22() == scale && device.dx() == int(device.dx()) && device.dy() == int(device.dy())) {
+        QImage &target = *painted;
         const QPoint offset(int(device.dx()), int(device.dy()));
         const QRect inside(QPoint(0, 0), target.size() / scale);
         bool copied = true;

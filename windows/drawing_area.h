@@ -20,7 +20,6 @@ class RowBands
 {
 public:
     explicit RowBands(int height);
-    void add(const TouchedRows &rows);
     void add(const TouchedSpans &rows);
     QRegion region() const;
 

@@ -3,12 +3,12 @@
 #include "core/pointer_tools.h"
 #include "surface/magnified.h"
 #include "windows/look.h"
+#include "windows/painted_image.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -69,10 +69,9 @@ protected:
     // where the repaint asked for less: those pixels are the view's own, and only more up to date.
     QImage windowPixels(QPainter &painter) const
     {
-        QPaintDevice *device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
-        if (!device || device->devType() != QInternal::Image)
+        QImage *image = paintedImage(painter);
+        if (!image)
             return {};
-        auto *image = static_cast<QImage *>(device);
         const QRect place = painter.deviceTransform().mapRect(QRectF(rect())).toRect();
         if ((image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) ||
             place.size() != deviceSize() || !image->rect().contains(place))
