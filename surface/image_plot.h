@@ -32,8 +32,11 @@ public:
 
     void operator()(int x, int y)
     {
+        // Read once: a pixel store could otherwise change them, as far as the compiler knows.
+        const QRgb colour = m_colour;
+        const std::ptrdiff_t at = std::ptrdiff_t(y) * m_stride + x;
         for (QRgb *bits : m_bits)
-            bits[y * m_stride + x] = m_colour;
+            bits[at] = colour;
         // A path stays on one row for a while: its span there is kept here and handed on when
         // the path leaves the row.
         if (y != m_rowY) {

@@ -29,6 +29,14 @@ void RowBands::add(const TouchedSpans &rows)
     }
 }
 
+void RowBands::add(const RowBands &other)
+{
+    Q_ASSERT(other.m_height == m_height);
+    for (int band = other.m_bands.top(); band <= other.m_bands.bottom(); ++band)
+        for (int span = 0; span < other.m_bands.spans(band); ++span)
+            m_bands.add(band, other.m_bands.left(band, span), other.m_bands.right(band, span));
+}
+
 QRegion RowBands::region() const
 {
     // Bands one below the other, each of one or two rectangles left to right: a region already in

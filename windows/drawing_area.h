@@ -21,6 +21,9 @@ class RowBands
 public:
     explicit RowBands(int height);
     void add(const TouchedSpans &rows);
+    // The bands of other, of the same height, laid into these.
+    void add(const RowBands &other);
+    void clear() { m_bands.clear(); }
     QRegion region() const;
 
 private:

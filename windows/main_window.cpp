@@ -75,7 +75,7 @@ const QString kOverValue = QStringLiteral("OVER VALUE!!");
 } // namespace
 
 MainWindow::MainWindow(DrawSettings &settings, QWidget *parent)
-    : QMainWindow(parent), m_settings(settings), m_screen(m_surface), m_history(m_surface)
+    : QMainWindow(parent), m_settings(settings), m_screen(m_surface), m_previewBands(m_surface.image().height()), m_history(m_surface)
 {
     setObjectName(QStringLiteral("Form2"));
     showFileName({});
@@ -516,12 +516,14 @@ void MainWindow::showPreview(const std::function<void()> &draw)
 {
     // Only the rows the preview held and now holds: the rectangle around a stroke can cover
     // controls the stroke runs nowhere near, and each control it covers would be painted again.
-    RowBands changed(m_surface.image().height());
-    changed.add(m_screen.preview().rows());
+    // The bands of what it held were taken when it was drawn.
+    RowBands changed = m_previewBands;
     m_screen.clearPreview();
+    m_previewBands.clear();
     if (draw) {
         draw();
-        changed.add(m_screen.preview().rows());
+        m_previewBands.add(m_screen.preview().rows());
+        changed.add(m_previewBands);
     }
     if (const QRegion region = changed.region(); !region.isEmpty()) {
         m_area->update(region);

@@ -8,6 +8,7 @@
 #include "core/pointer_tools.h"
 #include "surface/screen_picture.h"
 #include "surface/surface.h"
+#include "windows/drawing_area.h"
 #include "windows/recent_files.h"
 
 #include <QMainWindow>
@@ -143,6 +144,7 @@ private:
     DrawSettings &m_settings;
     Surface m_surface;
     ScreenPicture m_screen; // what the view shows: the drawing, the grid and the preview over them
+    RowBands m_previewBands; // the bands of what the preview holds: what its next change repaints first
     PointerTools m_tools;
     DrawingHistory m_history;
     QString m_lastPath; // where File ▸ Save writes without asking; empty: it shows the dialog

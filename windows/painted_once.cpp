@@ -3,9 +3,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QStyleFactory>
 #include <QStyleOptionFrame>
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -79,28 +80,31 @@ void PanelOnceStyle::drawPrimitive(PrimitiveElement element, const QStyleOption 
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
-    const qreal ratio = painter->device()->devicePixelRatioF();
-    const QString key = QStringLiteral("velmora-panel-%1x%2-%3-%4-%5-%6-%7-%8")
-                            .arg(option->rect.width())
-                            .arg(option->rect.height())
-                            .arg(uint(option->state))
-                            .arg(option->palette.cacheKey())
-                            .arg(ratio)
-                            .arg(frame->lineWidth)
-                            .arg(uint(frame->features))
-                            .arg(int(option->direction));
-    QPixmap panel;
-    if (!QPixmapCache::find(key, &panel)) {
-        panel = QPixmap(option->rect.size() * ratio);
-        panel.setDevicePixelRatio(ratio);
-        panel.fill(Qt::transparent);
+    const Panel key{option->rect.size(),
+                    option->state,
+                    option->palette.cacheKey(),
+                    painter->device()->devicePixelRatioF(),
+                    frame->lineWidth,
+                    frame->features,
+                    option->direction,
+                    {}};
+    auto found = std::find_if(m_panels.begin(), m_panels.end(), [&](const Panel &panel) { return panel.sameAs(key); });
+    if (found == m_panels.end()) {
+        if (m_panels.size() == kPanels)
+            m_panels.erase(m_panels.begin()); // the one drawn longest ago
+        Panel drawn = key;
+        drawn.picture = QPixmap(key.size * key.ratio);
+        drawn.picture.setDevicePixelRatio(key.ratio);
+        drawn.picture.fill(Qt::transparent);
         QStyleOptionFrame atOrigin(*frame);
         atOrigin.rect.moveTopLeft(QPoint(0, 0));
-        QPainter onPanel(&panel);
+        QPainter onPanel(&drawn.picture);
         QProxyStyle::drawPrimitive(element, &atOrigin, &onPanel, widget);
         onPanel.end();
-        QPixmapCache::insert(key, panel);
+        m_panels.push_back(std::move(drawn));
+        found = m_panels.end() - 1;
     }
+    const QPixmap &panel = found->picture;
     painter->drawPixmap(option->rect.topLeft(), panel);
 }
 

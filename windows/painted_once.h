@@ -3,8 +3,11 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <QStyleOptionFrame>
 
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace velmora {
 
@@ -48,6 +51,30 @@ public:
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
+
+private:
+    // A panel as drawn, with what it was drawn for. Looking one up costs a few comparisons, where
+    // a key made of text would cost more than copying the panel.
+    struct Panel {
+        QSize size;
+        QStyle::State state;
+        qint64 palette;
+        qreal ratio;
+        int lineWidth;
+        QStyleOptionFrame::FrameFeatures features;
+        Qt::LayoutDirection direction;
+        QPixmap picture;
+
+        bool sameAs(const Panel &other) const
+        {
+            return size == other.size && state == other.state && palette == other.palette &&
+                   ratio == other.ratio && lineWidth == other.lineWidth && features == other.features &&
+                   direction == other.direction;
+        }
+    };
+    // Each box has a few: with and without the focus, enabled or not.
+    static constexpr std::size_t kPanels = 16;
+    mutable std::vector<Panel> m_panels;
 };
 
 } // namespace velmora
