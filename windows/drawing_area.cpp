@@ -1,5 +1,6 @@
 #include "windows/drawing_area.h"
 
+#include "windows/display_box.h"
 #include "windows/painted_image.h"
 
 #include <QDragEnterEvent>
@@ -64,17 +65,38 @@ DrawingArea::DrawingArea(const Surface &surface, ScreenPicture &screen, QWidget 
 void DrawingArea::setGridShown(bool shown)
 {
     m_screen.setGridShown(shown);
-    update();
+    showChanged(rect());
+}
+
+void DrawingArea::showChanged(const QRegion &changed)
+{
+    update(changed);
+    // The boxes over the drawing paint what lies under them themselves, and only where it shows
+    // through them does a change under them need them painted again.
+    const QRect around = changed.boundingRect();
+    for (QObject *child : children()) {
+        auto *box = qobject_cast<DisplayBox *>(child);
+        if (!box || !box->isVisible() || !around.intersects(box->geometry()) || !changed.intersects(box->geometry()))
+            continue;
+        if (const QRegion shows = changed & box->seeThrough().translated(box->pos()); !shows.isEmpty())
+            box->update(shows.translated(-box->pos()));
+    }
 }
 
 void DrawingArea::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    paintPicture(painter, event->region(), QPoint());
+}
+
+void DrawingArea::paintPicture(QPainter &painter, const QRegion &region, QPoint origin) const
 {
     // Only the rectangles asked for, each by itself, and no smoothing: at a device pixel ratio of 2
     // each drawing pixel becomes a sharp 2 × 2 block. A preview's change is a few narrow bands; one
     // clipped copy of the rectangle around them would copy far more, and be big enough for the
     // raster engine to hand to its threads and wait for them. What lies over the drawing is
     // already in the picture.
-    QPainter painter(this);
+    //
     // Painted into an image (the window's backing store) at a whole device pixel ratio, the
     // rectangles are copied into it row by row. The painter would copy each through the clip of the
     // whole region, span by span, at three times the cost: the controls over the drawing make that
@@ -86,10 +108,11 @@ void DrawingArea::paintEvent(QPaintEvent *event)
     if (painted && device.type() <= QTransform::TxScale && scale >= 1 && device.m11() == scale &&
         device.m22() == scale && device.dx() == int(device.dx()) && device.dy() == int(device.dy())) {
         QImage &target = *painted;
-        const QPoint offset(int(device.dx()), int(device.dy()));
+        // Where the drawing's top-left pixel lies in the image.
+        const QPoint offset = origin * scale + QPoint(int(device.dx()), int(device.dy()));
         const QRect inside(QPoint(0, 0), target.size() / scale);
         bool copied = true;
-        for (const QRect &asked : event->region()) {
+        for (const QRect &asked : region) {
             const QRect rect = asked & m_surface.rect() & inside.translated(-offset / scale);
             if (!rect.isEmpty() && !(copied = m_screen.copyInto(target, rect, rect.topLeft() * scale + offset, scale)))
                 break;
@@ -97,9 +120,9 @@ void DrawingArea::paintEvent(QPaintEvent *event)
         if (copied)
             return;
     }
-    for (const QRect &asked : event->region()) {
+    for (const QRect &asked : region) {
         const QRect rect = asked & m_surface.rect();
-        painter.drawImage(rect, m_screen.image(), rect);
+        painter.drawImage(rect.translated(origin), m_screen.image(), rect);
     }
 }
 

@@ -49,6 +49,14 @@ public:
     void setGridShown(bool shown);
     bool gridShown() const { return m_screen.gridShown(); }
 
+    // Repaints the picture where it changed, and the boxes over it through which that shows. Every
+    // change of what the view shows is repainted through here: an update() of the area alone would
+    // leave the corners of those boxes as they were.
+    void showChanged(const QRegion &changed);
+    // Paints the picture's pixels in region (in the area's coordinates) with painter, on whose
+    // device the area's top-left lies at origin: what the area shows there.
+    void paintPicture(QPainter &painter, const QRegion &region, QPoint origin) const;
+
 signals:
     void pressed(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at);
     void moved(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at);

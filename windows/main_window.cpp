@@ -7,6 +7,7 @@
 #include "windows/clipboard_picture.h"
 #include "windows/copy_point_dialog.h"
 #include "windows/display_box_keys.h"
+#include "windows/display_box.h"
 #include "windows/drawing_area.h"
 #include "windows/file_dialog.h"
 #include "windows/look.h"
@@ -165,8 +166,8 @@ void MainWindow::buildControlRow()
         fitCaption(label);
     }
     // The point box and the command box are written by the program and never read.
-    m_pointBox = control(new QLineEdit(m_area), "Text1", twipsRect(720, 480, 732, 264));
-    m_commandBox = control(new QLineEdit(m_area), "Text2", twipsRect(4200, 480, 1452, 276));
+    m_pointBox = control(new DisplayBox(m_area), "Text1", twipsRect(720, 480, 732, 264));
+    m_commandBox = control(new DisplayBox(m_area), "Text2", twipsRect(4200, 480, 1452, 276));
     m_pointBox->setAccessibleName(tr("Pointer position"));
     m_pointBox->setAccessibleDescription(tr("Where the pointer is on the drawing, as x,y in pixels"));
     m_commandBox->setAccessibleName(tr("Command"));
@@ -174,7 +175,10 @@ void MainWindow::buildControlRow()
     // Their text changes as the pointer moves; their frames never do.
     auto *panelOnce = new PanelOnceStyle;
     panelOnce->setParent(this);
-    for (QLineEdit *box : {m_pointBox, m_commandBox}) {
+    for (DisplayBox *box : {m_pointBox, m_commandBox}) {
+        box->setPaintUnder([this, box](QPainter &painter, const QRegion &region) {
+            m_area->paintPicture(painter, region.translated(box->pos()), -box->pos());
+        });
         box->setStyle(panelOnce);
         box->setReadOnly(true);
         box->installEventFilter(new DisplayBoxKeys(box));
@@ -448,7 +452,7 @@ Change MainWindow::perform(const QString &name, const std::function<Change()> &o
     for (int i = 0; i < change.warnings; ++i)
         writeCommand(kOverValue);
     if (!rect.isEmpty()) {
-        m_area->update(rect);
+        m_area->showChanged(rect);
         m_magnifier->showChanged(rect);
         emit drawingChanged(name, rect);
     }
@@ -505,11 +509,7 @@ void MainWindow::showPointer(const QString &place)
 {
     if (place == m_pointBox->text())
         return;
-    m_pointBox->setText(place);
-    // The box does not hide the drawing under it wholly (its corners show it), so Qt paints the
-    // drawing under it too: asked for here, it is painted in the same pass as the preview's change,
-    // not in a second one of its own.
-    m_area->update(m_pointBox->geometry());
+    m_pointBox->setText(place); // it paints the drawing under its corners itself
 }
 
 void MainWindow::showPreview(const std::function<void()> &draw)
@@ -526,7 +526,7 @@ void MainWindow::showPreview(const std::function<void()> &draw)
         changed.add(m_previewBands);
     }
     if (const QRegion region = changed.region(); !region.isEmpty()) {
-        m_area->update(region);
+        m_area->showChanged(region);
         m_magnifier->showChanged(region.boundingRect());
     }
 }
@@ -812,7 +812,7 @@ bool MainWindow::offerLeftJournal(LeftJournal &left)
     TouchedRows everything(kSurfaceHeight);
     everything.addRect(m_surface.rect());
     m_screen.showChanges(everything);
-    m_area->update();
+    m_area->showChanged(m_area->rect());
     m_lastPath = restored.savePath;
     showFileName(restored.savePath);
     m_history.forgetSavedPoint();

@@ -24,6 +24,7 @@ class QMenu;
 
 namespace velmora {
 
+class DisplayBox;
 class DrawingArea;
 class Magnifier;
 class Snapping;
@@ -157,8 +158,8 @@ private:
 
     DrawingArea *m_area = nullptr;
     QWidget *m_toolBar = nullptr;
-    QLineEdit *m_pointBox = nullptr;
-    QLineEdit *m_commandBox = nullptr;
+    DisplayBox *m_pointBox = nullptr;
+    DisplayBox *m_commandBox = nullptr;
     SpinButton *m_spin = nullptr;
     QActionGroup *m_toolItems = nullptr; // the Tools menu's items, in the tool bar's order
     QLabel *m_copyBuffer = nullptr;

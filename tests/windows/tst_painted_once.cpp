@@ -1,9 +1,11 @@
 #include "surface/touched_rows.h"
+#include "windows/display_box.h"
 #include "windows/drawing_area.h"
 #include "windows/painted_once.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 
 #include <memory>
@@ -22,6 +24,8 @@ private slots:
     void panelLooksAsTheStyleDrawsIt();
     void rowBands_data();
     void rowBands();
+    void displayBoxShowsWhatLiesUnderIt_data();
+    void displayBoxShowsWhatLiesUnderIt();
 };
 
 namespace {
@@ -42,6 +46,19 @@ std::unique_ptr<Label> caption(const QString &text, bool opaque, QSize size)
     label->resize(size);
     return label;
 }
+
+// A widget that shows a picture, as the drawing area does.
+class PictureWidget : public QWidget
+{
+public:
+    explicit PictureWidget(const QImage &picture) : m_picture(picture) { resize(picture.size()); }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).drawImage(0, 0, m_picture); }
+
+private:
+    QImage m_picture;
+};
 
 QImage grabbed(QWidget *widget)
 {
@@ -175,6 +192,66 @@ void TestPaintedOnce::rowBands()
     }
     const QRegion repainted = region.region();
     QCOMPARE(QList<QRect>(repainted.begin(), repainted.end()), bands);
+}
+
+void TestPaintedOnce::displayBoxShowsWhatLiesUnderIt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("focus");
+    QTest::newRow("point box") << "135,87" << false;
+    QTest::newRow("with the focus") << "LINE" << true;
+    QTest::newRow("empty") << "" << false;
+}
+
+// A box that paints what lies under it looks as a line edit over that, corners and all.
+void TestPaintedOnce::displayBoxShowsWhatLiesUnderIt()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, focus);
+    QImage picture(80, 40, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 3, y * 6, (x + y) % 2 * 255));
+    const QPoint at(7, 5);
+    QWidget window;
+    window.resize(200, 100);
+    auto *plainUnder = new PictureWidget(picture);
+    auto *boxUnder = new PictureWidget(picture);
+    plainUnder->setParent(&window);
+    boxUnder->setParent(&window);
+    boxUnder->move(100, 0);
+    auto *plain = new QLineEdit(text, plainUnder);
+    auto *box = new DisplayBox(boxUnder);
+    box->setText(text);
+    box->setPaintUnder([&](QPainter &painter, const QRegion &region) {
+        for (const QRect &rect : region)
+            painter.drawImage(rect, picture, rect.translated(box->pos()));
+    });
+    for (QLineEdit *edit : {plain, static_cast<QLineEdit *>(box)}) {
+        edit->setReadOnly(true);
+        edit->setGeometry(QRect(at, QSize(49, 18)));
+    }
+    auto *elsewhere = new QLineEdit(&window); // holds the focus while the boxes are without it
+    elsewhere->move(0, 60);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(box->testAttribute(Qt::WA_OpaquePaintEvent));
+    QImage images[2];
+    for (int i = 0; i < 2; ++i) {
+        QLineEdit *edit = i ? box : plain;
+        QLineEdit *focused = focus ? edit : elsewhere;
+        focused->setFocus();
+        QTRY_VERIFY(focused->hasFocus());
+        images[i] = grabbed(i ? boxUnder : plainUnder);
+    }
+    QCOMPARE(images[1], images[0]);
+    // Its corners let the picture through, and nothing else of it does.
+    const QRegion through = box->seeThrough();
+    QVERIFY(!through.isEmpty());
+    for (const QPoint &corner : {QPoint(0, 0), QPoint(48, 0), QPoint(0, 17), QPoint(48, 17)})
+        QVERIFY(through.contains(corner));
+    QVERIFY(!through.contains(QPoint(24, 9)));
+    QVERIFY(!through.intersects(QRect(4, 4, 41, 10)));
 }
 
 QTEST_MAIN(TestPaintedOnce)

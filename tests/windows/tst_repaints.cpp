@@ -1,4 +1,5 @@
 #include "core/draw_settings.h"
+#include "windows/display_box.h"
 #include "windows/drawing_area.h"
 #include "windows/main_window.h"
 
@@ -6,7 +7,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
-#include <QScreen>
+#include <QPainter>
+#include <QPicture>
+#include <QBackingStore>
 #include <QTest>
 #include <QToolButton>
 
@@ -72,11 +75,25 @@ private slots:
 private:
     DrawingArea *area() const { return m_window->drawingArea(); }
     void send(QEvent::Type type, Qt::MouseButtons buttons, QPoint at);
-    // The window as its backing store holds it.
+    // The window as its backing store holds it, in device pixels: what the screen shows. The
+    // offscreen platform paints into an image of them.
     QImage onScreen() const
     {
-        const QWidget *window = m_window.get(); // MainWindow::screen() is the picture it shows
-        return window->screen()->grabWindow(window->winId()).toImage();
+        QPaintDevice *device = m_window->backingStore()->paintDevice();
+        return device->devType() == QInternal::Image ? *static_cast<QImage *>(device) : QImage();
+    }
+    // What the window shows over widget.
+    QImage shownOf(const QWidget *widget) const
+    {
+        const QRect at(widget->mapTo(m_window.get(), QPoint()), widget->size());
+        QImage shown = onScreen().copy(QRect(at.topLeft() * m_window->devicePixelRatio(), at.size() * m_window->devicePixelRatio()));
+        shown.setDevicePixelRatio(m_window->devicePixelRatio());
+        return shown.convertToFormat(QImage::Format_RGB32);
+    }
+    // The pixels of a box, in the drawing area's coordinates, through which the drawing shows.
+    static QRegion cornersOf(const QLineEdit *box)
+    {
+        return qobject_cast<const DisplayBox *>(box)->seeThrough().translated(box->pos());
     }
     // The window's pending repaints, as the event loop runs them.
     void paintPending() { QCoreApplication::processEvents(); }
@@ -113,18 +130,33 @@ void TestRepaints::heldDragRepaintsOnlyWhatChanged_data()
     QTest::addColumn<QPoint>("from");
     QTest::addColumn<QList<QPoint>>("moves");
     QTest::addColumn<QPoint>("away"); // a pixel no stroke comes near, which no move repaints
+    QTest::addColumn<bool>("shows");  // whether the stroke shows anywhere, so that the drawing is repainted
+    QTest::addColumn<bool>("throughBox"); // whether it runs under the command box's corners
     // Down from under the first caption: the stroke's rectangle covers every control but the
     // tool bar, the stroke itself none.
     QTest::newRow("LINE down from the first caption")
-        << "LINE" << QPoint(3, 48) << QList<QPoint>{{485, 360}, {480, 350}, {470, 365}, {485, 355}} << QPoint(400, 100);
-    // Under the tool bar and the captions, which hide the drawing wholly.
-    QTest::newRow("LINE under the tool bar")
-        << "LINE" << QPoint(60, 14) << QList<QPoint>{{300, 14}, {320, 15}, {310, 16}, {330, 14}} << QPoint(200, 100);
+        << "LINE" << QPoint(3, 48) << QList<QPoint>{{485, 360}, {480, 350}, {470, 365}, {485, 355}} << QPoint(400, 100)
+        << true << false;
+    // Under the tool bar, which hides the drawing wholly: nothing of the drawing is repainted.
+    QTest::newRow("LINE under the tool bar") << "LINE" << QPoint(60, 14)
+                                             << QList<QPoint>{{300, 14}, {320, 15}, {310, 16}, {330, 14}}
+                                             << QPoint(200, 100) << false << false;
     QTest::newRow("HV-LINE under the captions")
-        << "HV-LINE" << QPoint(10, 40) << QList<QPoint>{{40, 40}, {45, 41}, {42, 40}} << QPoint(100, 200);
+        << "HV-LINE" << QPoint(10, 40) << QList<QPoint>{{40, 40}, {45, 41}, {42, 40}} << QPoint(100, 200) << true << false;
     // A ring's rows are repainted where the ring runs, not across its inside.
-    QTest::newRow("CIRCLE below the controls")
-        << "CIRCLE" << QPoint(246, 230) << QList<QPoint>{{346, 230}, {350, 230}, {340, 232}} << QPoint(246, 300);
+    QTest::newRow("CIRCLE below the controls") << "CIRCLE" << QPoint(246, 230)
+                                               << QList<QPoint>{{346, 230}, {350, 230}, {340, 232}}
+                                               << QPoint(246, 300) << true << false;
+    // Up into the middle of the command box, far from its corners: the box hides what changes
+    // under it, and is not painted again.
+    QTest::newRow("LINE up under the command box")
+        << "LINE" << QPoint(410, 120) << QList<QPoint>{{410, 50}, {411, 51}, {409, 52}} << QPoint(100, 200) << true << false;
+    // Across the bottom left corner of the command box, through which the drawing shows: it is
+    // painted again there, and shows the stroke through it (below).
+    QTest::newRow("LINE across the command box's corner")
+        << "LINE" << QPoint(320, 92) << QList<QPoint>{{380, 32}, {381, 32}, {379, 33}} << QPoint(100, 200) << true << true;
+    QTest::newRow("HV-LINE along the point box's top")
+        << "HV-LINE" << QPoint(30, 40) << QList<QPoint>{{150, 40}, {151, 40}, {149, 40}} << QPoint(100, 200) << true << false;
 }
 
 void TestRepaints::heldDragRepaintsOnlyWhatChanged()
@@ -133,6 +165,8 @@ void TestRepaints::heldDragRepaintsOnlyWhatChanged()
     QFETCH(QPoint, from);
     QFETCH(QList<QPoint>, moves);
     QFETCH(QPoint, away);
+    QFETCH(bool, shows);
+    QFETCH(bool, throughBox);
     QTest::mouseClick(m_window->findChild<QToolButton *>(tool), Qt::LeftButton);
     // The pen at 21 strokes.
     for (int i = 0; i < 4; ++i)
@@ -147,17 +181,21 @@ void TestRepaints::heldDragRepaintsOnlyWhatChanged()
         send(QEvent::MouseMove, Qt::LeftButton, at);
         paintPending();
     }
-    // The drawing once for each move; the point box, whose text each move changes, as often.
-    QCOMPARE(counter.paints(area()), moves.size());
+    // The drawing once for each move where the stroke shows; the point box, whose text each move
+    // changes, as often.
+    QCOMPARE(counter.paints(area()), shows ? moves.size() : 0);
     QVERIFY(!counter.painted(area()).contains(away));
     QLineEdit *pointBox = m_window->findChild<QLineEdit *>(QStringLiteral("Text1"));
     QCOMPARE(counter.paints(pointBox), moves.size());
-    // No other control, but where it lies under the point box, through whose corners it shows:
-    // not the captions, the tool bar and its buttons, the command box or the pen.
+    // No other control but the boxes where the stroke runs under their corners: not the captions,
+    // the tool bar and its buttons or the pen, and the command box not where it hides the drawing.
+    QLineEdit *commandBox = m_window->findChild<QLineEdit *>(QStringLiteral("Text2"));
+    const QRegion corners = cornersOf(commandBox);
+    QCOMPARE(counter.paints(commandBox) > 0, throughBox);
     for (QWidget *control : area()->findChildren<QWidget *>()) {
-        if (control == pointBox || pointBox->isAncestorOf(control))
+        if (control == pointBox)
             continue;
-        const QRegion outside = counter.painted(control) - pointBox->geometry();
+        const QRegion outside = counter.painted(control) - corners;
         QVERIFY2(outside.isEmpty(),
                  qPrintable(QStringLiteral("%1 (%2) was repainted %3 times, over %4 pixels")
                                 .arg(control->objectName(), QLatin1String(control->metaObject()->className()))
@@ -172,18 +210,27 @@ void TestRepaints::heldDragRepaintsOnlyWhatChanged()
     for (const QWidget *control : area()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         if (control->isVisible())
             uncovered -= control->geometry();
+    const int ratio = int(m_window->devicePixelRatio());
     int wrong = 0;
     for (const QRect &rect : uncovered)
         for (int y = rect.top(); y <= rect.bottom(); ++y)
             for (int x = rect.left(); x <= rect.right(); ++x)
-                wrong += shown.pixel(at + QPoint(x, y)) != m_window->screen().image().pixel(x, y);
+                wrong += shown.pixel((at + QPoint(x, y)) * ratio) != m_window->screen().image().pixel(x, y);
     QCOMPARE(wrong, 0);
+    // Each box shows, through its corners, the drawing under it as it is now.
+    for (QLineEdit *box : {pointBox, commandBox})
+        QCOMPARE(shownOf(box), box->grab().toImage().convertToFormat(QImage::Format_RGB32));
     send(QEvent::MouseButtonRelease, Qt::NoButton, moves.last());
 }
 
 void TestRepaints::pointBoxRepaintsOnlyWhenItsTextChanges()
 {
     QLineEdit *pointBox = m_window->findChild<QLineEdit *>(QStringLiteral("Text1"));
+    // A line under its corners first, which must still show through them after.
+    QTest::mouseClick(m_window->findChild<QToolButton *>(QStringLiteral("LINE")), Qt::LeftButton);
+    send(QEvent::MouseButtonPress, Qt::LeftButton, {40, 60});
+    send(QEvent::MouseButtonRelease, Qt::NoButton, {110, 25});
+    paintPending();
     send(QEvent::MouseMove, Qt::NoButton, {100, 200});
     paintPending();
     PaintCounter counter(m_window.get());
@@ -195,9 +242,29 @@ void TestRepaints::pointBoxRepaintsOnlyWhenItsTextChanges()
     paintPending();
     QCOMPARE(pointBox->text(), QStringLiteral("101,200"));
     QCOMPARE(counter.paints(pointBox), 1);
-    // The drawing under the box, in the same pass.
-    QCOMPARE(counter.paints(area()), 1);
-    QCOMPARE(counter.painted(area()).boundingRect(), pointBox->geometry());
+    // The box paints the drawing under its corners itself: nothing else is painted.
+    QCOMPARE(counter.paints(area()), 0);
+    for (QWidget *control : m_window->findChildren<QWidget *>())
+        if (control != pointBox)
+            QCOMPARE(counter.paints(control), 0);
+    const QImage grabbed = pointBox->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shownOf(pointBox), grabbed);
+    // Painted on a device that is no image (here a picture played back after), it looks the same.
+    // A picture records at a device pixel ratio of 1.
+    if (grabbed.devicePixelRatio() != 1)
+        return;
+    QPicture recorded;
+    {
+        QPainter painter(&recorded);
+        pointBox->render(&painter);
+    }
+    QImage played(grabbed.size(), QImage::Format_RGB32);
+    played.fill(Qt::black);
+    {
+        QPainter painter(&played);
+        recorded.play(&painter);
+    }
+    QCOMPARE(played, grabbed);
 }
 
 QTEST_MAIN(TestRepaints)

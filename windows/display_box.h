@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QRegion>
+#include <QStyleOptionFrame>
+
+#include <functional>
+
+namespace velmora {
+
+// A box over the drawing that shows a line of text the program writes (the pointer's place, the
+// command). Its panel has rounded corners, through which what lies under it shows. It paints that
+// itself, through the function it is given, so that it is opaque: a change of its text repaints
+// the box alone, and a stroke under it leaves it alone, unless the stroke runs under its corners
+// (see seeThrough()).
+class DisplayBox : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    // Paints what lies under the region of the box, in its own coordinates, with the painter.
+    using PaintUnder = std::function<void(QPainter &painter, const QRegion &region)>;
+
+    explicit DisplayBox(QWidget *parent = nullptr);
+
+    // From now on the box is opaque and paints under itself with under.
+    void setPaintUnder(PaintUnder under);
+
+    // Where what lies under the box shows through it as it is painted now, in its own
+    // coordinates: the pixels its panel leaves less than opaque. What changes under the rest of
+    // it never shows. Empty before the box is given a way to paint under itself.
+    QRegion seeThrough() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    PaintUnder m_under;
+    // The panel seeThrough() last looked at, and what it found.
+    mutable QStyleOptionFrame m_looked;
+    mutable qreal m_lookedRatio = 0;
+    mutable QRegion m_through;
+};
+
+} // namespace velmora
