@@ -83,15 +83,4 @@ void PreviewLayer::outline(const QRect &rect)
     m_rows.addRect(visible);
 }
 
-void PreviewLayer::clear()
-{
-    if (m_rows.isEmpty())
-        return;
-    const ImageRows layer(m_image);
-    for (int y = m_rows.top(); y <= m_rows.bottom(); ++y)
-        for (int span = 0; span < m_rows.spans(y); ++span)
-            std::fill(layer[y] + m_rows.left(y, span), layer[y] + m_rows.right(y, span) + 1, QRgb(0));
-    m_rows.clear();
-}
-
 } // namespace velmora

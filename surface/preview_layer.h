@@ -1,10 +1,13 @@
 #pragma once
 
+#include "surface/image_rows.h"
 #include "surface/pixel_canvas.h"
 #include "surface/touched_rows.h"
 
 #include <QImage>
 #include <QRect>
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -35,7 +38,11 @@ public:
 
     // Makes the layer transparent again. What it drew into the shown picture stays there: the
     // screen picture shows the drawing again where rows() said, before it calls this.
-    void clear();
+    void clear() { clear([](int, int, int) {}); }
+    // The same, calling showUnder(y, left, right) for each span it clears, in the same pass: the
+    // screen picture shows the drawing again there.
+    template <class ShowUnder>
+    void clear(ShowUnder &&showUnder);
 
 protected:
     void drawLine(float x1, float y1, float x2, float y2, int colour) override;
@@ -51,5 +58,20 @@ private:
     mutable QImage m_image; // null until layer() first makes it
     TouchedSpans m_rows;
 };
+
+template <class ShowUnder>
+void PreviewLayer::clear(ShowUnder &&showUnder)
+{
+    if (m_rows.isEmpty())
+        return;
+    const ImageRows layer(m_image);
+    for (int y = m_rows.top(); y <= m_rows.bottom(); ++y)
+        for (int span = 0; span < m_rows.spans(y); ++span) {
+            const int left = m_rows.left(y, span), right = m_rows.right(y, span);
+            showUnder(y, left, right);
+            std::fill(layer[y] + left, layer[y] + right + 1, QRgb(0));
+        }
+    m_rows.clear();
+}
 
 } // namespace velmora

@@ -137,10 +137,7 @@ QRect ScreenPicture::clearPreview()
         return was;
     const ImageRows shown(m_image);
     const ConstImageRows drawing(m_drawing.image());
-    for (int y = held.top(); y <= held.bottom(); ++y)
-        for (int span = 0; span < held.spans(y); ++span)
-            showDrawing(shown, drawing, y, held.left(y, span), held.right(y, span));
-    m_preview.clear();
+    m_preview.clear([&](int y, int left, int right) { showDrawing(shown, drawing, y, left, right); });
     return was;
 }
 

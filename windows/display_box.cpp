@@ -1,9 +1,12 @@
 #include "windows/display_box.h"
 
+#include "surface/image_rows.h"
+
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 #include <cmath>
@@ -29,30 +32,37 @@ void DisplayBox::paintEvent(QPaintEvent *event)
     QLineEdit::paintEvent(event);
 }
 
-namespace {
-
-bool samePanel(const QStyleOptionFrame &a, const QStyleOptionFrame &b)
+DisplayBox::Looks DisplayBox::looks() const
 {
-    return a.rect == b.rect && a.state == b.state && a.palette.cacheKey() == b.palette.cacheKey() &&
-           a.lineWidth == b.lineWidth && a.midLineWidth == b.midLineWidth && a.features == b.features &&
-           a.direction == b.direction && a.frameShape == b.frameShape;
+    return {contentsRect(),
+            isEnabled(),
+            hasFocus(),
+            underMouse(),
+            isActiveWindow(),
+            window()->testAttribute(Qt::WA_KeyboardFocusChange),
+            isReadOnly(),
+            hasFrame(),
+            layoutDirection(),
+            palette().cacheKey(),
+            style(),
+            devicePixelRatioF()};
 }
-
-} // namespace
 
 QRegion DisplayBox::seeThrough() const
 {
     if (!m_under)
         return {};
+    // Looked for again only when something the panel is drawn for has changed.
+    const Looks now = looks();
+    if (m_looked == now)
+        return m_through;
     QStyleOptionFrame panel;
     initStyleOption(&panel);
-    const qreal ratio = devicePixelRatioF();
-    if (m_lookedRatio == ratio && samePanel(panel, m_looked))
-        return m_through;
+    const qreal ratio = now.ratio;
     // The panel drawn over nothing: a pixel of the box lets what is under it through where any of
     // its device pixels is less than opaque. The text is drawn over the panel and hides nothing
     // more that could be counted on.
-    QImage drawn((panel.rect.size() * ratio), QImage::Format_ARGB32_Premultiplied);
+    QImage drawn(size() * ratio, QImage::Format_ARGB32_Premultiplied);
     drawn.setDevicePixelRatio(ratio);
     drawn.fill(Qt::transparent);
     {
@@ -62,17 +72,18 @@ QRegion DisplayBox::seeThrough() const
     const auto devicePixels = [&](int at, int size) {
         return std::pair{int(std::floor(at * ratio)), std::min(int(std::ceil((at + 1) * ratio)), size)};
     };
+    const ConstImageRows pixels(drawn);
     QRegion through;
-    for (int y = 0; y < panel.rect.height(); ++y) {
+    for (int y = 0; y < height(); ++y) {
         const auto [top, bottom] = devicePixels(y, drawn.height());
         int from = -1; // where the run of clear pixels began
-        for (int x = 0; x <= panel.rect.width(); ++x) {
+        for (int x = 0; x <= width(); ++x) {
             bool clear = false;
-            if (x < panel.rect.width()) {
+            if (x < width()) {
                 const auto [left, right] = devicePixels(x, drawn.width());
                 for (int dy = top; dy < bottom && !clear; ++dy)
                     for (int dx = left; dx < right && !clear; ++dx)
-                        clear = qAlpha(drawn.pixel(dx, dy)) < 255;
+                        clear = qAlpha(pixels[dy][dx]) < 255;
             }
             if (clear && from < 0)
                 from = x;
@@ -82,8 +93,7 @@ QRegion DisplayBox::seeThrough() const
             }
         }
     }
-    m_looked = panel;
-    m_lookedRatio = ratio;
+    m_looked = now;
     m_through = through;
     return through;
 }

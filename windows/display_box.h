@@ -2,9 +2,9 @@
 
 #include <QLineEdit>
 #include <QRegion>
-#include <QStyleOptionFrame>
 
 #include <functional>
+#include <optional>
 
 namespace velmora {
 
@@ -35,10 +35,21 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // What the box's panel is drawn for: what the style is told of it.
+    struct Looks {
+        QRect contents;
+        bool enabled, focus, underMouse, active, keyboardFocusChange, readOnly, frame;
+        Qt::LayoutDirection direction;
+        qint64 palette;
+        const QStyle *style;
+        qreal ratio;
+        bool operator==(const Looks &) const = default;
+    };
+    Looks looks() const;
+
     PaintUnder m_under;
-    // The panel seeThrough() last looked at, and what it found.
-    mutable QStyleOptionFrame m_looked;
-    mutable qreal m_lookedRatio = 0;
+    // The looks seeThrough() last looked at, and what it found.
+    mutable std::optional<Looks> m_looked;
     mutable QRegion m_through;
 };
 
