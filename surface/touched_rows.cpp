@@ -45,11 +45,7 @@ void TouchedRows::clear()
     m_rightmost = INT_MIN;
 }
 
-TouchedSpans::TouchedSpans(int height)
-    : m_rows(std::size_t(std::max(height, 0))), m_top(INT_MAX), m_bottom(INT_MIN), m_leftmost(INT_MAX),
-      m_rightmost(INT_MIN)
-{
-}
+TouchedSpans::TouchedSpans(int height) : m_rows(std::size_t(std::max(height, 0))), m_top(INT_MAX), m_bottom(INT_MIN) {}
 
 void TouchedSpans::mergeApart(Row &row, int left, int right)
 {
@@ -88,7 +84,14 @@ void TouchedSpans::addRect(const QRect &rect)
 
 QRect TouchedSpans::bounds() const
 {
-    return isEmpty() ? QRect() : QRect(QPoint(m_leftmost, m_top), QPoint(m_rightmost, m_bottom));
+    if (isEmpty())
+        return {};
+    int leftmost = INT_MAX, rightmost = INT_MIN;
+    for (int y = m_top; y <= m_bottom; ++y) {
+        leftmost = std::min(leftmost, left(y));
+        rightmost = std::max(rightmost, right(y));
+    }
+    return QRect(QPoint(leftmost, m_top), QPoint(rightmost, m_bottom));
 }
 
 void TouchedSpans::clear()
@@ -97,8 +100,6 @@ void TouchedSpans::clear()
         m_rows[std::size_t(y)].count = 0;
     m_top = INT_MAX;
     m_bottom = INT_MIN;
-    m_leftmost = INT_MAX;
-    m_rightmost = INT_MIN;
 }
 
 } // namespace velmora

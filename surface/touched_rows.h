@@ -54,8 +54,6 @@ public:
         merge(m_rows[std::size_t(y)], left, right);
         m_top = std::min(m_top, y);
         m_bottom = std::max(m_bottom, y);
-        m_leftmost = std::min(m_leftmost, left);
-        m_rightmost = std::max(m_rightmost, right);
     }
     void addRect(const QRect &rect);
     void clear();
@@ -63,6 +61,7 @@ public:
     bool isEmpty() const { return m_top > m_bottom; }
     int top() const { return m_top; }
     int bottom() const { return m_bottom; }
+    // Looked for row by row when asked: a stroke adds spans far more often than it is asked.
     QRect bounds() const;
     // The spans of row y, left to right: none, one, or two apart from each other.
     int spans(int y) const { return m_rows[std::size_t(y)].count; }
@@ -100,7 +99,6 @@ private:
 
     std::vector<Row> m_rows;
     int m_top, m_bottom;
-    int m_leftmost, m_rightmost;
 };
 
 } // namespace velmora

@@ -14,6 +14,7 @@ private slots:
     void copyIntoShowsEachPixelAsASquare();
     void spansOfARow_data();
     void spansOfARow();
+    void boundsOfSpans();
     void ringPreviewHoldsItsRowsTwoSpans();
 };
 
@@ -96,6 +97,22 @@ void TestScreenPicture::spansOfARow()
     QCOMPARE(rows.spans(7), 0);
 }
 
+// Around every span of every row, whichever row reaches furthest.
+void TestScreenPicture::boundsOfSpans()
+{
+    TouchedSpans rows(20);
+    QCOMPARE(rows.bounds(), QRect());
+    rows.add(3, 5, 6);
+    QCOMPARE(rows.bounds(), QRect(QPoint(5, 3), QPoint(6, 3)));
+    rows.add(9, 1, 2);
+    rows.add(9, 40, 41);
+    QCOMPARE(rows.bounds(), QRect(QPoint(1, 3), QPoint(41, 9)));
+    rows.add(2, 0, 0);
+    QCOMPARE(rows.bounds(), QRect(QPoint(0, 2), QPoint(41, 9)));
+    rows.clear();
+    QCOMPARE(rows.bounds(), QRect());
+}
+
 // A ring's preview holds its arcs, left and right, not the inside between them; cleared, the
 // picture shows the drawing there again.
 void TestScreenPicture::ringPreviewHoldsItsRowsTwoSpans()
@@ -112,8 +129,11 @@ void TestScreenPicture::ringPreviewHoldsItsRowsTwoSpans()
         for (int span = 0; span < rows.spans(y); ++span)
             QVERIFY2(rows.right(y, span) < 246 || rows.left(y, span) > 246, qPrintable(QString::number(y)));
     QCOMPARE(rows.spans(85), 1); // the top, where the arcs meet
-    screen.clearPreview();
+    // Around it all: the ring's square, its rows' spans looked through.
+    QCOMPARE(screen.preview().drawn(), QRect(QPoint(146, 85), QPoint(346, 285)));
+    QCOMPARE(screen.clearPreview(), QRect(QPoint(146, 85), QPoint(346, 285)));
     QCOMPARE(screen.image(), before);
+    QCOMPARE(screen.preview().drawn(), QRect());
 }
 
 QTEST_MAIN(TestScreenPicture)
