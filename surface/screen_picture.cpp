@@ -137,7 +137,17 @@ QRect ScreenPicture::clearPreview()
         return was;
     const ImageRows shown(m_image);
     const ConstImageRows drawing(m_drawing.image());
-    m_preview.clear([&](int y, int left, int right) { showDrawing(shown, drawing, y, left, right); });
+    m_preview.clear([&](int y, int left, int right) {
+        if (m_grid) {
+            showDrawing(shown, drawing, y, left, right);
+            return;
+        }
+        // The usual case, a few pixels a span, copied here.
+        const QRgb *from = drawing[y];
+        QRgb *to = shown[y];
+        for (int x = left; x <= right; ++x)
+            to[x] = from[x];
+    });
     return was;
 }
 

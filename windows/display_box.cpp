@@ -30,6 +30,9 @@ void DisplayBox::paintEvent(QPaintEvent *event)
         m_under(painter, event->region());
     }
     QLineEdit::paintEvent(event);
+    // Looked for as the box is shown, and after whatever changed its panel, not at the first
+    // stroke that runs under it.
+    seeThrough();
 }
 
 DisplayBox::Looks DisplayBox::looks() const
