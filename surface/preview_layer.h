@@ -38,7 +38,10 @@ public:
 
     // Makes the layer transparent again. What it drew into the shown picture stays there: the
     // screen picture shows the drawing again where rows() said, before it calls this.
-    void clear() { clear([](int, int, int) {}); }
+    void clear()
+    {
+        clear([](int, int, int) {});
+    }
     // The same, calling showUnder(y, left, right) for each span it clears, in the same pass: the
     // screen picture shows the drawing again there.
     template <class ShowUnder>

@@ -37,18 +37,10 @@ void DisplayBox::paintEvent(QPaintEvent *event)
 
 DisplayBox::Looks DisplayBox::looks() const
 {
-    return {contentsRect(),
-            isEnabled(),
-            hasFocus(),
-            underMouse(),
-            isActiveWindow(),
-            window()->testAttribute(Qt::WA_KeyboardFocusChange),
-            isReadOnly(),
-            hasFrame(),
-            layoutDirection(),
-            palette().cacheKey(),
-            style(),
-            devicePixelRatioF()};
+    return {contentsRect(),       isEnabled(),      hasFocus(),
+            underMouse(),         isActiveWindow(), window()->testAttribute(Qt::WA_KeyboardFocusChange),
+            isReadOnly(),         hasFrame(),       layoutDirection(),
+            palette().cacheKey(), style(),          devicePixelRatioF()};
 }
 
 QRegion DisplayBox::seeThrough() const

@@ -6,8 +6,8 @@
 #include "windows/accessible_roles.h"
 #include "windows/clipboard_picture.h"
 #include "windows/copy_point_dialog.h"
-#include "windows/display_box_keys.h"
 #include "windows/display_box.h"
+#include "windows/display_box_keys.h"
 #include "windows/drawing_area.h"
 #include "windows/file_dialog.h"
 #include "windows/look.h"
@@ -76,7 +76,8 @@ const QString kOverValue = QStringLiteral("OVER VALUE!!");
 } // namespace
 
 MainWindow::MainWindow(DrawSettings &settings, QWidget *parent)
-    : QMainWindow(parent), m_settings(settings), m_screen(m_surface), m_previewBands(m_surface.image().height()), m_history(m_surface)
+    : QMainWindow(parent), m_settings(settings), m_screen(m_surface), m_previewBands(m_surface.image().height()),
+      m_history(m_surface)
 {
     setObjectName(QStringLiteral("Form2"));
     showFileName({});

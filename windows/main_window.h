@@ -144,7 +144,7 @@ private:
 
     DrawSettings &m_settings;
     Surface m_surface;
-    ScreenPicture m_screen; // what the view shows: the drawing, the grid and the preview over them
+    ScreenPicture m_screen;  // what the view shows: the drawing, the grid and the preview over them
     RowBands m_previewBands; // the bands of what the preview holds: what its next change repaints first
     PointerTools m_tools;
     DrawingHistory m_history;

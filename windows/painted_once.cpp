@@ -80,14 +80,9 @@ void PanelOnceStyle::drawPrimitive(PrimitiveElement element, const QStyleOption 
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
-    const Panel key{option->rect.size(),
-                    option->state,
-                    option->palette.cacheKey(),
-                    painter->device()->devicePixelRatioF(),
-                    frame->lineWidth,
-                    frame->features,
-                    option->direction,
-                    {}};
+    const Panel key{
+        option->rect.size(), option->state,   option->palette.cacheKey(), painter->device()->devicePixelRatioF(),
+        frame->lineWidth,    frame->features, option->direction,          {}};
     auto found = std::find_if(m_panels.begin(), m_panels.end(), [&](const Panel &panel) { return panel.sameAs(key); });
     if (found == m_panels.end()) {
         if (m_panels.size() == kPanels)
@@ -104,8 +99,7 @@ void PanelOnceStyle::drawPrimitive(PrimitiveElement element, const QStyleOption 
         m_panels.push_back(std::move(drawn));
         found = m_panels.end() - 1;
     }
-    const QPixmap &panel = found->picture;
-    painter->drawPixmap(option->rect.topLeft(), panel);
+    painter->drawPixmap(option->rect.topLeft(), found->picture);
 }
 
 } // namespace velmora

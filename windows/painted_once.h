@@ -67,9 +67,8 @@ private:
 
         bool sameAs(const Panel &other) const
         {
-            return size == other.size && state == other.state && palette == other.palette &&
-                   ratio == other.ratio && lineWidth == other.lineWidth && features == other.features &&
-                   direction == other.direction;
+            return size == other.size && state == other.state && palette == other.palette && ratio == other.ratio &&
+                   lineWidth == other.lineWidth && features == other.features && direction == other.direction;
         }
     };
     // Each box has a few: with and without the focus, enabled or not.

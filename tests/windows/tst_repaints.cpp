@@ -3,13 +3,13 @@
 #include "windows/drawing_area.h"
 #include "windows/main_window.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPicture>
-#include <QBackingStore>
 #include <QTest>
 #include <QToolButton>
 
@@ -86,7 +86,8 @@ private:
     QImage shownOf(const QWidget *widget) const
     {
         const QRect at(widget->mapTo(m_window.get(), QPoint()), widget->size());
-        QImage shown = onScreen().copy(QRect(at.topLeft() * m_window->devicePixelRatio(), at.size() * m_window->devicePixelRatio()));
+        QImage shown = onScreen().copy(
+            QRect(at.topLeft() * m_window->devicePixelRatio(), at.size() * m_window->devicePixelRatio()));
         shown.setDevicePixelRatio(m_window->devicePixelRatio());
         return shown.convertToFormat(QImage::Format_RGB32);
     }
@@ -129,8 +130,8 @@ void TestRepaints::heldDragRepaintsOnlyWhatChanged_data()
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QPoint>("from");
     QTest::addColumn<QList<QPoint>>("moves");
-    QTest::addColumn<QPoint>("away"); // a pixel no stroke comes near, which no move repaints
-    QTest::addColumn<bool>("shows");  // whether the stroke shows anywhere, so that the drawing is repainted
+    QTest::addColumn<QPoint>("away");     // a pixel no stroke comes near, which no move repaints
+    QTest::addColumn<bool>("shows");      // whether the stroke shows anywhere, so that the drawing is repainted
     QTest::addColumn<bool>("throughBox"); // whether it runs under the command box's corners
     // Down from under the first caption: the stroke's rectangle covers every control but the
     // tool bar, the stroke itself none.
@@ -138,25 +139,29 @@ void TestRepaints::heldDragRepaintsOnlyWhatChanged_data()
         << "LINE" << QPoint(3, 48) << QList<QPoint>{{485, 360}, {480, 350}, {470, 365}, {485, 355}} << QPoint(400, 100)
         << true << false;
     // Under the tool bar, which hides the drawing wholly: nothing of the drawing is repainted.
-    QTest::newRow("LINE under the tool bar") << "LINE" << QPoint(60, 14)
-                                             << QList<QPoint>{{300, 14}, {320, 15}, {310, 16}, {330, 14}}
-                                             << QPoint(200, 100) << false << false;
+    QTest::newRow("LINE under the tool bar")
+        << "LINE" << QPoint(60, 14) << QList<QPoint>{{300, 14}, {320, 15}, {310, 16}, {330, 14}} << QPoint(200, 100)
+        << false << false;
     QTest::newRow("HV-LINE under the captions")
-        << "HV-LINE" << QPoint(10, 40) << QList<QPoint>{{40, 40}, {45, 41}, {42, 40}} << QPoint(100, 200) << true << false;
+        << "HV-LINE" << QPoint(10, 40) << QList<QPoint>{{40, 40}, {45, 41}, {42, 40}} << QPoint(100, 200) << true
+        << false;
     // A ring's rows are repainted where the ring runs, not across its inside.
-    QTest::newRow("CIRCLE below the controls") << "CIRCLE" << QPoint(246, 230)
-                                               << QList<QPoint>{{346, 230}, {350, 230}, {340, 232}}
-                                               << QPoint(246, 300) << true << false;
+    QTest::newRow("CIRCLE below the controls")
+        << "CIRCLE" << QPoint(246, 230) << QList<QPoint>{{346, 230}, {350, 230}, {340, 232}} << QPoint(246, 300) << true
+        << false;
     // Up into the middle of the command box, far from its corners: the box hides what changes
     // under it, and is not painted again.
     QTest::newRow("LINE up under the command box")
-        << "LINE" << QPoint(410, 120) << QList<QPoint>{{410, 50}, {411, 51}, {409, 52}} << QPoint(100, 200) << true << false;
+        << "LINE" << QPoint(410, 120) << QList<QPoint>{{410, 50}, {411, 51}, {409, 52}} << QPoint(100, 200) << true
+        << false;
     // Across the bottom left corner of the command box, through which the drawing shows: it is
     // painted again there, and shows the stroke through it (below).
     QTest::newRow("LINE across the command box's corner")
-        << "LINE" << QPoint(320, 92) << QList<QPoint>{{380, 32}, {381, 32}, {379, 33}} << QPoint(100, 200) << true << true;
+        << "LINE" << QPoint(320, 92) << QList<QPoint>{{380, 32}, {381, 32}, {379, 33}} << QPoint(100, 200) << true
+        << true;
     QTest::newRow("HV-LINE along the point box's top")
-        << "HV-LINE" << QPoint(30, 40) << QList<QPoint>{{150, 40}, {151, 40}, {149, 40}} << QPoint(100, 200) << true << false;
+        << "HV-LINE" << QPoint(30, 40) << QList<QPoint>{{150, 40}, {151, 40}, {149, 40}} << QPoint(100, 200) << true
+        << false;
 }
 
 void TestRepaints::heldDragRepaintsOnlyWhatChanged()
