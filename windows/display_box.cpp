@@ -28,6 +28,14 @@ void DisplayBox::paintEvent(QPaintEvent *event)
     if (m_under) {
         QPainter painter(this);
         m_under(painter, event->region());
+        // Asked for only outside where its text can be (a stroke under its corners): the line
+        // edit would draw its panel there and nothing else, its text being clipped to its contents.
+        QStyleOptionFrame panel;
+        initStyleOption(&panel);
+        if (!event->region().intersects(style()->subElementRect(QStyle::SE_LineEditContents, &panel, this))) {
+            style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+            return;
+        }
     }
     QLineEdit::paintEvent(event);
     // Looked for as the box is shown, and after whatever changed its panel, not at the first
