@@ -129,12 +129,10 @@ void ScreenPicture::setGridShown(bool shown)
     }
 }
 
-QRect ScreenPicture::clearPreview()
+void ScreenPicture::clearPreview()
 {
-    const TouchedSpans &held = m_preview.rows();
-    const QRect was = held.bounds();
-    if (was.isEmpty())
-        return was;
+    if (m_preview.rows().isEmpty())
+        return;
     const ImageRows shown(m_image);
     const ConstImageRows drawing(m_drawing.image());
     m_preview.clear([&](int y, int left, int right) {
@@ -148,7 +146,6 @@ QRect ScreenPicture::clearPreview()
         for (int x = left; x <= right; ++x)
             to[x] = from[x];
     });
-    return was;
 }
 
 } // namespace velmora

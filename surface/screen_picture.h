@@ -32,8 +32,8 @@ public:
     // What is about to be drawn, over the drawing; what is drawn on it shows at once.
     PreviewLayer &preview() { return m_preview; }
     const PreviewLayer &preview() const { return m_preview; }
-    // Takes the preview away, and returns where it was.
-    QRect clearPreview();
+    // Takes the preview away.
+    void clearPreview();
 
     // A light grid every 10 pixels, stronger every 50, showing where the drawing is white, under
     // the preview.

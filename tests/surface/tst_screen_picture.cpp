@@ -131,7 +131,7 @@ void TestScreenPicture::ringPreviewHoldsItsRowsTwoSpans()
     QCOMPARE(rows.spans(85), 1); // the top, where the arcs meet
     // Around it all: the ring's square, its rows' spans looked through.
     QCOMPARE(screen.preview().drawn(), QRect(QPoint(146, 85), QPoint(346, 285)));
-    QCOMPARE(screen.clearPreview(), QRect(QPoint(146, 85), QPoint(346, 285)));
+    screen.clearPreview();
     QCOMPARE(screen.image(), before);
     QCOMPARE(screen.preview().drawn(), QRect());
 }

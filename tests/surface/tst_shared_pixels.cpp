@@ -189,7 +189,8 @@ void TestSharedPixels::layerIsThereBeforeItIsDrawnOn()
     QImage transparent(layer.size(), QImage::Format_ARGB32_Premultiplied);
     transparent.fill(Qt::transparent);
     QCOMPARE(firstDifference(layer, transparent), QString());
-    QVERIFY(screen.clearPreview().isEmpty());
+    QVERIFY(screen.preview().rows().isEmpty());
+    screen.clearPreview();
     screen.setGridShown(true);
     QCOMPARE(firstDifference(surface.image(), whiteDrawing()), QString());
     QVERIFY(!firstDifference(screen.image(), whiteDrawing()).isEmpty());
