@@ -77,6 +77,7 @@ public:
         int left[2] = {};
         int right[2] = {};
     };
+    const Row &row(int y) const { return m_rows[std::size_t(y)]; }
     static void merge(Row &row, int left, int right)
     {
         // Into a span it lies near, the usual case: the next pixels of the same stroke.

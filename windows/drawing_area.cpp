@@ -22,9 +22,12 @@ void RowBands::add(const TouchedSpans &rows)
     // The spans of a band's rows gathered first, then laid into the band once.
     for (int top = rows.top() / kRows * kRows; top <= rows.bottom(); top += kRows) {
         TouchedSpans::Row band;
-        for (int y = std::max(top, rows.top()); y <= std::min(top + kRows - 1, rows.bottom()); ++y)
-            for (int span = 0; span < rows.spans(y); ++span)
-                TouchedSpans::merge(band, rows.left(y, span), rows.right(y, span));
+        const int last = std::min(top + kRows - 1, rows.bottom());
+        for (int y = std::max(top, rows.top()); y <= last; ++y) {
+            const TouchedSpans::Row &row = rows.row(y);
+            for (int span = 0; span < row.count; ++span)
+                TouchedSpans::merge(band, row.left[span], row.right[span]);
+        }
         for (int span = 0; span < band.count; ++span)
             m_bands.add(top / kRows, band.left[span], band.right[span]);
     }
