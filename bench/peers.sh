@@ -85,18 +85,6 @@ while ((${#strokes[@]} < 4 * count)); do
     (((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1) >= 400)) && strokes+=("$x1" "$y1" "$x2" "$y2")
 done
 
-# Pointer moves for xdotool that wait until the pointer is there; none when it is there already,
-# where xdotool would wait for a motion that never comes.
-eval "$(xdotool getmouselocation --shell | sed 's/^/pointer_/')"
-move=()
-move_to() {
-    move=()
-    if [ "$1" -ne "$pointer_X" ] || [ "$2" -ne "$pointer_Y" ]; then
-        move=(mousemove --sync "$1" "$2")
-        pointer_X=$1 pointer_Y=$2
-    fi
-}
-
 title() { xdotool getwindowname "$1" 2>/dev/null; }
 # The first mapped window of the process, in $found.
 mapped() { found=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n1) && [ -n "$found" ]; }

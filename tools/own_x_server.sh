@@ -5,7 +5,10 @@
 # - pids, the processes it started, each stopped and waited for on exit;
 # - wait_until COMMAND…, which checks COMMAND every wait_every seconds (0.1 unless set) and gives
 #   up after wait_within seconds (30 unless set), which only a broken run ever reaches;
-# - start_x_server, an Xvfb of 1280 × 1024 at 96 dpi on a display it picks, exported as DISPLAY.
+# - start_x_server, an Xvfb of 1280 × 1024 at 96 dpi on a display it picks, exported as DISPLAY;
+# - move_to X Y, which sets move to the xdotool arguments that move the pointer there and wait
+#   until it is there: none when it is there already, where xdotool would wait for a motion that
+#   never comes.
 
 x_work=$(mktemp -d)
 pids=()
@@ -38,4 +41,18 @@ start_x_server() {
     wait_until test -s "$x_work/display"
     DISPLAY=:$(head -n1 "$x_work/display")
     export DISPLAY
+}
+
+# move is read by the script that sources this.
+# shellcheck disable=SC2034
+move=()
+# shellcheck disable=SC2034
+move_to() {
+    # Where the pointer is, asked of the server the first time.
+    [ -n "${pointer_X:-}" ] || eval "$(xdotool getmouselocation --shell | sed 's/^/pointer_/')"
+    move=()
+    if [ "$1" -ne "$pointer_X" ] || [ "$2" -ne "$pointer_Y" ]; then
+        move=(mousemove --sync "$1" "$2")
+        pointer_X=$1 pointer_Y=$2
+    fi
 }

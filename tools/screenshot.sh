@@ -32,18 +32,6 @@ pids+=($!)
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
 found() { [ -n "$(visible "$1")" ]; }
 
-# Arguments for xdotool that move the pointer to x y and wait until it is there; none when it is
-# there already, where xdotool would wait for a motion that never comes.
-eval "$(xdotool getmouselocation --shell | sed 's/^/pointer_/')"
-move=()
-move_to() {
-    move=()
-    if [ "$1" -ne "$pointer_X" ] || [ "$2" -ne "$pointer_Y" ]; then
-        move=(mousemove --sync "$1" "$2")
-        pointer_X=$1 pointer_Y=$2
-    fi
-}
-
 wait_until found '^start for VELMORA$'
 start=$(visible '^start for VELMORA$')
 eval "$(xdotool getwindowgeometry --shell "$start")"
