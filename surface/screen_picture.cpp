@@ -135,17 +135,7 @@ void ScreenPicture::clearPreview()
         return;
     const ImageRows shown(m_image);
     const ConstImageRows drawing(m_drawing.image());
-    m_preview.clear([&](int y, int left, int right) {
-        if (m_grid) {
-            showDrawing(shown, drawing, y, left, right);
-            return;
-        }
-        // The usual case, a few pixels a span, copied here.
-        const QRgb *from = drawing[y];
-        QRgb *to = shown[y];
-        for (int x = left; x <= right; ++x)
-            to[x] = from[x];
-    });
+    m_preview.clear([&](int y, int left, int right) { showDrawing(shown, drawing, y, left, right); });
 }
 
 } // namespace velmora
