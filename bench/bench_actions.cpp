@@ -603,9 +603,11 @@ struct ShownWindow : Window {
             QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
-    // The window's pending repaint, as the event loop runs it: the widgets painted into the
-    // backing store over what was updated, then flushed.
-    void paintPending() { QCoreApplication::sendPostedEvents(window.get(), QEvent::UpdateRequest); }
+    // The window's pending repaint, and every other event the move posted, as the event loop runs
+    // them: the widgets painted into the backing store over what was updated, then flushed. All
+    // at once, as the loop does it: sent for one receiver, the events would stay in Qt's list,
+    // and every later move would pass over them all again.
+    void paintPending() { QCoreApplication::sendPostedEvents(); }
 };
 
 // One move of a held drag in the real window, painted: a function of its own, so that callgrind
