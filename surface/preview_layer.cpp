@@ -20,54 +20,28 @@ QRgb shownColour(int colour)
     return colour == kBrightWhite ? kLightGrey : paletteColour(colour);
 }
 
-} // namespace
+// Hands the rows on to nobody: the layer is drawn again over what the preview already keeps.
+struct NoRows {
+    void add(int, int, int) {}
+    void addRect(const QRect &) {}
+};
 
-PreviewLayer::PreviewLayer(QImage &shown) : m_shown(shown), m_rows(shown.height()) {}
+template <class... Cases>
+struct Overloaded : Cases... {
+    using Cases::operator()...;
+};
 
-QImage &PreviewLayer::layer() const
-{
-    if (m_image.isNull()) {
-        m_image = QImage(m_shown.size(), QImage::Format_ARGB32_Premultiplied);
-        m_image.fill(Qt::transparent);
-    }
-    return m_image;
-}
-
-template <class Draw>
-void PreviewLayer::drawWith(int colour, Draw &&draw)
-{
-    ImagePlot<2, TouchedSpans> plot({&layer(), &m_shown}, shownColour(colour), m_rows);
-    draw(plot);
-}
-
-void PreviewLayer::drawLine(float x1, float y1, float x2, float y2, int colour)
-{
-    drawWith(colour, [&](auto &plot) { raster::line(pen(), x1, y1, x2, y2, m_shown.rect(), plot); });
-}
-
-void PreviewLayer::drawCircle(float x, float y, float radius, int colour)
-{
-    drawWith(colour, [&](auto &plot) { raster::circle(pen(), x, y, radius, m_shown.rect(), plot); });
-}
-
-void PreviewLayer::drawPasses(raster::Passes &passes)
-{
-    drawWith(passes.colour(), [&](auto &plot) { passes.draw(m_shown.rect(), plot); });
-}
-
-void PreviewLayer::outline(const QRect &rect)
+// A dashed outline just around rect, clipped to image: dashes of 4 pixels, black and white by
+// position, so that it shows on any drawing.
+template <class Touched>
+void outlinePixels(QImage &image, const QRect &rect, Touched &touched)
 {
     const QRect around = rect.adjusted(-1, -1, 1, 1);
-    const QRect visible = around & m_shown.rect();
+    const QRect visible = around & image.rect();
     if (visible.isEmpty())
         return;
-    // Dashes of 4 pixels, black and white by position, so that the outline shows on any drawing.
-    const ImageRows layer(this->layer()), shown(m_shown);
-    const auto plot = [&](int x, int y) {
-        const QRgb colour = ((x + y) / 4) % 2 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
-        layer[y][x] = colour;
-        shown[y][x] = colour;
-    };
+    const ImageRows rows(image);
+    const auto plot = [&](int x, int y) { rows[y][x] = ((x + y) / 4) % 2 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255); };
     for (int x = visible.left(); x <= visible.right(); ++x) {
         if (around.top() == visible.top())
             plot(x, around.top());
@@ -80,7 +54,77 @@ void PreviewLayer::outline(const QRect &rect)
         if (around.right() == visible.right())
             plot(around.right(), y);
     }
-    m_rows.addRect(visible);
+    touched.addRect(visible);
+}
+
+} // namespace
+
+PreviewLayer::PreviewLayer(QImage &shown) : m_shown(shown), m_rows(shown.height()) {}
+
+const QImage &PreviewLayer::image() const
+{
+    if (!m_imageDrawn) {
+        if (m_image.isNull())
+            m_image = QImage(m_shown.size(), QImage::Format_ARGB32_Premultiplied);
+        m_image.fill(Qt::transparent);
+        NoRows none;
+        for (const Drawn &drawn : m_drawn)
+            draw(drawn, m_image, none);
+        m_imageDrawn = true;
+    }
+    return m_image;
+}
+
+template <class Touched>
+void PreviewLayer::draw(const Drawn &drawn, QImage &image, Touched &touched)
+{
+    const QRect clip = image.rect();
+    std::visit(Overloaded{[&](const DrawnLine &line) {
+                              ImagePlot<1, Touched> plot({&image}, shownColour(line.colour), touched);
+                              raster::line(line.pen, line.x1, line.y1, line.x2, line.y2, clip, plot);
+                          },
+                          [&](const DrawnCircle &circle) {
+                              ImagePlot<1, Touched> plot({&image}, shownColour(circle.colour), touched);
+                              raster::circle(circle.pen, circle.x, circle.y, circle.radius, clip, plot);
+                          },
+                          [&](const raster::Passes &passes) {
+                              raster::Passes again = passes; // drawing them forgets them
+                              ImagePlot<1, Touched> plot({&image}, shownColour(again.colour()), touched);
+                              again.draw(clip, plot);
+                          },
+                          [&](const DrawnOutline &outline) { outlinePixels(image, outline.rect, touched); }},
+               drawn);
+}
+
+void PreviewLayer::drawShown(Drawn drawn)
+{
+    m_drawn.push_back(std::move(drawn));
+    m_imageDrawn = false;
+    draw(m_drawn.back(), m_shown, m_rows);
+}
+
+void PreviewLayer::drawLine(float x1, float y1, float x2, float y2, int colour)
+{
+    drawShown(DrawnLine{pen(), x1, y1, x2, y2, colour});
+}
+
+void PreviewLayer::drawCircle(float x, float y, float radius, int colour)
+{
+    drawShown(DrawnCircle{pen(), x, y, radius, colour});
+}
+
+void PreviewLayer::drawPasses(raster::Passes &passes)
+{
+    // Kept as they are, and drawn from the stroke's own, which drawing forgets.
+    m_drawn.emplace_back(passes);
+    m_imageDrawn = false;
+    ImagePlot<1, TouchedSpans> plot({&m_shown}, shownColour(passes.colour()), m_rows);
+    passes.draw(m_shown.rect(), plot);
+}
+
+void PreviewLayer::outline(const QRect &rect)
+{
+    drawShown(DrawnOutline{rect});
 }
 
 } // namespace velmora

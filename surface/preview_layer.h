@@ -1,13 +1,13 @@
 #pragma once
 
-#include "surface/image_rows.h"
 #include "surface/pixel_canvas.h"
 #include "surface/touched_rows.h"
 
 #include <QImage>
 #include <QRect>
 
-#include <algorithm>
+#include <variant>
+#include <vector>
 
 namespace velmora {
 
@@ -16,18 +16,22 @@ namespace velmora {
 // shows exactly the pixels the stroke will set, and it is never part of the drawing: not of a save,
 // the clipboard or the undo history. White, which would not show on white, is shown light grey.
 //
-// Each pixel it draws is written, in the same pass, into the picture the view shows (the screen
-// picture that owns the layer), so that a preview costs what it draws and no more.
+// It draws straight into the picture the view shows (the screen picture that owns the layer), so
+// that a preview costs what it draws and no more, and it keeps what it drew. The layer itself, the
+// preview alone on transparent, is drawn again from that only when it is asked for: when the
+// drawing changes under a held preview, or the grid is switched, and the preview has to be laid
+// over the drawing again.
 class PreviewLayer : public PixelCanvas
 {
 public:
-    // shown: the picture the view shows, of the drawing's size, which the layer draws into too.
+    // shown: the picture the view shows, of the drawing's size, which the layer draws into.
     explicit PreviewLayer(QImage &shown);
     PreviewLayer(const PreviewLayer &) = delete;
     PreviewLayer &operator=(const PreviewLayer &) = delete;
 
-    // The layer: what is drawn, transparent elsewhere. Made when first drawn on or asked for.
-    const QImage &image() const { return layer(); }
+    // The layer: what is drawn, transparent elsewhere. Made when asked for, and kept until the
+    // preview changes.
+    const QImage &image() const;
     // Where the layer may hold something.
     const TouchedSpans &rows() const { return m_rows; }
     // Around all it holds; empty when it holds nothing.
@@ -42,8 +46,8 @@ public:
     {
         clear([](int, int, int) {});
     }
-    // The same, calling showUnder(y, left, right) for each span it clears, in the same pass: the
-    // screen picture shows the drawing again there.
+    // The same, calling showUnder(y, left, right) for each span it clears: the screen picture
+    // shows the drawing again there.
     template <class ShowUnder>
     void clear(ShowUnder &&showUnder);
 
@@ -53,13 +57,32 @@ protected:
     void drawPasses(raster::Passes &passes) override;
 
 private:
-    template <class Draw>
-    void drawWith(int colour, Draw &&draw);
-    QImage &layer() const;
+    // What was drawn since the layer was last cleared, in the order it was drawn.
+    struct DrawnLine {
+        PenState pen;
+        float x1, y1, x2, y2;
+        int colour;
+    };
+    struct DrawnCircle {
+        PenState pen;
+        float x, y, radius;
+        int colour;
+    };
+    struct DrawnOutline {
+        QRect rect;
+    };
+    using Drawn = std::variant<DrawnLine, DrawnCircle, raster::Passes, DrawnOutline>;
+
+    // Draws drawn into image, handing the rows it wrote to touched.
+    template <class Touched>
+    static void draw(const Drawn &drawn, QImage &image, Touched &touched);
+    void drawShown(Drawn drawn);
 
     QImage &m_shown;
-    mutable QImage m_image; // null until layer() first makes it
     TouchedSpans m_rows;
+    std::vector<Drawn> m_drawn;
+    mutable QImage m_image;            // null until image() is first asked for
+    mutable bool m_imageDrawn = false; // whether m_image shows m_drawn
 };
 
 template <class ShowUnder>
@@ -67,14 +90,12 @@ void PreviewLayer::clear(ShowUnder &&showUnder)
 {
     if (m_rows.isEmpty())
         return;
-    const ImageRows layer(m_image);
     for (int y = m_rows.top(); y <= m_rows.bottom(); ++y)
-        for (int span = 0; span < m_rows.spans(y); ++span) {
-            const int left = m_rows.left(y, span), right = m_rows.right(y, span);
-            showUnder(y, left, right);
-            std::fill(layer[y] + left, layer[y] + right + 1, QRgb(0));
-        }
+        for (int span = 0; span < m_rows.spans(y); ++span)
+            showUnder(y, m_rows.left(y, span), m_rows.right(y, span));
     m_rows.clear();
+    m_drawn.clear();
+    m_imageDrawn = false;
 }
 
 } // namespace velmora

@@ -394,6 +394,25 @@ void betweenCircles(const PenState &pen, int x0, int y0, int r, const QRect &cli
 class Passes
 {
 public:
+    Passes() = default;
+    // A copy holds the same passes; the room kept for drawing them is not copied.
+    Passes(const Passes &other)
+        : m_open(other.m_open), m_pen(other.m_pen), m_colour(other.m_colour), m_lines(other.m_lines),
+          m_rings(other.m_rings)
+    {
+    }
+    Passes &operator=(const Passes &other)
+    {
+        m_open = other.m_open;
+        m_pen = other.m_pen;
+        m_colour = other.m_colour;
+        m_lines = other.m_lines;
+        m_rings = other.m_rings;
+        return *this;
+    }
+    Passes(Passes &&) = default;
+    Passes &operator=(Passes &&) = default;
+
     bool isOpen() const { return m_open; }
     void open() { m_open = true; }
     void close() { m_open = false; }

@@ -19,27 +19,23 @@ ScreenPicture::ScreenPicture(const Surface &drawing) : m_drawing(drawing), m_ima
 {
 }
 
-// The drawing, with the grid where it is white when the grid is on, is shown in columns left to
-// right of row y.
-//
 // The grid lies under the drawing: it shows only where the drawing is white, so that a stroke laid
 // along one of its lines shows whole. Its lines run every 10 pixels from the top-left; where a row
 // and a column cross, the row's colour shows. Only the pixels on its lines are chosen between
 // drawing and grid; the rest of a row is copied as it is.
-void ScreenPicture::showDrawing(const ImageRows &shown, const ConstImageRows &drawing, int y, int left, int right) const
+void ScreenPicture::showDrawingOverGrid(const ImageRows &shown, const ConstImageRows &drawing, int y, int left,
+                                        int right) const
 {
     QRgb *to = shown[y];
     const QRgb *from = drawing[y];
     const QRgb white = paletteColour(kBrightWhite);
-    if (m_grid && y % 10 == 0) {
+    if (y % 10 == 0) {
         const QRgb grid = y % 50 ? kFineGrid : kStrongGrid;
         for (int x = left; x <= right; ++x)
             to[x] = from[x] == white ? grid : from[x];
         return;
     }
     std::memcpy(to + left, from + left, std::size_t(right - left + 1) * sizeof(QRgb));
-    if (!m_grid)
-        return;
     for (int x = (left + 9) / 10 * 10; x <= right; x += 10)
         if (from[x] == white)
             to[x] = x % 50 ? kFineGrid : kStrongGrid;

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QRect>
 
+#include <cstring>
+
 namespace velmora {
 
 class Surface;
@@ -45,7 +47,16 @@ public:
     void showChanges(const TouchedRows &touched);
 
 private:
-    void showDrawing(const ImageRows &shown, const ConstImageRows &drawing, int y, int left, int right) const;
+    // Shows columns left to right of row y of the drawing, with the grid where it is white when
+    // the grid is on. The plain copy is here, where a clear of the preview calls it for each span.
+    void showDrawing(const ImageRows &shown, const ConstImageRows &drawing, int y, int left, int right) const
+    {
+        if (m_grid)
+            showDrawingOverGrid(shown, drawing, y, left, right);
+        else
+            std::memcpy(shown[y] + left, drawing[y] + left, std::size_t(right - left + 1) * sizeof(QRgb));
+    }
+    void showDrawingOverGrid(const ImageRows &shown, const ConstImageRows &drawing, int y, int left, int right) const;
     void showPreview(const ImageRows &shown, const ConstImageRows &layer, int y, int left, int right) const;
 
     const Surface &m_drawing;

@@ -1,7 +1,10 @@
+#include "surface/palette.h"
 #include "surface/screen_picture.h"
 #include "surface/surface.h"
 
 #include <QTest>
+
+#include <functional>
 
 using namespace velmora;
 
@@ -16,6 +19,8 @@ private slots:
     void spansOfARow();
     void boundsOfSpans();
     void ringPreviewHoldsItsRowsTwoSpans();
+    void layerHoldsAllThePreviewDrew_data();
+    void layerHoldsAllThePreviewDrew();
 };
 
 using Spans = QList<QPair<int, int>>;
@@ -134,6 +139,72 @@ void TestScreenPicture::ringPreviewHoldsItsRowsTwoSpans()
     screen.clearPreview();
     QCOMPARE(screen.image(), before);
     QCOMPARE(screen.preview().drawn(), QRect());
+}
+
+void TestScreenPicture::layerHoldsAllThePreviewDrew_data()
+{
+    QTest::addColumn<int>("askedAfter");
+    QTest::newRow("asked for at the end only") << 0;
+    QTest::newRow("asked for after the outline") << 1;
+    QTest::newRow("asked for after the dashed line") << 2;
+    QTest::newRow("asked for after the ring") << 3;
+    QTest::newRow("asked for after the thick stroke") << 4;
+}
+
+// The preview shows exactly the strokes it was given, each with the pen it was drawn with, and its
+// layer is the preview alone: opaque where the preview drew, in the colour it shows there,
+// transparent elsewhere, however often it was looked at while the preview was drawn.
+void TestScreenPicture::layerHoldsAllThePreviewDrew()
+{
+    QFETCH(int, askedAfter);
+    Surface surface, strokes;
+    ScreenPicture screen(surface);
+    PreviewLayer &preview = screen.preview();
+    const QRect block(50, 50, 100, 60);
+    // The same strokes on the preview and on a drawing of their own; the outline on the preview.
+    const std::function<void(Canvas &)> steps[] = {
+        [&](Canvas &canvas) {
+            if (&canvas == &preview)
+                preview.outline(block);
+        },
+        [](Canvas &canvas) {
+            canvas.pen().DrawStyle = kDash; // a line outside a stroke is drawn at once, with this pen
+            canvas.Line(10, 300, 480, 20, kRed);
+            canvas.pen().DrawStyle = kSolid;
+        },
+        [](Canvas &canvas) { canvas.Circle(246, 185, 120, kGreen); },
+        [](Canvas &canvas) {
+            canvas.beginStroke();
+            for (int pass = 0; pass < 3; ++pass)
+                canvas.Line(20, 100 + 3 * pass, 400, 200 + 3 * pass, kBlue);
+            canvas.endStroke();
+        },
+        [](Canvas &canvas) { canvas.Circle(100, 300, 30, kRed); },
+    };
+    for (int step = 0; step < 5; ++step) {
+        steps[step](preview);
+        steps[step](strokes);
+        if (step + 1 == askedAfter)
+            QVERIFY(!preview.image().isNull());
+    }
+    const QImage &layer = preview.image(), &shown = screen.image(), &drawing = surface.image();
+    QCOMPARE(shown.pixel(block.topLeft() - QPoint(1, 1)), qRgb(0, 0, 0)); // the outline's first dash
+    int drawn = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QString at = QStringLiteral("(%1, %2): ").arg(x).arg(y);
+            if (!block.adjusted(-1, -1, 1, 1).contains(x, y) && shown.pixel(x, y) != strokes.image().pixel(x, y))
+                QFAIL(qPrintable(at + QStringLiteral("shown %1, drawn %2")
+                                          .arg(shown.pixel(x, y), 8, 16)
+                                          .arg(strokes.image().pixel(x, y), 8, 16)));
+            const QRgb over = layer.pixel(x, y);
+            const bool opaque = qAlpha(over) == 255;
+            drawn += opaque;
+            if (opaque ? over != shown.pixel(x, y) : qAlpha(over) != 0 || shown.pixel(x, y) != drawing.pixel(x, y))
+                QFAIL(qPrintable(
+                    at + QStringLiteral("the layer %1, shown %2").arg(over, 8, 16).arg(shown.pixel(x, y), 8, 16)));
+        }
+    QVERIFY(drawn > 1000);
 }
 
 QTEST_MAIN(TestScreenPicture)
