@@ -171,6 +171,11 @@ void MainWindow::buildControlRow()
     m_commandBox = control(new DisplayBox(m_area), "Text2", twipsRect(4200, 480, 1452, 276));
     m_pointBox->setAccessibleName(tr("Pointer position"));
     m_pointBox->setAccessibleDescription(tr("Where the pointer is on the drawing, as x,y in pixels"));
+    // It shows only numbers, which look the same unshaped; shaping them would cost each move two
+    // passes of HarfBuzz (its text laid out, then measured to be painted).
+    QFont numbers = m_pointBox->font();
+    numbers.setStyleStrategy(QFont::PreferNoShaping);
+    m_pointBox->setFont(numbers);
     m_commandBox->setAccessibleName(tr("Command"));
     m_commandBox->setAccessibleDescription(tr("The tool chosen last, or a warning about a typed value"));
     // Their text changes as the pointer moves; their frames never do.

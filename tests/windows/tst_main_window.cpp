@@ -1,4 +1,5 @@
 #include "core/draw_settings.h"
+#include "core/pointer_tools.h"
 #include "layout_check.h"
 #include "modal_answer.h"
 #include "surface/palette.h"
@@ -63,6 +64,7 @@ private slots:
     void layout_data();
     void layout();
     void dragDrawsAndMovesReportThePoint();
+    void pointBoxNumbersLookAsShapedText();
     void everyButtonDraws_data();
     void everyButtonDraws();
     void controlsKeepTheirMouse();
@@ -121,6 +123,29 @@ void TestMainWindow::init()
 void TestMainWindow::cleanup()
 {
     m_window.reset();
+}
+
+// The point box draws its numbers without text shaping; every place it can show looks as the
+// shaped text would, in its font and size.
+void TestMainWindow::pointBoxNumbersLookAsShapedText()
+{
+    QLineEdit *pointBox = box("Text1");
+    QVERIFY(pointBox->font().styleStrategy() & QFont::PreferNoShaping);
+    QFont shapedFont = pointBox->font();
+    shapedFont.setStyleStrategy(QFont::PreferDefault);
+    QLineEdit unshaped, shaped;
+    unshaped.setFont(pointBox->font());
+    shaped.setFont(shapedFont);
+    for (QLineEdit *edit : {&unshaped, &shaped})
+        edit->resize(pointBox->size());
+    QStringList places;
+    for (int x = -20; x < 520; x += 3)
+        places << Move(Qt::NoButton, {}, float(x), float(370 - x % 391)) << Move(Qt::NoButton, {}, x + 0.5f, -x / 4.0f);
+    for (const QString &place : std::as_const(places)) {
+        unshaped.setText(place);
+        shaped.setText(place);
+        QVERIFY2(unshaped.grab().toImage() == shaped.grab().toImage(), qPrintable(place));
+    }
 }
 
 void TestMainWindow::dialogsLeaveTheirActionAtOnce_data()
