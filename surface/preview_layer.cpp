@@ -30,6 +30,8 @@ template <class... Cases>
 struct Overloaded : Cases... {
     using Cases::operator()...;
 };
+template <class... Cases>
+Overloaded(Cases...) -> Overloaded<Cases...>;
 
 // A dashed outline just around rect, clipped to image: dashes of 4 pixels, black and white by
 // position, so that it shows on any drawing.
