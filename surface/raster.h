@@ -394,25 +394,6 @@ void betweenCircles(const PenState &pen, int x0, int y0, int r, const QRect &cli
 class Passes
 {
 public:
-    Passes() = default;
-    // A copy holds the same passes; the room kept for drawing them is not copied.
-    Passes(const Passes &other)
-        : m_open(other.m_open), m_pen(other.m_pen), m_colour(other.m_colour), m_lines(other.m_lines),
-          m_rings(other.m_rings)
-    {
-    }
-    Passes &operator=(const Passes &other)
-    {
-        m_open = other.m_open;
-        m_pen = other.m_pen;
-        m_colour = other.m_colour;
-        m_lines = other.m_lines;
-        m_rings = other.m_rings;
-        return *this;
-    }
-    Passes(Passes &&) = default;
-    Passes &operator=(Passes &&) = default;
-
     bool isOpen() const { return m_open; }
     void open() { m_open = true; }
     void close() { m_open = false; }
@@ -536,7 +517,16 @@ private:
     int m_colour = 0;
     std::vector<Line> m_lines;
     std::vector<Ring> m_rings;
-    std::vector<Crossing> m_crossings; // by step, then pass; kept to spare an allocation a stroke
+    // Where the passes cross each step, by step, then pass: kept to spare an allocation a stroke. A
+    // copy of the passes holds the same passes, and none of this room.
+    struct Crossings : std::vector<Crossing> {
+        Crossings() = default;
+        Crossings(const Crossings &) : std::vector<Crossing>() {}
+        Crossings &operator=(const Crossings &) { return *this; }
+        Crossings(Crossings &&) = default;
+        Crossings &operator=(Crossings &&) = default;
+    };
+    Crossings m_crossings;
 };
 
 } // namespace velmora::raster
