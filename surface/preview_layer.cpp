@@ -120,8 +120,17 @@ void PreviewLayer::drawPasses(raster::Passes &passes)
     // Kept as they are, and drawn from the stroke's own, which drawing forgets.
     m_drawn.emplace_back(passes);
     m_imageDrawn = false;
+    const QRect clip = m_shown.rect();
+    if (passes.ringsAlone()) {
+        // A ring's rows are found from its circles, which costs its rows, not its pixels.
+        passes.touchRings(clip, m_rows);
+        NoRows none;
+        ImagePlot<1, NoRows> plot({&m_shown}, shownColour(passes.colour()), none);
+        passes.draw(clip, plot);
+        return;
+    }
     ImagePlot<1, TouchedSpans> plot({&m_shown}, shownColour(passes.colour()), m_rows);
-    passes.draw(m_shown.rect(), plot);
+    passes.draw(clip, plot);
 }
 
 void PreviewLayer::outline(const QRect &rect)

@@ -389,6 +389,61 @@ void betweenCircles(const PenState &pen, int x0, int y0, int r, const QRect &cli
     }
 }
 
+// The largest whole number whose square is at most n (n ≥ 0).
+inline long long floorSqrt(long long n)
+{
+    long long s = static_cast<long long>(std::sqrt(static_cast<double>(n)));
+    while (s > 0 && s * s > n)
+        --s;
+    while ((s + 1) * (s + 1) <= n)
+        ++s;
+    return s;
+}
+
+// Row by row within clip, spans that hold every pixel the midpoint circles of radius rLow to rHigh
+// about (x0, y0) set with a brush of the given width, and every pixel between two of them: a
+// left and a right one, or one across where the ring has no inside in that row. A pixel (x, y) of
+// the midpoint circle of radius r, about the origin, has r² − r ≤ x² + y² ≤ r² + r, and a brush
+// of width w > 1 moves what it sets less than w nearer or further. span(y, left, right) is called
+// for each, left to right.
+template <class Span>
+void ringSpans(int x0, int y0, int rLow, int rHigh, int width, const QRect &clip, Span &&span)
+{
+    const long long margin = width > 1 ? width : 0;
+    const long long outer = rHigh + margin, inner = rLow - margin;
+    const long long most = outer * outer + outer;                   // x² + y² of a pixel set, at most
+    const long long least = inner > 0 ? inner * inner - inner : 0; // and at least
+    const long long top = std::max<long long>(clip.top(), y0 - outer);
+    const long long bottom = std::min<long long>(clip.bottom(), y0 + outer);
+    for (long long y = top; y <= bottom; ++y) {
+        const long long dy2 = (y - y0) * (y - y0);
+        if (dy2 > most)
+            continue;
+        const long long out = floorSqrt(most - dy2);
+        // Nothing is set nearer than |x| = in: the smallest whole in with in² ≥ least − y².
+        long long in = 0;
+        if (least > dy2) {
+            in = floorSqrt(least - dy2);
+            if (in * in < least - dy2)
+                ++in;
+        }
+        if (in > out)
+            continue;
+        const auto clipped = [&](long long from, long long to) {
+            from = std::max<long long>(from, clip.left());
+            to = std::min<long long>(to, clip.right());
+            if (from <= to)
+                span(int(y), int(from), int(to));
+        };
+        if (in == 0) {
+            clipped(x0 - out, x0 + out);
+        } else {
+            clipped(x0 - out, x0 - in);
+            clipped(x0 + in, x0 + out);
+        }
+    }
+}
+
 // The passes of one thick stroke, kept from Canvas::beginStroke to endStroke and then drawn as one
 // band. They share one pen and one colour.
 class Passes
@@ -403,6 +458,25 @@ public:
     bool joins(const PenState &pen, int colour) const { return empty() || (pen == m_pen && colour == m_colour); }
     void addLine(const PenState &pen, int colour, float x1, float y1, float x2, float y2);
     void addCircle(const PenState &pen, int colour, float cx, float cy, float radius);
+
+    bool ringsAlone() const { return m_lines.empty() && !m_rings.empty(); }
+    // Where draw() will set pixels within clip when only rings are kept, found from the circles
+    // (ringSpans) rather than pixel by pixel: touched.add(y, left, right) for each span, for each
+    // centre and each run of radii one apart.
+    template <class Touched>
+    void touchRings(const QRect &clip, Touched &touched)
+    {
+        sortRings();
+        for (std::size_t first = 0; first < m_rings.size();) {
+            std::size_t last = first;
+            while (last + 1 < m_rings.size() && m_rings[last + 1] == Ring{m_rings[last].x, m_rings[last].y, m_rings[last].r + 1})
+                ++last;
+            const Ring &ring = m_rings[first];
+            ringSpans(ring.x, ring.y, ring.r, m_rings[last].r, m_pen.DrawWidth, clip,
+                      [&](int y, int left, int right) { touched.add(y, left, right); });
+            first = last + 1;
+        }
+    }
 
     // Draws the passes kept and what lies between them, and forgets them.
     template <class Plot>
@@ -431,12 +505,17 @@ private:
     };
 
     void keep(const PenState &pen, int colour);
+    // By centre, then radius, each once.
+    void sortRings()
+    {
+        std::sort(m_rings.begin(), m_rings.end());
+        m_rings.erase(std::unique(m_rings.begin(), m_rings.end()), m_rings.end());
+    }
 
     template <class Plot>
     void drawRings(const QRect &clip, Plot &plot)
     {
-        std::sort(m_rings.begin(), m_rings.end());
-        m_rings.erase(std::unique(m_rings.begin(), m_rings.end()), m_rings.end());
+        sortRings();
         for (std::size_t i = 0; i < m_rings.size(); ++i) {
             const Ring &ring = m_rings[i];
             circlePixels(m_pen, ring.x, ring.y, ring.r, clip, plot);

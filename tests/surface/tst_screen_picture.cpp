@@ -19,11 +19,17 @@ private slots:
     void spansOfARow();
     void boundsOfSpans();
     void ringPreviewHoldsItsRowsTwoSpans();
+    void ringRowsHoldWhatTheRingsSet_data();
+    void ringRowsHoldWhatTheRingsSet();
     void layerHoldsAllThePreviewDrew_data();
     void layerHoldsAllThePreviewDrew();
 };
 
 using Spans = QList<QPair<int, int>>;
+struct Ring {
+    int x, y, r;
+};
+using Rings = QList<Ring>;
 
 void TestScreenPicture::copyIntoShowsEachPixelAsASquare_data()
 {
@@ -139,6 +145,85 @@ void TestScreenPicture::ringPreviewHoldsItsRowsTwoSpans()
     screen.clearPreview();
     QCOMPARE(screen.image(), before);
     QCOMPARE(screen.preview().drawn(), QRect());
+}
+
+void TestScreenPicture::ringRowsHoldWhatTheRingsSet_data()
+{
+    QTest::addColumn<Rings>("rings");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("tight"); // every pixel of the rows near one the rings set
+    const auto run = [](int x, int y, int from, int to) {
+        Rings rings;
+        for (int r = from; r <= to; ++r)
+            rings.append({x, y, r});
+        return rings;
+    };
+    QTest::newRow("a thick ring about the centre") << run(246, 185, 178, 182) << 1 << int(kSolid) << true;
+    QTest::newRow("a ring one pixel wide") << run(246, 185, 100, 100) << 1 << int(kSolid) << true;
+    QTest::newRow("radii 0 to 2") << run(60, 60, 0, 2) << 1 << int(kSolid) << true;
+    QTest::newRow("cut by the corner") << run(5, 5, 40, 43) << 1 << int(kSolid) << true;
+    QTest::newRow("about a centre far outside") << run(-300, 185, 350, 353) << 1 << int(kSolid) << true;
+    QTest::newRow("so large it is nearly straight") << run(246, 100000, 99900, 99903) << 1 << int(kSolid) << true;
+    QTest::newRow("the drawing wholly inside") << run(246, 185, 1000, 1002) << 1 << int(kSolid) << true;
+    // Four arcs in a row, and a row holds two spans: the gaps between them are held too.
+    QTest::newRow("two runs of radii") << run(246, 185, 50, 51) + run(246, 185, 80, 81) << 1 << int(kSolid) << false;
+    QTest::newRow("two centres") << run(120, 185, 60, 61) + run(360, 185, 60, 61) << 1 << int(kSolid) << false;
+    QTest::newRow("a wide pen") << Rings{{246, 185, 90}, {246, 185, 93}} << 5 << int(kSolid) << true;
+    QTest::newRow("dashed") << run(246, 185, 120, 122) << 1 << int(kDash) << false;
+}
+
+// The rows a thick ring's preview holds are found from its circles, not from its pixels: they hold
+// every pixel it set, hug the ring, and clearing them shows the drawing again.
+void TestScreenPicture::ringRowsHoldWhatTheRingsSet()
+{
+    QFETCH(Rings, rings);
+    QFETCH(int, width);
+    QFETCH(int, style);
+    QFETCH(bool, tight);
+    Surface surface;
+    ScreenPicture screen(surface);
+    const QImage before = screen.image().copy();
+    PreviewLayer &preview = screen.preview();
+    preview.pen().DrawWidth = width;
+    preview.pen().DrawStyle = style;
+    preview.beginStroke();
+    for (const Ring &ring : rings)
+        preview.Circle(float(ring.x), float(ring.y), float(ring.r), kRed);
+    preview.endStroke();
+    const QImage &shown = screen.image();
+    const TouchedSpans &rows = preview.rows();
+    const auto held = [&](int x, int y) {
+        for (int span = 0; span < rows.spans(y); ++span)
+            if (x >= rows.left(y, span) && x <= rows.right(y, span))
+                return true;
+        return false;
+    };
+    const auto set = [&](int x, int y) { return shown.rect().contains(x, y) && shown.pixel(x, y) != before.pixel(x, y); };
+    int count = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (set(x, y)) {
+                ++count;
+                if (!held(x, y))
+                    QFAIL(qPrintable(QStringLiteral("(%1, %2) set, not held").arg(x).arg(y)));
+            }
+    if (tight) {
+        const int near = width + 1;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int span = 0; span < rows.spans(y); ++span)
+                for (int x = rows.left(y, span); x <= rows.right(y, span); ++x) {
+                    bool close = false;
+                    for (int dy = -near; dy <= near && !close; ++dy)
+                        for (int dx = -near; dx <= near && !close; ++dx)
+                            close = set(x + dx, y + dy);
+                    if (!close)
+                        QFAIL(qPrintable(QStringLiteral("(%1, %2) held, nothing set near").arg(x).arg(y)));
+                }
+    }
+    QCOMPARE(count > 0, QTest::currentDataTag() != QByteArray("the drawing wholly inside"));
+    screen.clearPreview();
+    QCOMPARE(screen.image(), before);
 }
 
 void TestScreenPicture::layerHoldsAllThePreviewDrew_data()
