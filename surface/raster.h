@@ -401,45 +401,56 @@ inline long long floorSqrt(long long n)
 }
 
 // Row by row within clip, spans that hold every pixel the midpoint circles of radius rLow to rHigh
-// about (x0, y0) set with a brush of the given width, and every pixel between two of them: a
-// left and a right one, or one across where the ring has no inside in that row. A pixel (x, y) of
-// the midpoint circle of radius r, about the origin, has r² − r ≤ x² + y² ≤ r² + r, and a brush
-// of width w > 1 moves what it sets less than w nearer or further. span(y, left, right) is called
-// for each, left to right.
-template <class Span>
-void ringSpans(int x0, int y0, int rLow, int rHigh, int width, const QRect &clip, Span &&span)
+// about (x0, y0) set with a brush of the given width, and every pixel between two of them. A
+// pixel (x, y) of the midpoint circle of radius r, about the origin, has r² − r ≤ x² + y² ≤ r² + r,
+// and a brush of width w > 1 moves what it sets less than w nearer or further.
+// spans(y, left, right, left2, right2) is called for each row that holds any: a left and a right
+// span, or one across where the ring has no inside in that row (then left2 > right2).
+template <class Spans>
+void ringSpans(int x0, int y0, int rLow, int rHigh, int width, const QRect &clip, Spans &&spans)
 {
     const long long margin = width > 1 ? width : 0;
     const long long outer = rHigh + margin, inner = rLow - margin;
     const long long most = outer * outer + outer;                   // x² + y² of a pixel set, at most
     const long long least = inner > 0 ? inner * inner - inner : 0; // and at least
-    const long long top = std::max<long long>(clip.top(), y0 - outer);
-    const long long bottom = std::min<long long>(clip.bottom(), y0 + outer);
-    for (long long y = top; y <= bottom; ++y) {
-        const long long dy2 = (y - y0) * (y - y0);
-        if (dy2 > most)
-            continue;
-        const long long out = floorSqrt(most - dy2);
-        // Nothing is set nearer than |x| = in: the smallest whole in with in² ≥ least − y².
-        long long in = 0;
-        if (least > dy2) {
-            in = floorSqrt(least - dy2);
-            if (in * in < least - dy2)
-                ++in;
-        }
+    // Rows y0 − d and y0 + d hold the same spans: d runs over the distances of the clip's rows.
+    const long long above = y0 - (long long)clip.bottom(), below = (long long)clip.top() - y0;
+    const long long first = std::max({0LL, std::min(above, below)});
+    const long long last = std::min(outer, std::max((long long)y0 - clip.top(), (long long)clip.bottom() - y0));
+    // Stepped from one distance to the next: both bounds only shrink as d grows.
+    long long out = first <= last && first * first <= most ? floorSqrt(most - first * first) : 0;
+    long long in = least > first * first ? floorSqrt(least - first * first) : 0;
+    for (long long d = first; d <= last; ++d) {
+        const long long d2 = d * d;
+        if (d2 > most)
+            break;
+        // The largest whole out with out² ≤ most − d².
+        while (out * out > most - d2)
+            --out;
+        // Nothing is set nearer than |x| = in: the smallest whole in with in² ≥ least − d².
+        const long long inner2 = std::max(least - d2, 0LL);
+        while (in > 0 && (in - 1) * (in - 1) >= inner2)
+            --in;
+        while (in * in < inner2)
+            ++in;
         if (in > out)
             continue;
-        const auto clipped = [&](long long from, long long to) {
-            from = std::max<long long>(from, clip.left());
-            to = std::min<long long>(to, clip.right());
-            if (from <= to)
-                span(int(y), int(from), int(to));
-        };
-        if (in == 0) {
-            clipped(x0 - out, x0 + out);
-        } else {
-            clipped(x0 - out, x0 - in);
-            clipped(x0 + in, x0 + out);
+        long long from[2] = {x0 - out, x0 + in}, to[2] = {in == 0 ? x0 + out : x0 - in, x0 + out};
+        const int count = in == 0 ? 1 : 2;
+        int kept = 0;
+        for (int i = 0; i < count; ++i) {
+            from[kept] = std::max<long long>(from[i], clip.left());
+            to[kept] = std::min<long long>(to[i], clip.right());
+            kept += from[kept] <= to[kept];
+        }
+        if (kept == 0)
+            continue;
+        const int left2 = kept == 2 ? int(from[1]) : 1, right2 = kept == 2 ? int(to[1]) : 0;
+        for (const long long y : {y0 - d, y0 + d}) {
+            if (y >= clip.top() && y <= clip.bottom())
+                spans(int(y), int(from[0]), int(to[0]), left2, right2);
+            if (d == 0)
+                break;
         }
     }
 }
@@ -473,7 +484,9 @@ public:
                 ++last;
             const Ring &ring = m_rings[first];
             ringSpans(ring.x, ring.y, ring.r, m_rings[last].r, m_pen.DrawWidth, clip,
-                      [&](int y, int left, int right) { touched.add(y, left, right); });
+                      [&](int y, int left, int right, int left2, int right2) {
+                          touched.add(y, left, right, left2, right2);
+                      });
             first = last + 1;
         }
     }

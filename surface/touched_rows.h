@@ -55,6 +55,20 @@ public:
         m_top = std::min(m_top, y);
         m_bottom = std::max(m_bottom, y);
     }
+    // Two spans of row y at once, left to right, the second empty when left2 > right2.
+    void add(int y, int left, int right, int left2, int right2)
+    {
+        Row &row = m_rows[std::size_t(y)];
+        if (row.count == 0 && left2 <= right2 && left2 > right + kNear) {
+            row = {2, {left, left2}, {right, right2}};
+        } else {
+            merge(row, left, right);
+            if (left2 <= right2)
+                merge(row, left2, right2);
+        }
+        m_top = std::min(m_top, y);
+        m_bottom = std::max(m_bottom, y);
+    }
     void addRect(const QRect &rect);
     void clear();
 
@@ -80,6 +94,12 @@ public:
     const Row &row(int y) const { return m_rows[std::size_t(y)]; }
     static void merge(Row &row, int left, int right)
     {
+        if (row.count == 0) {
+            row.left[0] = left;
+            row.right[0] = right;
+            row.count = 1;
+            return;
+        }
         // Into a span it lies near, the usual case: the next pixels of the same stroke.
         for (int span = 0; span < row.count; ++span)
             if (left <= row.right[span] + kNear && right >= row.left[span] - kNear) {

@@ -79,6 +79,7 @@ void TestScreenPicture::spansOfARow_data()
     QTest::newRow("one") << Spans{{10, 20}} << Spans{{10, 20}};
     // Within 8 pixels of each other, spans are one.
     QTest::newRow("side by side") << Spans{{10, 20}, {28, 30}, {2, 5}} << Spans{{2, 30}};
+    QTest::newRow("two side by side") << Spans{{10, 20}, {25, 30}} << Spans{{10, 30}};
     QTest::newRow("apart, right first") << Spans{{100, 110}, {10, 20}} << Spans{{10, 20}, {100, 110}};
     QTest::newRow("apart, left first") << Spans{{10, 20}, {100, 110}} << Spans{{10, 20}, {100, 110}};
     QTest::newRow("to the nearer of two") << Spans{{10, 20}, {100, 110}, {40, 45}} << Spans{{10, 45}, {100, 110}};
@@ -106,6 +107,25 @@ void TestScreenPicture::spansOfARow()
     rows.clear();
     QVERIFY(rows.isEmpty());
     QCOMPARE(rows.spans(7), 0);
+    // Two spans laid in at once, into an empty row or over what it holds, as one after the other.
+    if (added.size() >= 2 && added[0].second < added[1].first) {
+        TouchedSpans atOnce(20);
+        for (qsizetype i = 2; i < added.size(); ++i)
+            atOnce.add(7, added[i].first, added[i].second);
+        atOnce.add(7, added[0].first, added[0].second, added[1].first, added[1].second);
+        TouchedSpans inTurn(20);
+        for (qsizetype i = 2; i < added.size(); ++i)
+            inTurn.add(7, added[i].first, added[i].second);
+        inTurn.add(7, added[0].first, added[0].second);
+        inTurn.add(7, added[1].first, added[1].second);
+        QCOMPARE(atOnce.spans(7), inTurn.spans(7));
+        for (int span = 0; span < inTurn.spans(7); ++span) {
+            QCOMPARE(atOnce.left(7, span), inTurn.left(7, span));
+            QCOMPARE(atOnce.right(7, span), inTurn.right(7, span));
+        }
+        QCOMPARE(atOnce.top(), 7);
+        QCOMPARE(atOnce.bottom(), 7);
+    }
 }
 
 // Around every span of every row, whichever row reaches furthest.
