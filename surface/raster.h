@@ -411,7 +411,7 @@ void ringSpans(int x0, int y0, int rLow, int rHigh, int width, const QRect &clip
 {
     const long long margin = width > 1 ? width : 0;
     const long long outer = rHigh + margin, inner = rLow - margin;
-    const long long most = outer * outer + outer;                   // x² + y² of a pixel set, at most
+    const long long most = outer * outer + outer;                  // x² + y² of a pixel set, at most
     const long long least = inner > 0 ? inner * inner - inner : 0; // and at least
     // Rows y0 − d and y0 + d hold the same spans: d runs over the distances of the clip's rows.
     const long long above = y0 - (long long)clip.bottom(), below = (long long)clip.top() - y0;
@@ -480,13 +480,13 @@ public:
         sortRings();
         for (std::size_t first = 0; first < m_rings.size();) {
             std::size_t last = first;
-            while (last + 1 < m_rings.size() && m_rings[last + 1] == Ring{m_rings[last].x, m_rings[last].y, m_rings[last].r + 1})
+            while (last + 1 < m_rings.size() &&
+                   m_rings[last + 1] == Ring{m_rings[last].x, m_rings[last].y, m_rings[last].r + 1})
                 ++last;
             const Ring &ring = m_rings[first];
-            ringSpans(ring.x, ring.y, ring.r, m_rings[last].r, m_pen.DrawWidth, clip,
-                      [&](int y, int left, int right, int left2, int right2) {
-                          touched.add(y, left, right, left2, right2);
-                      });
+            ringSpans(
+                ring.x, ring.y, ring.r, m_rings[last].r, m_pen.DrawWidth, clip,
+                [&](int y, int left, int right, int left2, int right2) { touched.add(y, left, right, left2, right2); });
             first = last + 1;
         }
     }

@@ -219,7 +219,9 @@ void TestScreenPicture::ringRowsHoldWhatTheRingsSet()
                 return true;
         return false;
     };
-    const auto set = [&](int x, int y) { return shown.rect().contains(x, y) && shown.pixel(x, y) != before.pixel(x, y); };
+    const auto set = [&](int x, int y) {
+        return shown.rect().contains(x, y) && shown.pixel(x, y) != before.pixel(x, y);
+    };
     int count = 0;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)
