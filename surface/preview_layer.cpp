@@ -121,9 +121,13 @@ void PreviewLayer::drawPasses(raster::Passes &passes)
     m_drawn.emplace_back(passes);
     m_imageDrawn = false;
     const QRect clip = m_shown.rect();
-    if (passes.ringsAlone()) {
-        // A ring's rows are found from its circles, which costs its rows, not its pixels.
-        passes.touchRings(clip, m_rows);
+    if (passes.ringsAlone() || passes.linesAlone()) {
+        // The rows are found from the rings' circles or the lines' ends, which costs the rows,
+        // not the pixels.
+        if (passes.ringsAlone())
+            passes.touchRings(clip, m_rows);
+        else
+            passes.touchLines(clip, m_rows);
         NoRows none;
         ImagePlot<1, NoRows> plot({&m_shown}, shownColour(passes.colour()), none);
         passes.draw(clip, plot);

@@ -44,6 +44,7 @@
 
 #include "surface/canvas.h"
 
+#include <QLine>
 #include <QRect>
 
 #include <algorithm>
@@ -455,6 +456,107 @@ void ringSpans(int x0, int y0, int rLow, int rHigh, int width, const QRect &clip
     }
 }
 
+// Row by row within clip, one span a row that holds every pixel the Bresenham lines between the
+// given ends set with a brush of the given width, and every pixel that lies between two of those
+// along a step: the convex hull of their ends, widened by half a pixel (a Bresenham path strays at
+// most that far from its line across, and not at all along it) and by the half of the brush that
+// reaches furthest from its pixel. The lines of one
+// stroke lie side by side, so that the hull is their band. spans(y, left, right) is called for each
+// row that holds any.
+template <class Spans>
+void bandSpans(std::span<const QLine> lines, int width, const QRect &clip, Spans &&spans)
+{
+    if (lines.empty())
+        return;
+    // In half pixels, so that every corner is whole: a pixel's centre is at even coordinates.
+    const long long grow = width > 1 ? 1 + (long long)width : 1;
+    std::vector<std::pair<long long, long long>> ends;
+    ends.reserve(lines.size() * 2);
+    for (const QLine &line : lines) {
+        ends.emplace_back(line.x1(), line.y1());
+        ends.emplace_back(line.x2(), line.y2());
+    }
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    std::vector<std::pair<long long, long long>> corners;
+    corners.reserve(ends.size() * 4);
+    for (const auto &[x, y] : ends)
+        for (const long long dx : {-grow, grow})
+            for (const long long dy : {-grow, grow})
+                corners.emplace_back(2 * x + dx, 2 * y + dy);
+    // Andrew's monotone chain: the hull's corners in turn.
+    std::sort(corners.begin(), corners.end());
+    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    const auto cross = [](auto o, auto a, auto b) {
+        return (a.first - o.first) * (b.second - o.second) - (a.second - o.second) * (b.first - o.first);
+    };
+    std::vector<std::pair<long long, long long>> hull(2 * corners.size());
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], corners[i]) <= 0)
+            --k;
+        hull[k++] = corners[i];
+    }
+    for (std::size_t i = corners.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], corners[i]) <= 0)
+            --k;
+        hull[k++] = corners[i];
+    }
+    hull.resize(k - 1); // the last is the first again
+    // Each edge gives the rows it crosses the column where it crosses them; a row crosses the
+    // hull's edge twice, at the ends of its span.
+    long long top = LLONG_MAX, bottom = LLONG_MIN;
+    for (const auto &corner : hull) {
+        top = std::min(top, corner.second);
+        bottom = std::max(bottom, corner.second);
+    }
+    const int first = int(std::max<long long>(clip.top(), (top + 1) / 2 - 1));
+    const int last = int(std::min<long long>(clip.bottom(), bottom / 2 + 1));
+    if (first > last)
+        return;
+    std::vector<std::pair<long long, long long>> rows(std::size_t(last - first + 1), {LLONG_MAX, LLONG_MIN});
+    const auto floorDiv = [](long long n, long long d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }; // d > 0
+    for (std::size_t i = 0; i < hull.size(); ++i) {
+        auto a = hull[i], b = hull[(i + 1) % hull.size()];
+        if (a.second > b.second)
+            std::swap(a, b);
+        // The rows y with a.y ≤ 2y ≤ b.y, within [first, last].
+        const long long from = std::max<long long>(first, -floorDiv(-a.second, 2));
+        const long long to = std::min<long long>(last, floorDiv(b.second, 2));
+        // A level edge's ends are the ends of the edges beside it, which hold its row.
+        if (from > to || a.second == b.second)
+            continue;
+        // Where the edge crosses 2y, in half pixels: a.x + ⌊(2y − a.y)(b.x − a.x) / (b.y − a.y)⌋,
+        // stepped from row to row by its whole part and its remainder. A pixel's centre, at an even
+        // place, lies at or before the crossing exactly when it lies at or before that.
+        const long long den = b.second - a.second, slope = 2 * (b.first - a.first);
+        const long long start = (2 * from - a.second) * (b.first - a.first);
+        long long whole = floorDiv(start, den), rest = start - whole * den;
+        const long long stepWhole = floorDiv(slope, den), stepRest = slope - stepWhole * den;
+        for (long long y = from; y <= to; ++y) {
+            auto &[left, right] = rows[std::size_t(y - first)];
+            left = std::min(left, a.first + whole);
+            right = std::max(right, a.first + whole);
+            whole += stepWhole;
+            rest += stepRest;
+            if (rest >= den) {
+                rest -= den;
+                ++whole;
+            }
+        }
+    }
+    for (int y = first; y <= last; ++y) {
+        const auto [left, right] = rows[std::size_t(y - first)];
+        if (left > right)
+            continue;
+        // From half pixels to the pixels whose centres lie within.
+        const long long from = std::max<long long>(clip.left(), -floorDiv(-left, 2));
+        const long long to = std::min<long long>(clip.right(), floorDiv(right, 2));
+        if (from <= to)
+            spans(y, int(from), int(to));
+    }
+}
+
 // The passes of one thick stroke, kept from Canvas::beginStroke to endStroke and then drawn as one
 // band. They share one pen and one colour.
 class Passes
@@ -471,6 +573,18 @@ public:
     void addCircle(const PenState &pen, int colour, float cx, float cy, float radius);
 
     bool ringsAlone() const { return m_lines.empty() && !m_rings.empty(); }
+    bool linesAlone() const { return m_rings.empty() && !m_lines.empty(); }
+    // Where draw() will set pixels within clip when only lines are kept, found from their ends
+    // (bandSpans) rather than pixel by pixel: touched.add(y, left, right), one span a row.
+    template <class Touched>
+    void touchLines(const QRect &clip, Touched &touched) const
+    {
+        std::vector<QLine> lines;
+        lines.reserve(m_lines.size());
+        for (const Line &l : m_lines)
+            lines.emplace_back(l.x, l.y, l.xe, l.ye);
+        bandSpans(lines, m_pen.DrawWidth, clip, [&](int y, int left, int right) { touched.add(y, left, right); });
+    }
     // Where draw() will set pixels within clip when only rings are kept, found from the circles
     // (ringSpans) rather than pixel by pixel: touched.add(y, left, right) for each span, for each
     // centre and each run of radii one apart.

@@ -19,8 +19,8 @@ private slots:
     void spansOfARow();
     void boundsOfSpans();
     void ringPreviewHoldsItsRowsTwoSpans();
-    void ringRowsHoldWhatTheRingsSet_data();
-    void ringRowsHoldWhatTheRingsSet();
+    void strokeRowsHoldWhatTheStrokeSets_data();
+    void strokeRowsHoldWhatTheStrokeSets();
     void layerHoldsAllThePreviewDrew_data();
     void layerHoldsAllThePreviewDrew();
 };
@@ -30,6 +30,7 @@ struct Ring {
     int x, y, r;
 };
 using Rings = QList<Ring>;
+using Lines = QList<QLineF>;
 
 void TestScreenPicture::copyIntoShowsEachPixelAsASquare_data()
 {
@@ -167,37 +168,64 @@ void TestScreenPicture::ringPreviewHoldsItsRowsTwoSpans()
     QCOMPARE(screen.preview().drawn(), QRect());
 }
 
-void TestScreenPicture::ringRowsHoldWhatTheRingsSet_data()
+void TestScreenPicture::strokeRowsHoldWhatTheStrokeSets_data()
 {
     QTest::addColumn<Rings>("rings");
+    QTest::addColumn<Lines>("lines");
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("style");
-    QTest::addColumn<bool>("tight"); // every pixel of the rows near one the rings set
+    QTest::addColumn<bool>("tight"); // every pixel of the rows near one the stroke set
     const auto run = [](int x, int y, int from, int to) {
         Rings rings;
         for (int r = from; r <= to; ++r)
             rings.append({x, y, r});
         return rings;
     };
-    QTest::newRow("a thick ring about the centre") << run(246, 185, 178, 182) << 1 << int(kSolid) << true;
-    QTest::newRow("a ring one pixel wide") << run(246, 185, 100, 100) << 1 << int(kSolid) << true;
-    QTest::newRow("radii 0 to 2") << run(60, 60, 0, 2) << 1 << int(kSolid) << true;
-    QTest::newRow("cut by the corner") << run(5, 5, 40, 43) << 1 << int(kSolid) << true;
-    QTest::newRow("about a centre far outside") << run(-300, 185, 350, 353) << 1 << int(kSolid) << true;
-    QTest::newRow("so large it is nearly straight") << run(246, 100000, 99900, 99903) << 1 << int(kSolid) << true;
-    QTest::newRow("the drawing wholly inside") << run(246, 185, 1000, 1002) << 1 << int(kSolid) << true;
+    QTest::newRow("a thick ring about the centre") << run(246, 185, 178, 182) << Lines{} << 1 << int(kSolid) << true;
+    QTest::newRow("a ring one pixel wide") << run(246, 185, 100, 100) << Lines{} << 1 << int(kSolid) << true;
+    QTest::newRow("radii 0 to 2") << run(60, 60, 0, 2) << Lines{} << 1 << int(kSolid) << true;
+    QTest::newRow("cut by the corner") << run(5, 5, 40, 43) << Lines{} << 1 << int(kSolid) << true;
+    QTest::newRow("about a centre far outside") << run(-300, 185, 350, 353) << Lines{} << 1 << int(kSolid) << true;
+    QTest::newRow("so large it is nearly straight")
+        << run(246, 100000, 99900, 99903) << Lines{} << 1 << int(kSolid) << true;
+    QTest::newRow("the drawing wholly inside") << run(246, 185, 1000, 1002) << Lines{} << 1 << int(kSolid) << true;
     // Four arcs in a row, and a row holds two spans: the gaps between them are held too.
-    QTest::newRow("two runs of radii") << run(246, 185, 50, 51) + run(246, 185, 80, 81) << 1 << int(kSolid) << false;
-    QTest::newRow("two centres") << run(120, 185, 60, 61) + run(360, 185, 60, 61) << 1 << int(kSolid) << false;
-    QTest::newRow("a wide pen") << Rings{{246, 185, 90}, {246, 185, 93}} << 5 << int(kSolid) << true;
-    QTest::newRow("dashed") << run(246, 185, 120, 122) << 1 << int(kDash) << false;
+    QTest::newRow("two runs of radii") << run(246, 185, 50, 51) + run(246, 185, 80, 81) << Lines{} << 1 << int(kSolid)
+                                       << false;
+    QTest::newRow("two centres") << run(120, 185, 60, 61) + run(360, 185, 60, 61) << Lines{} << 1 << int(kSolid)
+                                 << false;
+    QTest::newRow("a wide pen") << Rings{{246, 185, 90}, {246, 185, 93}} << Lines{} << 5 << int(kSolid) << true;
+    QTest::newRow("dashed") << run(246, 185, 120, 122) << Lines{} << 1 << int(kDash) << false;
+    // A stroke of lines: the passes of a thick line, side by side.
+    const auto band = [](QLineF line, int passes, QPointF apart) {
+        Lines lines;
+        for (int pass = 0; pass < passes; ++pass)
+            lines.append(line.translated(apart * pass));
+        return lines;
+    };
+    QTest::newRow("the LINE tool's full diagonal")
+        << Rings{} << band({0, 0, 491, 370}, 21, {0.1, -0.1}) << 1 << int(kSolid) << true;
+    // What lies between the passes fills rows that no pass runs in.
+    QTest::newRow("a level band") << Rings{} << band({20, 100, 400, 100}, 3, {0, 2}) << 1 << int(kSolid) << true;
+    QTest::newRow("an upright band") << Rings{} << band({100, 20, 100, 300}, 3, {2, 0}) << 1 << int(kSolid) << true;
+    QTest::newRow("a steep band") << Rings{} << band({300, 10, 200, 360}, 6, {0.4, 0.1}) << 1 << int(kSolid) << true;
+    QTest::newRow("a band at 45 degrees")
+        << Rings{} << band({10, 10, 300, 300}, 5, {0.5, -0.5}) << 1 << int(kSolid) << true;
+    QTest::newRow("a single pixel") << Rings{} << Lines{{50, 50, 50, 50}} << 1 << int(kSolid) << true;
+    QTest::newRow("running off the drawing")
+        << Rings{} << band({-100, -50, 600, 420}, 4, {0.6, -0.3}) << 1 << int(kSolid) << true;
+    QTest::newRow("lines with a wide pen")
+        << Rings{} << band({30, 200, 450, 60}, 2, {0, 3}) << 5 << int(kSolid) << true;
+    QTest::newRow("dashed lines") << Rings{} << band({30, 30, 450, 330}, 3, {0.5, -0.5}) << 1 << int(kDash) << false;
 }
 
-// The rows a thick ring's preview holds are found from its circles, not from its pixels: they hold
-// every pixel it set, hug the ring, and clearing them shows the drawing again.
-void TestScreenPicture::ringRowsHoldWhatTheRingsSet()
+// The rows a thick stroke's preview holds are found from its rings' circles or its lines' ends,
+// not from its pixels: they hold every pixel it set, hug the stroke, and clearing them shows the
+// drawing again.
+void TestScreenPicture::strokeRowsHoldWhatTheStrokeSets()
 {
     QFETCH(Rings, rings);
+    QFETCH(Lines, lines);
     QFETCH(int, width);
     QFETCH(int, style);
     QFETCH(bool, tight);
@@ -210,6 +238,8 @@ void TestScreenPicture::ringRowsHoldWhatTheRingsSet()
     preview.beginStroke();
     for (const Ring &ring : rings)
         preview.Circle(float(ring.x), float(ring.y), float(ring.r), kRed);
+    for (const QLineF &line : lines)
+        preview.Line(float(line.x1()), float(line.y1()), float(line.x2()), float(line.y2()), kRed);
     preview.endStroke();
     const QImage &shown = screen.image();
     const TouchedSpans &rows = preview.rows();
