@@ -418,7 +418,7 @@ void ringSpans(int x0, int y0, int rLow, int rHigh, int width, const QRect &clip
     const long long above = y0 - (long long)clip.bottom(), below = (long long)clip.top() - y0;
     const long long first = std::max({0LL, std::min(above, below)});
     const long long last = std::min(outer, std::max((long long)y0 - clip.top(), (long long)clip.bottom() - y0));
-    // Stepped from one distance to the next: both bounds only shrink as d grows.
+    // Worked out once, then stepped from one distance to the next: both bounds shrink as d grows.
     long long out = first <= last && first * first <= most ? floorSqrt(most - first * first) : 0;
     long long in = least > first * first ? floorSqrt(least - first * first) : 0;
     for (long long d = first; d <= last; ++d) {
@@ -460,9 +460,8 @@ void ringSpans(int x0, int y0, int rLow, int rHigh, int width, const QRect &clip
 // given ends set with a brush of the given width, and every pixel that lies between two of those
 // along a step: the convex hull of their ends, widened by half a pixel (a Bresenham path strays at
 // most that far from its line across, and not at all along it) and by the half of the brush that
-// reaches furthest from its pixel. The lines of one
-// stroke lie side by side, so that the hull is their band. spans(y, left, right) is called for each
-// row that holds any.
+// reaches furthest from its pixel. The lines of one stroke lie side by side, so that the hull is
+// their band. spans(y, left, right) is called for each row that holds any.
 template <class Spans>
 void bandSpans(std::span<const QLine> lines, int width, const QRect &clip, Spans &&spans)
 {
