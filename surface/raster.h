@@ -467,9 +467,30 @@ void bandSpans(std::span<const QLine> lines, int width, const QRect &clip, Spans
 {
     if (lines.empty())
         return;
-    // In half pixels, so that every corner is whole: a pixel's centre is at even coordinates.
-    const long long grow = width > 1 ? 1 + (long long)width : 1;
-    std::vector<std::pair<long long, long long>> ends;
+    // Andrew's monotone chain: the hull of points sorted and each once, its corners in turn.
+    using Point = std::pair<long long, long long>;
+    const auto hullOf = [](const std::vector<Point> &points) {
+        if (points.size() <= 2)
+            return points;
+        const auto cross = [](const Point &o, const Point &a, const Point &b) {
+            return (a.first - o.first) * (b.second - o.second) - (a.second - o.second) * (b.first - o.first);
+        };
+        std::vector<Point> hull(2 * points.size());
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
+                --k;
+            hull[k++] = points[i];
+        }
+        for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+            while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
+                --k;
+            hull[k++] = points[i];
+        }
+        hull.resize(k - 1); // the last is the first again
+        return hull;
+    };
+    std::vector<Point> ends;
     ends.reserve(lines.size() * 2);
     for (const QLine &line : lines) {
         ends.emplace_back(line.x1(), line.y1());
@@ -477,31 +498,17 @@ void bandSpans(std::span<const QLine> lines, int width, const QRect &clip, Spans
     }
     std::sort(ends.begin(), ends.end());
     ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
-    std::vector<std::pair<long long, long long>> corners;
-    corners.reserve(ends.size() * 4);
-    for (const auto &[x, y] : ends)
+    // The hull of the ends, each of its corners moved out to the four corners of a square: in half
+    // pixels, so that every corner is whole (a pixel's centre is at even coordinates).
+    const long long grow = width > 1 ? 1 + (long long)width : 1;
+    std::vector<Point> corners;
+    for (const auto &[x, y] : hullOf(ends))
         for (const long long dx : {-grow, grow})
             for (const long long dy : {-grow, grow})
                 corners.emplace_back(2 * x + dx, 2 * y + dy);
-    // Andrew's monotone chain: the hull's corners in turn.
     std::sort(corners.begin(), corners.end());
     corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
-    const auto cross = [](auto o, auto a, auto b) {
-        return (a.first - o.first) * (b.second - o.second) - (a.second - o.second) * (b.first - o.first);
-    };
-    std::vector<std::pair<long long, long long>> hull(2 * corners.size());
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < corners.size(); ++i) {
-        while (k >= 2 && cross(hull[k - 2], hull[k - 1], corners[i]) <= 0)
-            --k;
-        hull[k++] = corners[i];
-    }
-    for (std::size_t i = corners.size() - 1, lower = k + 1; i-- > 0;) {
-        while (k >= lower && cross(hull[k - 2], hull[k - 1], corners[i]) <= 0)
-            --k;
-        hull[k++] = corners[i];
-    }
-    hull.resize(k - 1); // the last is the first again
+    const std::vector<Point> hull = hullOf(corners);
     // Each edge gives the rows it crosses the column where it crosses them; a row crosses the
     // hull's edge twice, at the ends of its span.
     long long top = LLONG_MAX, bottom = LLONG_MIN;
@@ -513,7 +520,7 @@ void bandSpans(std::span<const QLine> lines, int width, const QRect &clip, Spans
     const int last = int(std::min<long long>(clip.bottom(), bottom / 2 + 1));
     if (first > last)
         return;
-    std::vector<std::pair<long long, long long>> rows(std::size_t(last - first + 1), {LLONG_MAX, LLONG_MIN});
+    std::vector<std::pair<int, int>> rows(std::size_t(last - first + 1), {INT_MAX, INT_MIN});
     const auto floorDiv = [](long long n, long long d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }; // d > 0
     for (std::size_t i = 0; i < hull.size(); ++i) {
         auto a = hull[i], b = hull[(i + 1) % hull.size()];
@@ -534,8 +541,8 @@ void bandSpans(std::span<const QLine> lines, int width, const QRect &clip, Spans
         const long long stepWhole = floorDiv(slope, den), stepRest = slope - stepWhole * den;
         for (long long y = from; y <= to; ++y) {
             auto &[left, right] = rows[std::size_t(y - first)];
-            left = std::min(left, a.first + whole);
-            right = std::max(right, a.first + whole);
+            left = std::min(left, int(a.first + whole));
+            right = std::max(right, int(a.first + whole));
             whole += stepWhole;
             rest += stepRest;
             if (rest >= den) {
