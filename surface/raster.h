@@ -526,9 +526,10 @@ void bandSpans(std::span<const QLine> lines, int width, const QRect &clip, Spans
         auto a = hull[i], b = hull[(i + 1) % hull.size()];
         if (a.second > b.second)
             std::swap(a, b);
-        // The rows y with a.y ≤ 2y ≤ b.y, within [first, last].
-        const long long from = std::max<long long>(first, -floorDiv(-a.second, 2));
-        const long long to = std::min<long long>(last, floorDiv(b.second, 2));
+        // The rows y with a.y ≤ 2y ≤ b.y, within [first, last] (a shift rounds down, as it is of a
+        // signed number).
+        const long long from = std::max<long long>(first, (a.second + 1) >> 1);
+        const long long to = std::min<long long>(last, b.second >> 1);
         // A level edge's ends are the ends of the edges beside it, which hold its row.
         if (from > to || a.second == b.second)
             continue;
@@ -556,10 +557,9 @@ void bandSpans(std::span<const QLine> lines, int width, const QRect &clip, Spans
         if (left > right)
             continue;
         // From half pixels to the pixels whose centres lie within.
-        const long long from = std::max<long long>(clip.left(), -floorDiv(-left, 2));
-        const long long to = std::min<long long>(clip.right(), floorDiv(right, 2));
+        const int from = std::max(clip.left(), (left + 1) >> 1), to = std::min(clip.right(), right >> 1);
         if (from <= to)
-            spans(y, int(from), int(to));
+            spans(y, from, to);
     }
 }
 
