@@ -120,20 +120,12 @@ void PreviewLayer::drawPasses(raster::Passes &passes)
     // Kept as they are, and drawn from the stroke's own, which drawing forgets.
     m_drawn.emplace_back(passes);
     m_imageDrawn = false;
+    // Their rows are found from their lines' ends and their rings' circles, which costs the rows,
+    // not the pixels; then they are drawn with nothing to follow but their pixels.
     const QRect clip = m_shown.rect();
-    if (passes.ringsAlone() || passes.linesAlone()) {
-        // The rows are found from the rings' circles or the lines' ends, which costs the rows,
-        // not the pixels.
-        if (passes.ringsAlone())
-            passes.touchRings(clip, m_rows);
-        else
-            passes.touchLines(clip, m_rows);
-        NoRows none;
-        ImagePlot<1, NoRows> plot({&m_shown}, shownColour(passes.colour()), none);
-        passes.draw(clip, plot);
-        return;
-    }
-    ImagePlot<1, TouchedSpans> plot({&m_shown}, shownColour(passes.colour()), m_rows);
+    passes.touch(clip, m_rows);
+    NoRows none;
+    ImagePlot<1, NoRows> plot({&m_shown}, shownColour(passes.colour()), none);
     passes.draw(clip, plot);
 }
 

@@ -516,8 +516,9 @@ void bandSpans(std::span<const QLine> lines, int width, const QRect &clip, Spans
         top = std::min(top, corner.second);
         bottom = std::max(bottom, corner.second);
     }
-    const int first = int(std::max<long long>(clip.top(), (top + 1) / 2 - 1));
-    const int last = int(std::min<long long>(clip.bottom(), bottom / 2 + 1));
+    // The rows y with top ≤ 2y ≤ bottom (a shift rounds down, as it is of a signed number).
+    const int first = int(std::max<long long>(clip.top(), (top + 1) >> 1));
+    const int last = int(std::min<long long>(clip.bottom(), bottom >> 1));
     if (first > last)
         return;
     std::vector<std::pair<int, int>> rows(std::size_t(last - first + 1), {INT_MAX, INT_MIN});
@@ -578,22 +579,39 @@ public:
     void addLine(const PenState &pen, int colour, float x1, float y1, float x2, float y2);
     void addCircle(const PenState &pen, int colour, float cx, float cy, float radius);
 
-    bool ringsAlone() const { return m_lines.empty() && !m_rings.empty(); }
-    bool linesAlone() const { return m_rings.empty() && !m_lines.empty(); }
-    // Where draw() will set pixels within clip when only lines are kept, found from their ends
-    // (bandSpans) rather than pixel by pixel: touched.add(y, left, right), one span a row.
+    // Where draw() will set pixels within clip, found from the passes themselves rather than pixel
+    // by pixel: touched.add() for each span. The lines' rows come from their ends (bandSpans), one
+    // span a row; the rings' from their circles (ringSpans), for each centre and each run of radii
+    // one apart. Nothing is drawn between a line and a ring, so the two together hold it all.
+    template <class Touched>
+    void touch(const QRect &clip, Touched &touched)
+    {
+        touchLines(clip, touched);
+        touchRings(clip, touched);
+    }
+
+    // Draws the passes kept and what lies between them, and forgets them.
+    template <class Plot>
+    void draw(const QRect &clip, Plot &plot)
+    {
+        drawLines(clip, plot);
+        drawRings(clip, plot);
+        m_lines.clear();
+        m_rings.clear();
+    }
+
+private:
     template <class Touched>
     void touchLines(const QRect &clip, Touched &touched) const
     {
+        if (m_lines.empty())
+            return;
         std::vector<QLine> lines;
         lines.reserve(m_lines.size());
         for (const Line &l : m_lines)
             lines.emplace_back(l.x, l.y, l.xe, l.ye);
         bandSpans(lines, m_pen.DrawWidth, clip, [&](int y, int left, int right) { touched.add(y, left, right); });
     }
-    // Where draw() will set pixels within clip when only rings are kept, found from the circles
-    // (ringSpans) rather than pixel by pixel: touched.add(y, left, right) for each span, for each
-    // centre and each run of radii one apart.
     template <class Touched>
     void touchRings(const QRect &clip, Touched &touched)
     {
@@ -611,17 +629,6 @@ public:
         }
     }
 
-    // Draws the passes kept and what lies between them, and forgets them.
-    template <class Plot>
-    void draw(const QRect &clip, Plot &plot)
-    {
-        drawLines(clip, plot);
-        drawRings(clip, plot);
-        m_lines.clear();
-        m_rings.clear();
-    }
-
-private:
     struct Line {
         int x, y, xe, ye;
         auto operator<=>(const Line &) const = default;

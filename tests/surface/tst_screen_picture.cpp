@@ -217,6 +217,9 @@ void TestScreenPicture::strokeRowsHoldWhatTheStrokeSets_data()
     QTest::newRow("lines with a wide pen")
         << Rings{} << band({30, 200, 450, 60}, 2, {0, 3}) << 5 << int(kSolid) << true;
     QTest::newRow("dashed lines") << Rings{} << band({30, 30, 450, 330}, 3, {0.5, -0.5}) << 1 << int(kDash) << false;
+    // No tool draws both in one stroke; they are held together all the same.
+    QTest::newRow("lines and rings") << run(246, 185, 100, 102) << band({20, 20, 470, 350}, 3, {0.5, -0.5}) << 1
+                                     << int(kSolid) << false;
 }
 
 // The rows a thick stroke's preview holds are found from its rings' circles or its lines' ends,
