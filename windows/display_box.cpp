@@ -2,7 +2,11 @@
 
 #include "surface/image_rows.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGlyphRun>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
@@ -32,8 +36,13 @@ void DisplayBox::paintEvent(QPaintEvent *event)
         // edit would draw its panel there and nothing else, its text being clipped to its contents.
         QStyleOptionFrame panel;
         initStyleOption(&panel);
-        if (!event->region().intersects(style()->subElementRect(QStyle::SE_LineEditContents, &panel, this))) {
+        const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+        if (!event->region().intersects(contents)) {
             style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+            return;
+        }
+        if (drawPlainText(painter, panel, contents)) {
+            seeThrough();
             return;
         }
     }
@@ -41,6 +50,77 @@ void DisplayBox::paintEvent(QPaintEvent *event)
     // Looked for as the box is shown, and after whatever changed its panel, not at the first
     // stroke that runs under it.
     seeThrough();
+}
+
+bool DisplayBox::showsPlainLine(const QPainter &painter) const
+{
+    const QFont shown = font();
+    // Where the line edit would draw more than the text's glyphs (a cursor, a selection, a mask,
+    // side buttons, a placeholder, decorations), lay them out otherwise (shaped, spaced, another
+    // direction, a style sheet's rules), or draw on a device that records its text as text.
+    if (!isReadOnly() || hasSelectedText() || text().isEmpty() || echoMode() != Normal || !inputMask().isEmpty() ||
+        !actions().isEmpty() || isClearButtonEnabled() || !(shown.styleStrategy() & QFont::PreferNoShaping) ||
+        shown.letterSpacing() != 0 || shown.wordSpacing() != 0 || shown.capitalization() != QFont::MixedCase ||
+        shown.underline() || shown.overline() || shown.strikeOut() || layoutDirection() != Qt::LeftToRight ||
+        !styleSheet().isEmpty() || !qApp->styleSheet().isEmpty() || !painter.paintEngine() ||
+        painter.paintEngine()->type() != QPaintEngine::Raster)
+        return false;
+    const Qt::Alignment aligned = QStyle::visualAlignment(Qt::LeftToRight, alignment());
+    if ((aligned & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute) != Qt::AlignLeft ||
+        (aligned & (Qt::AlignTop | Qt::AlignBottom)))
+        return false;
+    // Printable ASCII alone: the line edit shows other control characters as spaces, and other
+    // scripts may come from other fonts or run the other way.
+    const QString line = text();
+    return std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7e; });
+}
+
+bool DisplayBox::drawPlainText(QPainter &painter, const QStyleOptionFrame &panel, const QRect &contents)
+{
+    if (!showsPlainLine(painter))
+        return false;
+    const QFont shown = font();
+    if (m_glyphsOf != shown || !m_glyphs.isValid()) {
+        m_glyphs = QRawFont::fromFont(shown);
+        m_glyphsOf = shown;
+    }
+    if (!m_glyphs.isValid())
+        return false;
+    const QList<quint32> glyphs = m_glyphs.glyphIndexesForString(text());
+    if (glyphs.size() != text().size() || glyphs.contains(0u))
+        return false; // a character the font lacks: the line edit would take it from another font
+    // Unshaped, each glyph follows the one before it by that one's advance, unkerned.
+    const QList<QPointF> advances = m_glyphs.advancesForGlyphIndexes(glyphs);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    qreal width = 0, top = 0, bottom = 0;
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        positions.append(QPointF(width, 0));
+        const QRectF box = m_glyphs.boundingRect(glyphs[i]);
+        top = std::min(top, box.top());
+        bottom = std::max(bottom, box.bottom());
+        width += advances[i].x();
+    }
+    // The line edit centres a line as high as the font, or as its glyphs where they reach further
+    // above and below the baseline; such glyphs are left to it, from a pixel short of that on.
+    const QFontMetrics metrics(shown);
+    if (bottom - top > metrics.height() - 1)
+        return false;
+    const QRect within = contents.marginsRemoved(textMargins());
+    const int margin = 2; // the line edit's own, inside its contents
+    const QRect line(within.x() + margin, within.y() + (within.height() - metrics.height() + 1) / 2,
+                     within.width() - 2 * margin, metrics.height());
+    if (qRound(width) + 1 > line.width())
+        return false; // the line edit scrolls it
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+    painter.setClipRect(within);
+    painter.setPen(palette().text().color());
+    QGlyphRun run;
+    run.setRawFont(m_glyphs);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter.drawGlyphRun(QPointF(line.x(), line.y() + QFontMetricsF(shown).ascent()), run); // on its baseline
+    return true;
 }
 
 DisplayBox::Looks DisplayBox::looks() const

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QFont>
 #include <QLineEdit>
+#include <QRawFont>
 #include <QRegion>
+#include <QStyleOptionFrame>
 
 #include <functional>
 #include <optional>
@@ -13,6 +16,10 @@ namespace velmora {
 // itself, through the function it is given, so that it is opaque: a change of its text repaints
 // the box alone, and a stroke under it leaves it alone, unless the stroke runs under its corners
 // (see seeThrough()).
+//
+// A box whose font is not shaped (a box of numbers) draws its text itself, where it shows one
+// plain line: the line edit would lay its text out and measure it again for every paint. It draws
+// the same glyphs at the same places, and leaves everything else to the line edit.
 class DisplayBox : public QLineEdit
 {
     Q_OBJECT
@@ -47,7 +54,17 @@ private:
     };
     Looks looks() const;
 
+    // Whether the box shows one plain line of text, read only, nothing selected, to the left, in an
+    // unshaped font: glyphs the line edit would draw one after the other, and nothing else.
+    bool showsPlainLine(const QPainter &painter) const;
+    // Draws the panel and that line as the line edit would, where the box shows one, the font has
+    // its glyphs and it fits. False, having drawn nothing, where not.
+    bool drawPlainText(QPainter &painter, const QStyleOptionFrame &panel, const QRect &contents);
+
     PaintUnder m_under;
+    // The font's glyphs, for the font they were taken from.
+    QRawFont m_glyphs;
+    QFont m_glyphsOf;
     // The looks seeThrough() last looked at, and what it found.
     mutable std::optional<Looks> m_looked;
     mutable QRegion m_through;

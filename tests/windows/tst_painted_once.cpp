@@ -196,18 +196,41 @@ void TestPaintedOnce::rowBands()
 
 void TestPaintedOnce::displayBoxShowsWhatLiesUnderIt_data()
 {
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("texts");
     QTest::addColumn<bool>("focus");
-    QTest::newRow("point box") << "135,87" << false;
-    QTest::newRow("with the focus") << "LINE" << true;
-    QTest::newRow("empty") << "" << false;
+    QTest::addColumn<bool>("unshaped");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("command box") << QStringList{"LINE"} << false << false << false;
+    QTest::newRow("with the focus") << QStringList{"LINE"} << true << false << false;
+    QTest::newRow("empty") << QStringList{""} << false << false << false;
+    QTest::newRow("kerned") << QStringList{"AVA", "To"} << false << false << false;
+    // A box of numbers draws its text itself: each digit after each, at every place it comes.
+    QStringList numbers;
+    for (int first = 0; first < 10; ++first)
+        for (int second = 0; second < 10; ++second)
+            numbers << QStringLiteral("%1%2,%3").arg(first).arg(second).arg((first * 7 + second * 3) % 1000);
+    numbers << "0,0"
+            << "491,370"
+            << "-12,-3"
+            << "1111,1111"
+            << "8888,8888";
+    QTest::newRow("point box") << numbers << false << true << false;
+    QTest::newRow("point box with the focus") << QStringList{"135,87", "491,370"} << true << true << false;
+    QTest::newRow("point box, selected") << QStringList{"135,87"} << true << true << true;
+    QTest::newRow("point box, too long for it") << QStringList{"123456789,123456789"} << false << true << false;
+    QTest::newRow("point box, a tab") << QStringList{"12\t3,4"} << false << true << false;
+    QTest::newRow("point box, words") << QStringList{"OVER VALUE!!"} << false << true << false;
+    QTest::newRow("point box, empty") << QStringList{""} << false << true << false;
 }
 
-// A box that paints what lies under it looks as a line edit over that, corners and all.
+// A box that paints what lies under it looks as a line edit over that, corners and all, and so does
+// the text it draws itself: each text in turn, set on both.
 void TestPaintedOnce::displayBoxShowsWhatLiesUnderIt()
 {
-    QFETCH(QString, text);
+    QFETCH(QStringList, texts);
     QFETCH(bool, focus);
+    QFETCH(bool, unshaped);
+    QFETCH(bool, selected);
     QImage picture(80, 40, QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
@@ -220,9 +243,8 @@ void TestPaintedOnce::displayBoxShowsWhatLiesUnderIt()
     plainUnder->setParent(&window);
     boxUnder->setParent(&window);
     boxUnder->move(100, 0);
-    auto *plain = new QLineEdit(text, plainUnder);
+    auto *plain = new QLineEdit(plainUnder);
     auto *box = new DisplayBox(boxUnder);
-    box->setText(text);
     box->setPaintUnder([&](QPainter &painter, const QRegion &region) {
         for (const QRect &rect : region)
             painter.drawImage(rect, picture, rect.translated(box->pos()));
@@ -230,21 +252,35 @@ void TestPaintedOnce::displayBoxShowsWhatLiesUnderIt()
     for (QLineEdit *edit : {plain, static_cast<QLineEdit *>(box)}) {
         edit->setReadOnly(true);
         edit->setGeometry(QRect(at, QSize(49, 18)));
+        edit->setPlaceholderText(QStringLiteral("x,y")); // shown where the box is empty
+        if (unshaped) {
+            QFont numbers = edit->font();
+            numbers.setStyleStrategy(QFont::PreferNoShaping);
+            edit->setFont(numbers);
+        }
     }
     auto *elsewhere = new QLineEdit(&window); // holds the focus while the boxes are without it
     elsewhere->move(0, 60);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(box->testAttribute(Qt::WA_OpaquePaintEvent));
-    QImage images[2];
-    for (int i = 0; i < 2; ++i) {
-        QLineEdit *edit = i ? box : plain;
-        QLineEdit *focused = focus ? edit : elsewhere;
-        focused->setFocus();
-        QTRY_VERIFY(focused->hasFocus());
-        images[i] = grabbed(i ? boxUnder : plainUnder);
+    for (const QString &text : texts) {
+        for (QLineEdit *edit : {plain, static_cast<QLineEdit *>(box)}) {
+            edit->setText(text);
+            if (selected)
+                edit->setSelection(1, 3);
+        }
+        QImage images[2];
+        for (int i = 0; i < 2; ++i) {
+            QLineEdit *edit = i ? box : plain;
+            QLineEdit *focused = focus ? edit : elsewhere;
+            focused->setFocus();
+            QTRY_VERIFY(focused->hasFocus());
+            images[i] = grabbed(i ? boxUnder : plainUnder);
+        }
+        if (images[1] != images[0])
+            QFAIL(qPrintable(QStringLiteral("%1 looks otherwise").arg(text)));
     }
-    QCOMPARE(images[1], images[0]);
     // Its corners let the picture through, and nothing else of it does.
     const QRegion through = box->seeThrough();
     QVERIFY(!through.isEmpty());
