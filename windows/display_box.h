@@ -17,9 +17,9 @@ namespace velmora {
 // the box alone, and a stroke under it leaves it alone, unless the stroke runs under its corners
 // (see seeThrough()).
 //
-// A box whose font is not shaped (a box of numbers) draws its text itself, where it shows one
-// plain line: the line edit would lay its text out and measure it again for every paint. It draws
-// the same glyphs at the same places, and leaves everything else to the line edit.
+// A box whose font is not shaped (a box of numbers) draws its text itself where it shows one plain
+// line: the line edit would measure the text again, with a layout of its own, for every paint. It
+// draws the same glyphs at the same places, and leaves everything else to the line edit.
 class DisplayBox : public QLineEdit
 {
     Q_OBJECT
