@@ -1,17 +1,13 @@
 #include "surface/magnified.h"
 
+#include "surface/rounding.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace velmora {
 
 namespace {
-
-// Division rounded down, for places left of and above the picture.
-int floorDiv(int a, int b)
-{
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
 
 // The top-left corner of the centre pixel's square.
 QPoint centreSquare(QSize out, int cell)

@@ -43,6 +43,7 @@
 //   around it, costs next to nothing.
 
 #include "surface/canvas.h"
+#include "surface/rounding.h"
 
 #include <QLine>
 #include <QRect>
@@ -390,17 +391,6 @@ void betweenCircles(const PenState &pen, int x0, int y0, int r, const QRect &cli
     }
 }
 
-// The largest whole number whose square is at most n (n ≥ 0).
-inline long long floorSqrt(long long n)
-{
-    long long s = static_cast<long long>(std::sqrt(static_cast<double>(n)));
-    while (s > 0 && s * s > n)
-        --s;
-    while ((s + 1) * (s + 1) <= n)
-        ++s;
-    return s;
-}
-
 // Row by row within clip, spans that hold every pixel the midpoint circles of radius rLow to rHigh
 // about (x0, y0) set with a brush of the given width, and every pixel between two of them. A
 // pixel (x, y) of the midpoint circle of radius r, about the origin, has r² − r ≤ x² + y² ≤ r² + r,
@@ -522,7 +512,6 @@ void bandSpans(std::span<const QLine> lines, int width, const QRect &clip, Spans
     if (first > last)
         return;
     std::vector<std::pair<int, int>> rows(std::size_t(last - first + 1), {INT_MAX, INT_MIN});
-    const auto floorDiv = [](long long n, long long d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }; // d > 0
     for (std::size_t i = 0; i < hull.size(); ++i) {
         auto a = hull[i], b = hull[(i + 1) % hull.size()];
         if (a.second > b.second)

@@ -29,6 +29,7 @@ void DisplayBox::setPaintUnder(PaintUnder under)
 
 void DisplayBox::paintEvent(QPaintEvent *event)
 {
+    bool drawn = false;
     if (m_under) {
         QPainter painter(this);
         m_under(painter, event->region());
@@ -41,24 +42,21 @@ void DisplayBox::paintEvent(QPaintEvent *event)
             style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
             return;
         }
-        if (drawPlainText(painter, panel, contents)) {
-            seeThrough();
-            return;
-        }
+        drawn = drawPlainText(painter, panel, contents);
     }
-    QLineEdit::paintEvent(event);
+    if (!drawn)
+        QLineEdit::paintEvent(event);
     // Looked for as the box is shown, and after whatever changed its panel, not at the first
     // stroke that runs under it.
     seeThrough();
 }
 
-bool DisplayBox::showsPlainLine(const QPainter &painter) const
+bool DisplayBox::showsPlainLine(const QPainter &painter, const QString &line, const QFont &shown) const
 {
-    const QFont shown = font();
     // Where the line edit would draw more than the text's glyphs (a cursor, a selection, a mask,
     // side buttons, a placeholder, decorations), lay them out otherwise (shaped, spaced, another
     // direction, a style sheet's rules), or draw on a device that records its text as text.
-    if (!isReadOnly() || hasSelectedText() || text().isEmpty() || echoMode() != Normal || !inputMask().isEmpty() ||
+    if (!isReadOnly() || hasSelectedText() || line.isEmpty() || echoMode() != Normal || !inputMask().isEmpty() ||
         !actions().isEmpty() || isClearButtonEnabled() || !(shown.styleStrategy() & QFont::PreferNoShaping) ||
         shown.letterSpacing() != 0 || shown.wordSpacing() != 0 || shown.capitalization() != QFont::MixedCase ||
         shown.underline() || shown.overline() || shown.strikeOut() || layoutDirection() != Qt::LeftToRight ||
@@ -71,23 +69,23 @@ bool DisplayBox::showsPlainLine(const QPainter &painter) const
         return false;
     // Printable ASCII alone: the line edit shows other control characters as spaces, and other
     // scripts may come from other fonts or run the other way.
-    const QString line = text();
     return std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7e; });
 }
 
 bool DisplayBox::drawPlainText(QPainter &painter, const QStyleOptionFrame &panel, const QRect &contents)
 {
-    if (!showsPlainLine(painter))
-        return false;
+    const QString line = text();
     const QFont shown = font();
+    if (!showsPlainLine(painter, line, shown))
+        return false;
     if (m_glyphsOf != shown || !m_glyphs.isValid()) {
         m_glyphs = QRawFont::fromFont(shown);
         m_glyphsOf = shown;
     }
     if (!m_glyphs.isValid())
         return false;
-    const QList<quint32> glyphs = m_glyphs.glyphIndexesForString(text());
-    if (glyphs.size() != text().size() || glyphs.contains(0u))
+    const QList<quint32> glyphs = m_glyphs.glyphIndexesForString(line);
+    if (glyphs.size() != line.size() || glyphs.contains(0u))
         return false; // a character the font lacks: the line edit would take it from another font
     // Unshaped, each glyph follows the one before it by that one's advance, unkerned.
     const QList<QPointF> advances = m_glyphs.advancesForGlyphIndexes(glyphs);
@@ -108,9 +106,9 @@ bool DisplayBox::drawPlainText(QPainter &painter, const QStyleOptionFrame &panel
         return false;
     const QRect within = contents.marginsRemoved(textMargins());
     const int margin = 2; // the line edit's own, inside its contents
-    const QRect line(within.x() + margin, within.y() + (within.height() - metrics.height() + 1) / 2,
-                     within.width() - 2 * margin, metrics.height());
-    if (qRound(width) + 1 > line.width())
+    const QRect lineRect(within.x() + margin, within.y() + (within.height() - metrics.height() + 1) / 2,
+                         within.width() - 2 * margin, metrics.height());
+    if (qRound(width) + 1 > lineRect.width())
         return false; // the line edit scrolls it
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
     painter.setClipRect(within);
@@ -119,7 +117,7 @@ bool DisplayBox::drawPlainText(QPainter &painter, const QStyleOptionFrame &panel
     run.setRawFont(m_glyphs);
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
-    painter.drawGlyphRun(QPointF(line.x(), line.y() + QFontMetricsF(shown).ascent()), run); // on its baseline
+    painter.drawGlyphRun(QPointF(lineRect.x(), lineRect.y() + QFontMetricsF(shown).ascent()), run); // on its baseline
     return true;
 }
 

@@ -56,7 +56,7 @@ private:
 
     // Whether the box shows one plain line of text, read only, nothing selected, to the left, in an
     // unshaped font: glyphs the line edit would draw one after the other, and nothing else.
-    bool showsPlainLine(const QPainter &painter) const;
+    bool showsPlainLine(const QPainter &painter, const QString &line, const QFont &shown) const;
     // Draws the panel and that line as the line edit would, where the box shows one, the font has
     // its glyphs and it fits. False, having drawn nothing, where not.
     bool drawPlainText(QPainter &painter, const QStyleOptionFrame &panel, const QRect &contents);
