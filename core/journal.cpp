@@ -24,7 +24,7 @@ constexpr qsizetype kMagicBytes = 8;
 constexpr qsizetype kHeaderBytes = kMagicBytes + 4;
 constexpr qsizetype kFrameStartBytes = 1 + 4; // kind and payload length
 constexpr qsizetype kChecksumBytes = 4;
-constexpr qsizetype kRunBytes = 3 * 2 + 4;
+constexpr qsizetype kRunBytes = qsizetype(DrawingDiff::kPackedRunBytes);
 constexpr qsizetype kSpanBytes = 3 * 2;
 constexpr qsizetype kPixelBytes = 4;
 constexpr qsizetype kDrawingPixels = qsizetype(kSurfaceWidth) * kSurfaceHeight;
@@ -365,17 +365,8 @@ QString JournalReader::replayStep(QByteArrayView payload, bool pointed)
     }
     if (in.left() == 0 || in.left() % kRunBytes != 0)
         return QCoreApplication::translate("velmora::Journal", "a step's difference is no whole number of runs");
-    // Straight into the runs the history keeps, sized once.
-    std::vector<DrawingDiff::Run> runs(std::size_t(in.left() / kRunBytes));
-    const char *from = in.take(in.left());
-    for (DrawingDiff::Run &run : runs) {
-        run.x = qFromLittleEndian<uint16_t>(from);
-        run.y = qFromLittleEndian<uint16_t>(from + 2);
-        run.count = qFromLittleEndian<uint16_t>(from + 4);
-        run.bits = qFromLittleEndian<uint32_t>(from + 6);
-        from += kRunBytes;
-    }
-    std::optional<DrawingDiff> diff = DrawingDiff::fromRuns(std::move(runs), m_surface.rect().size());
+    const std::size_t runs = std::size_t(in.left() / kRunBytes);
+    std::optional<DrawingDiff> diff = DrawingDiff::fromPackedRuns(in.take(in.left()), runs, m_surface.rect().size());
     if (!diff)
         return QCoreApplication::translate("velmora::Journal", "a step's difference does not fit the drawing");
     m_history.replayStep(stepName(name, nameBytes), std::move(*diff), std::move(points));

@@ -1,6 +1,7 @@
 #include "surface/drawing_diff.h"
 
 #include <QRgb>
+#include <QtEndian>
 
 #include <algorithm>
 #include <climits>
@@ -33,15 +34,20 @@ DrawingDiff DrawingDiff::take(QImage &earlier, const QImage &image, const Touche
     return diff;
 }
 
-std::optional<DrawingDiff> DrawingDiff::fromRuns(std::vector<Run> runs, QSize size)
+std::optional<DrawingDiff> DrawingDiff::fromPackedRuns(const char *bytes, std::size_t count, QSize size)
 {
-    // Checked and bounded in one pass: a journal read back brings a thousand steps of runs.
+    // Read and checked in one pass, straight into the runs kept: a journal read back brings a
+    // thousand steps of runs.
     const int width = size.width(), height = size.height();
     int y = -1, nextX = 0; // where the next run may start at the earliest
     int left = INT_MAX, right = INT_MIN;
-    for (const Run &run : runs) {
-        const int end = run.x + run.count;
-        if (run.count == 0 || run.bits == 0 || run.y >= height || end > width)
+    DrawingDiff diff;
+    diff.m_runs.reserve(count); // not filled first: each run is written once, as it is read
+    for (const char *const end = bytes + count * kPackedRunBytes; bytes != end; bytes += kPackedRunBytes) {
+        const Run run{qFromLittleEndian<uint16_t>(bytes), qFromLittleEndian<uint16_t>(bytes + 2),
+                      qFromLittleEndian<uint16_t>(bytes + 4), qFromLittleEndian<uint32_t>(bytes + 6)};
+        const int past = run.x + run.count;
+        if (run.count == 0 || run.bits == 0 || run.y >= height || past > width)
             return std::nullopt;
         if (run.y != y) {
             if (run.y < y)
@@ -51,13 +57,11 @@ std::optional<DrawingDiff> DrawingDiff::fromRuns(std::vector<Run> runs, QSize si
         }
         if (run.x < nextX)
             return std::nullopt;
-        nextX = end;
+        nextX = past;
         left = std::min<int>(left, run.x);
-        right = std::max(right, end - 1);
+        right = std::max(right, past - 1);
+        diff.m_runs.push_back(run);
     }
-    DrawingDiff diff;
-    diff.m_runs = std::move(runs);
-    diff.m_runs.shrink_to_fit();
     if (!diff.m_runs.empty())
         diff.m_rect = QRect(QPoint(left, diff.m_runs.front().y), QPoint(right, diff.m_runs.back().y));
     return diff;

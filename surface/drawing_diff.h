@@ -37,10 +37,13 @@ public:
     // brought up to image there. Both are 32-bit images of one size.
     static DrawingDiff take(QImage &earlier, const QImage &image, const TouchedRows &rows);
 
-    // The difference made of runs, as runs() gave them, for a drawing of size: none when they are
-    // not what a difference holds, each of at least one pixel that it changes, inside the drawing,
-    // in the order of their rows and left to right in each, none over another.
-    static std::optional<DrawingDiff> fromRuns(std::vector<Run> runs, QSize size);
+    // The difference made of count runs, as runs() gave them, packed one after the other in
+    // kPackedRunBytes little-endian bytes each: x, y, count (16 bits each) and bits (32). For a
+    // drawing of size; none when they are not what a difference holds, each of at least one pixel
+    // that it changes, inside the drawing, in the order of their rows and left to right in each,
+    // none over another.
+    static constexpr std::size_t kPackedRunBytes = 3 * 2 + 4;
+    static std::optional<DrawingDiff> fromPackedRuns(const char *bytes, std::size_t count, QSize size);
     const std::vector<Run> &runs() const { return m_runs; }
 
     // Turns image from one state into the other.

@@ -16,6 +16,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace velmora;
@@ -204,6 +205,16 @@ void compareHistories(const Surface &restored, const DrawingHistory &history, co
     QCOMPARE(history.count(), original.count());
     QCOMPARE(history.isSaved(), original.isSaved());
     QCOMPARE(history.bytes(), original.bytes());
+    // Each step turns the same pixels, and says where they lie, for what repaints and cuts it later.
+    const auto same = [](const DrawingDiff::Run &a, const DrawingDiff::Run &b) {
+        return a.x == b.x && a.y == b.y && a.count == b.count && a.bits == b.bits;
+    };
+    for (int i = 0; i < std::min(history.count(), original.count()); ++i) {
+        const DrawingDiff &step = history.stepDifference(i), &made = original.stepDifference(i);
+        QCOMPARE(step.rect(), made.rect());
+        QVERIFY2(std::equal(step.runs().begin(), step.runs().end(), made.runs().begin(), made.runs().end(), same),
+                 qPrintable(QStringLiteral("step %1").arg(i)));
+    }
 }
 
 // The small journal the damaged ones are made from, one record of each kind: its base, a line, a

@@ -7,6 +7,7 @@
 #include "surface/surface.h"
 
 #include <QTest>
+#include <QtEndian>
 
 #include <functional>
 
@@ -33,8 +34,12 @@ QImage redBlock()
 // The difference of a red 10 × 1 run at (100, 50) from white.
 DrawingDiff redRun()
 {
-    std::vector<DrawingDiff::Run> runs{{100, 50, 10, kWhite ^ paletteColour(kRed)}};
-    return *DrawingDiff::fromRuns(runs, QSize(kSurfaceWidth, kSurfaceHeight));
+    char run[DrawingDiff::kPackedRunBytes];
+    qToLittleEndian<uint16_t>(100, run);
+    qToLittleEndian<uint16_t>(50, run + 2);
+    qToLittleEndian<uint16_t>(10, run + 4);
+    qToLittleEndian<uint32_t>(kWhite ^ paletteColour(kRed), run + 6);
+    return *DrawingDiff::fromPackedRuns(run, 1, QSize(kSurfaceWidth, kSurfaceHeight));
 }
 
 // Each way the drawing is written.
