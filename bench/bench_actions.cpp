@@ -18,6 +18,7 @@
 #include "windows/numeric_entry_dialog.h"
 
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 
 #include <QAction>
 #include <QApplication>
@@ -35,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QWindow>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
@@ -158,6 +160,11 @@ void floorCase(benchmark::State &state, const std::function<void(Canvas &)> &dra
         benchmark::DoNotOptimize(image.constBits());
     }
 }
+
+// The durable replace of a file of the bitmap's size beside a plain write in place, measured for a
+// figure of their own after the table.
+const std::string kDurableReplace = "QSaveFile write and commit of a file of the bitmap's size";
+const std::string kPlainWrite = "QFile write in place of the same bytes";
 
 const QPoint kCentre(246, 185);
 
@@ -357,10 +364,55 @@ QByteArray thousandStepsJournal()
     return journalOfHistory(w.window->surface(), w.window->history(), {});
 }
 
+// The least that reading a journal back does, the simplest way: each record's checksum checked, the
+// base unpacked into image, each step's runs applied to it straight from the bytes, trusted, and
+// kept in steps as they are, a block of memory each, for undo. Returns the steps applied, or -1 when
+// a record's checksum or base is wrong.
+int applyJournal(const QByteArray &journal, QImage &image, std::vector<std::unique_ptr<char[]>> &steps)
+{
+    const char *at = journal.constData() + journalHeader().size(), *const end = journal.constData() + journal.size();
+    while (at < end) {
+        const uint8_t kind = uint8_t(*at);
+        const uint32_t length = qFromLittleEndian<uint32_t>(at + 1);
+        const char *payload = at + 5, *const next = payload + length + 4;
+        if (libdeflate_crc32(0, at, 5 + length) != qFromLittleEndian<uint32_t>(payload + length))
+            return -1;
+        if (kind == uint8_t(JournalRecord::Base)) {
+            libdeflate_decompressor *inflater = libdeflate_alloc_decompressor();
+            const libdeflate_result result = libdeflate_zlib_decompress(inflater, payload, length, image.bits(),
+                                                                        std::size_t(image.sizeInBytes()), nullptr);
+            libdeflate_free_decompressor(inflater);
+            if (result != LIBDEFLATE_SUCCESS)
+                return -1;
+        } else if (kind == uint8_t(JournalRecord::Step) || kind == uint8_t(JournalRecord::PointedStep)) {
+            const char *run = payload + 2 + qFromLittleEndian<uint16_t>(payload);
+            if (kind == uint8_t(JournalRecord::PointedStep))
+                run += 2 + 4 * uint8_t(run[1]);
+            const std::size_t runBytes = std::size_t(payload + length - run);
+            steps.push_back(std::make_unique_for_overwrite<char[]>(runBytes));
+            std::memcpy(steps.back().get(), run, runBytes);
+            uchar *const bits = image.bits();
+            const qsizetype stride = image.bytesPerLine();
+            for (; run < payload + length; run += DrawingDiff::kPackedRunBytes) {
+                QRgb *row = reinterpret_cast<QRgb *>(bits + qFromLittleEndian<uint16_t>(run + 2) * stride) +
+                            qFromLittleEndian<uint16_t>(run);
+                const int count = qFromLittleEndian<uint16_t>(run + 4);
+                const QRgb turned = qFromLittleEndian<uint32_t>(run + 6);
+                for (int i = 0; i < count; ++i)
+                    row[i] ^= turned;
+            }
+        }
+        at = next;
+    }
+    return int(steps.size());
+}
+
 // What the journal costs: a LINE step journaled beside the same step without a journal, by wall
 // time and by the GUI thread's own CPU time (the writing and syncing are on the journal's own
-// thread); reading back a journal of 1,000 steps beside applying the same steps' differences to a
-// drawing in memory, which leaves out reading, checking and decoding the records.
+// thread); reading back a journal of 1,000 steps beside the least any reading of it does (its bytes
+// read, their checksums checked, the base unpacked, every run applied to a drawing, trusted, and
+// each step's runs kept for undo as they are), and beside applying the same steps' differences to a
+// drawing in memory.
 void journalCases(const QString &folder)
 {
     const auto alternating = [](Window &w, int i) {
@@ -403,19 +455,41 @@ void journalCases(const QString &folder)
                     s.SkipWithError("the journal did not restore");
             }
         },
-        "  floor: the same 1,000 differences applied to a drawing",
+        "  floor: the bytes read and checked, the runs applied and kept",
         [=](benchmark::State &s) {
+            // The floor must make the drawing the restore makes.
+            QImage image(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
+            std::vector<std::unique_ptr<char[]>> steps;
             Surface surface;
             DrawingHistory history(surface);
-            QBuffer buffer;
-            buffer.setData(journal);
-            buffer.open(QIODevice::ReadOnly);
-            readJournal(buffer, surface, history);
-            QImage image = surface.image().copy();
-            for (auto _ : s)
-                for (int i = 0; i < history.count(); ++i)
-                    history.stepDifference(i).applyTo(image);
+            QBuffer restored;
+            restored.setData(journal);
+            restored.open(QIODevice::ReadOnly);
+            readJournal(restored, surface, history);
+            if (applyJournal(journal, image, steps) != 1000 || image != surface.image())
+                s.SkipWithError("the floor makes another drawing");
+            for (auto _ : s) {
+                QBuffer buffer;
+                buffer.setData(journal);
+                buffer.open(QIODevice::ReadOnly);
+                steps.clear();
+                if (applyJournal(buffer.readAll(), image, steps) != 1000)
+                    s.SkipWithError("the journal did not apply");
+                benchmark::DoNotOptimize(image.constBits());
+            }
         });
+    alsoFloor("  floor: the same 1,000 differences applied to a drawing", [=](benchmark::State &s) {
+        Surface surface;
+        DrawingHistory history(surface);
+        QBuffer buffer;
+        buffer.setData(journal);
+        buffer.open(QIODevice::ReadOnly);
+        readJournal(buffer, surface, history);
+        QImage image = surface.image().copy();
+        for (auto _ : s)
+            for (int i = 0; i < history.count(); ++i)
+                history.stepDifference(i).applyTo(image);
+    });
 }
 
 // From a change to its durable record in the journal, for 100 LINE steps: the median and the worst.
@@ -1010,26 +1084,25 @@ void registerCases(const QString &folder)
                     s.SkipWithError("commit failed");
             }
         });
-    pair(
-        "  of which the safe replace: QSaveFile write and rename",
-        [=](benchmark::State &s) {
-            const QByteArray bytes(kSurfaceWidth * kSurfaceHeight * 3 + 54, 'x');
-            for (auto _ : s) {
-                QSaveFile file(saved);
-                file.open(QIODevice::WriteOnly);
-                file.write(bytes);
-                file.commit();
-            }
-        },
-        "  floor: QFile write in place",
-        [=](benchmark::State &s) {
-            const QByteArray bytes(kSurfaceWidth * kSurfaceHeight * 3 + 54, 'x');
-            for (auto _ : s) {
-                QFile file(bare);
-                file.open(QIODevice::WriteOnly);
-                file.write(bytes);
-            }
-        });
+    // What the durable replace costs beside a plain write: two of Qt's calls, none of the program's
+    // code, so a figure after the table and no row of it.
+    registerCase(kDurableReplace, [=](benchmark::State &s) {
+        const QByteArray bytes(kSurfaceWidth * kSurfaceHeight * 3 + 54, 'x');
+        for (auto _ : s) {
+            QSaveFile file(saved);
+            file.open(QIODevice::WriteOnly);
+            file.write(bytes);
+            file.commit();
+        }
+    });
+    registerCase(kPlainWrite, [=](benchmark::State &s) {
+        const QByteArray bytes(kSurfaceWidth * kSurfaceHeight * 3 + 54, 'x');
+        for (auto _ : s) {
+            QFile file(bare);
+            file.open(QIODevice::WriteOnly);
+            file.write(bytes);
+        }
+    });
     pngSaveCase(folder + QStringLiteral("/screenshot.png"), folder + QStringLiteral("/screenshot-24-bit.png"));
     pair(
         "open the 492 × 371 bitmap",
@@ -1141,6 +1214,12 @@ int main(int argc, char *argv[])
                 std::printf("%-62s %9.1f µs %9.2f\n", more.substr(row.name.size() + 2).c_str(), other->second,
                             found->second / other->second);
     }
+    if (const auto durable = reporter.medians.find(kDurableReplace), plain = reporter.medians.find(kPlainWrite);
+        durable != reporter.medians.end() && plain != reporter.medians.end())
+        std::printf("\nthe durable replace, which the save and its floor both pay: %s, %.1f µs, %.2f × a %s "
+                    "(%.1f µs)\n",
+                    kDurableReplace.c_str(), durable->second, durable->second / plain->second, kPlainWrite.c_str(),
+                    plain->second);
     const std::size_t history = thousandStepsBytes();
     std::printf("\nhistory of 1,000 steps of 21-stroke full diagonals: %.2f MiB (at most 8 MiB)\n",
                 double(history) / (1 << 20));
