@@ -364,6 +364,15 @@ QByteArray thousandStepsJournal()
     return journalOfHistory(w.window->surface(), w.window->history(), {});
 }
 
+// The journal read back into surface and history, as a start reads it.
+JournalRead restore(const QByteArray &journal, Surface &surface, DrawingHistory &history)
+{
+    QBuffer buffer;
+    buffer.setData(journal);
+    buffer.open(QIODevice::ReadOnly);
+    return readJournal(buffer, surface, history);
+}
+
 // The least that reading a journal back does, the simplest way: each record's checksum checked, the
 // base unpacked into image, each step's runs applied to it straight from the bytes, trusted, and
 // kept in steps as they are, a block of memory each, for undo. Returns the steps applied, or -1 when
@@ -446,12 +455,9 @@ void journalCases(const QString &folder)
         "restore a journal of 1,000 such steps",
         [=](benchmark::State &s) {
             for (auto _ : s) {
-                QBuffer buffer;
-                buffer.setData(journal);
-                buffer.open(QIODevice::ReadOnly);
                 Surface surface;
                 DrawingHistory history(surface);
-                if (readJournal(buffer, surface, history).changes != 1000)
+                if (restore(journal, surface, history).changes != 1000)
                     s.SkipWithError("the journal did not restore");
             }
         },
@@ -462,10 +468,7 @@ void journalCases(const QString &folder)
             std::vector<std::unique_ptr<char[]>> steps;
             Surface surface;
             DrawingHistory history(surface);
-            QBuffer restored;
-            restored.setData(journal);
-            restored.open(QIODevice::ReadOnly);
-            readJournal(restored, surface, history);
+            restore(journal, surface, history);
             if (applyJournal(journal, image, steps) != 1000 || image != surface.image())
                 s.SkipWithError("the floor makes another drawing");
             for (auto _ : s) {
@@ -481,10 +484,7 @@ void journalCases(const QString &folder)
     alsoFloor("  floor: the same 1,000 differences applied to a drawing", [=](benchmark::State &s) {
         Surface surface;
         DrawingHistory history(surface);
-        QBuffer buffer;
-        buffer.setData(journal);
-        buffer.open(QIODevice::ReadOnly);
-        readJournal(buffer, surface, history);
+        restore(journal, surface, history);
         QImage image = surface.image().copy();
         for (auto _ : s)
             for (int i = 0; i < history.count(); ++i)
