@@ -463,14 +463,23 @@ void journalCases(const QString &folder)
         },
         "  floor: the bytes read and checked, the runs applied and kept",
         [=](benchmark::State &s) {
-            // The floor must make the drawing the restore makes.
+            // The floor must make the drawing the restore makes: of the 1,000 steps, which end white,
+            // and of three that leave a drawing behind.
             QImage image(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
             std::vector<std::unique_ptr<char[]>> steps;
-            Surface surface;
-            DrawingHistory history(surface);
-            restore(journal, surface, history);
-            if (applyJournal(journal, image, steps) != 1000 || image != surface.image())
-                s.SkipWithError("the floor makes another drawing");
+            Window drawn(Tool::Line);
+            drawn.drag({0, 0}, {491, 370});
+            drawn.drag({0, 370}, {491, 0});
+            drawn.drag({0, 185}, {491, 185});
+            const QByteArray three = journalOfHistory(drawn.window->surface(), drawn.window->history(), {});
+            for (const auto &[bytes, count] : {std::pair(journal, 1000), std::pair(three, 3)}) {
+                Surface surface;
+                DrawingHistory history(surface);
+                restore(bytes, surface, history);
+                steps.clear();
+                if (applyJournal(bytes, image, steps) != count || image != surface.image())
+                    s.SkipWithError("the floor makes another drawing");
+            }
             for (auto _ : s) {
                 QBuffer buffer;
                 buffer.setData(journal);
