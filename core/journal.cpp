@@ -460,14 +460,7 @@ QByteArray stepRecord(const QString &name, const DrawingDiff &diff, const StepPo
     // The runs straight into the bytes, sized once: a step is often hundreds of them.
     const qsizetype start = w.bytes.size();
     w.bytes.resize(start + qsizetype(diff.runs().size()) * kRunBytes);
-    char *to = w.bytes.data() + start;
-    for (const DrawingDiff::Run &run : diff.runs()) {
-        qToLittleEndian(run.x, to);
-        qToLittleEndian(run.y, to + 2);
-        qToLittleEndian(run.count, to + 4);
-        qToLittleEndian(run.bits, to + 6);
-        to += kRunBytes;
-    }
+    diff.packRuns(w.bytes.data() + start);
     return record(pointed ? JournalRecord::PointedStep : JournalRecord::Step, w.bytes);
 }
 

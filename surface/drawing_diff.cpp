@@ -67,6 +67,17 @@ std::optional<DrawingDiff> DrawingDiff::fromPackedRuns(const char *bytes, std::s
     return diff;
 }
 
+void DrawingDiff::packRuns(char *to) const
+{
+    for (const Run &run : m_runs) {
+        qToLittleEndian(run.x, to);
+        qToLittleEndian(run.y, to + 2);
+        qToLittleEndian(run.count, to + 4);
+        qToLittleEndian(run.bits, to + 6);
+        to += kPackedRunBytes;
+    }
+}
+
 void DrawingDiff::boundRuns()
 {
     m_rect = QRect();

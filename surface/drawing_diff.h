@@ -44,6 +44,8 @@ public:
     // none over another.
     static constexpr std::size_t kPackedRunBytes = 3 * 2 + 4;
     static std::optional<DrawingDiff> fromPackedRuns(const char *bytes, std::size_t count, QSize size);
+    // Writes runs() packed so, runs().size() * kPackedRunBytes bytes from to on.
+    void packRuns(char *to) const;
     const std::vector<Run> &runs() const { return m_runs; }
 
     // Turns image from one state into the other.
