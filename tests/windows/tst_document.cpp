@@ -1379,7 +1379,7 @@ void TestDocument::recentPictures()
     }
     QVERIFY(useFileDialog("Open", m_dir->filePath(QStringLiteral("drawing2.png")), "Command3"));
     names.move(names.indexOf(QStringLiteral("drawing2.png")), 0);
-    names = names.mid(0, RecentFiles::kMost); // picture.bmp, the oldest, has gone
+    names = names.mid(0, 8); // eight are kept: picture.bmp, the oldest, has gone
     QStringList expected;
     for (int i = 0; i < names.size(); ++i)
         expected << item(QString(names[i]).replace(QLatin1Char('&'), QLatin1String("&&")), i + 1);
