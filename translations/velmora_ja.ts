@@ -53,6 +53,10 @@
         <source>the connection to the X display broke off</source>
         <translation>X ディスプレイとの接続が切れました</translation>
     </message>
+    <message>
+        <source>Could not paste: the program holding the clipboard did not hand over the whole picture (%1) within %2 seconds.</source>
+        <translation>貼り付けできません: クリップボードを持つプログラムが %2 秒以内に画像 (%1) をすべて渡しませんでした。</translation>
+    </message>
 </context>
 <context>
     <name>velmora::CommandLine</name>

@@ -395,7 +395,13 @@ void MainWindow::copyToClipboard()
 
 void MainWindow::pasteFromClipboard()
 {
-    const ClipboardPicture picture = takeClipboardPicture();
+    // One at a time: Ctrl+V again while the picture is on its way asks nothing more.
+    if (!m_paste)
+        m_paste = takeClipboardPicture(this, [this](const ClipboardPicture &picture) { pasteTaken(picture); });
+}
+
+void MainWindow::pasteTaken(const ClipboardPicture &picture)
+{
     const Change change =
         picture.error.isEmpty()
             ? perform(QStringLiteral("paste"), [&] { return pastePicture(m_surface, picture.bytes, picture.origin); })
