@@ -131,6 +131,8 @@ private:
     QByteArray journalStart() const;
     bool offerLeftJournal(LeftJournal &left);
     void warnOfJournal(const QString &why);
+    // Says once why the settings file could not keep the recent pictures; nothing when why is empty.
+    void warnOfSettings(const QString &why);
     // Shows the pointer's place in the point box, which is repainted only when it changed.
     void showPointer(const QString &place);
     // Shows what the coming change would draw, or nothing; repaints what the preview changed.
@@ -159,8 +161,9 @@ private:
     bool m_quitting = false;                  // File ▸ Quit: the program ends once the window has closed
     std::unique_ptr<JournalWriter> m_journal; // null: no change is kept for recovery
     QString m_journalFolder;
-    bool m_journalWarned = false; // the user was told that changes are not being kept
-    QPointer<QObject> m_paste;    // the clipboard's picture asked for and not yet come
+    bool m_journalWarned = false;  // the user was told that changes are not being kept
+    bool m_settingsWarned = false; // the user was told that the recent pictures are not being kept
+    QPointer<QObject> m_paste;     // the clipboard's picture asked for and not yet come
 
     DrawingArea *m_area = nullptr;
     QWidget *m_toolBar = nullptr;
