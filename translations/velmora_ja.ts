@@ -53,6 +53,10 @@
         <source>the connection to the X display broke off</source>
         <translation>X ディスプレイとの接続が切れました</translation>
     </message>
+    <message>
+        <source>Could not paste: the program holding the clipboard did not hand over the whole picture (%1) within %2 seconds.</source>
+        <translation>貼り付けできません: クリップボードを持つプログラムが %2 秒以内に画像 (%1) をすべて渡しませんでした。</translation>
+    </message>
 </context>
 <context>
     <name>velmora::CommandLine</name>
@@ -591,6 +595,10 @@ Qt %2 で作成 (Qt %3 で実行中)。</translation>
         <source>&amp;Magnifier</source>
         <translation>拡大鏡(&amp;M)</translation>
     </message>
+    <message>
+        <source>The recent pictures and the folder the file chooser starts in cannot be kept in %1: %2. The file has been left as it is.</source>
+        <translation>最近使った画像とファイル選択の開始フォルダーを %1 に保存できません: %2。このファイルはそのままにしてあります。</translation>
+    </message>
 </context>
 <context>
     <name>velmora::NumericEntryDialog</name>
@@ -848,6 +856,21 @@ The difference must lie from %4 to %5.</source>
     <message>
         <source>%1: %2.</source>
         <translation>%1: %2。</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::Settings</name>
+    <message>
+        <source>it is larger than %1 KiB</source>
+        <translation>%1 KiB より大きいファイルです</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>it could not be written</source>
+        <translation>書き込めませんでした</translation>
     </message>
 </context>
 <context>

@@ -138,55 +138,80 @@ QVariant ClipboardDrawing::retrieveData(const QString &mimeType, QMetaType) cons
     return {};
 }
 
-ClipboardPicture takeClipboardPicture()
-{
-    if (clipboard()->ownsClipboard())
-        return fromMimeData(clipboard()->mimeData());
 #ifdef VELMORA_X11_CLIPBOARD
-    if (xcb_connection_t *program = x11Connection()) {
-        const X11Clipboard read =
-            readX11Clipboard(program, pictureTypeNames(), kPasteAnswerMs, qint64(kPictureAllocationLimitMiB) << 20);
-        const QString type = QString::fromLatin1(read.type);
-        switch (read.status) {
-        case X11Clipboard::Status::Read:
-            return {read.bytes, origin(type), {}};
-        case X11Clipboard::Status::OwnedHere:
-            return fromMimeData(clipboard()->mimeData());
-        case X11Clipboard::Status::Offers:
-        case X11Clipboard::Status::NoOwner:
-        case X11Clipboard::Status::NotOffered:
-            return {};
-        case X11Clipboard::Status::NoAnswer:
-            return {{},
-                    {},
-                    QCoreApplication::translate(
-                        "velmora::Clipboard",
-                        "Could not paste: the program holding the clipboard did not answer within %1 "
-                        "seconds.")
-                        .arg(kPasteAnswerMs / 1000)};
-        case X11Clipboard::Status::Refused:
-            return {
+namespace {
+
+ClipboardPicture fromX11(const X11Clipboard &read)
+{
+    const QString type = QString::fromLatin1(read.type);
+    switch (read.status) {
+    case X11Clipboard::Status::Read:
+        return {read.bytes, origin(type), {}};
+    case X11Clipboard::Status::OwnedHere:
+        return fromMimeData(clipboard()->mimeData());
+    case X11Clipboard::Status::Offers:
+    case X11Clipboard::Status::NoOwner:
+    case X11Clipboard::Status::NotOffered:
+        return {};
+    case X11Clipboard::Status::NoAnswer:
+        return {{},
                 {},
+                QCoreApplication::translate(
+                    "velmora::Clipboard", "Could not paste: the program holding the clipboard did not answer within %1 "
+                                          "seconds.")
+                    .arg(kPasteAnswerMs / 1000)};
+    case X11Clipboard::Status::TooSlow:
+        return {{},
+                {},
+                QCoreApplication::translate("velmora::Clipboard",
+                                            "Could not paste: the program holding the clipboard did not hand over the "
+                                            "whole picture (%1) within %2 seconds.")
+                    .arg(type)
+                    .arg(kPasteAnswerMs / 1000)};
+    case X11Clipboard::Status::Refused:
+        return {{},
                 {},
                 QCoreApplication::translate("velmora::Clipboard",
                                             "Could not paste: the program holding the clipboard did not hand over its "
                                             "picture (%1).")
                     .arg(type)};
-        case X11Clipboard::Status::TooLarge:
-            return {{},
-                    {},
-                    QCoreApplication::translate(
-                        "velmora::Clipboard",
-                        "Could not paste: the picture on the clipboard (%1) is larger than the limit of "
-                        "%2 MiB for a picture this program opens.")
-                        .arg(type)
-                        .arg(kPictureAllocationLimitMiB)};
-        case X11Clipboard::Status::Failed:
-            return {{}, {}, QCoreApplication::translate("velmora::Clipboard", "Could not paste: %1.").arg(read.detail)};
-        }
+    case X11Clipboard::Status::TooLarge:
+        return {{},
+                {},
+                QCoreApplication::translate(
+                    "velmora::Clipboard", "Could not paste: the picture on the clipboard (%1) is larger than the limit "
+                                          "of %2 MiB for a picture this program opens.")
+                    .arg(type)
+                    .arg(kPictureAllocationLimitMiB)};
+    case X11Clipboard::Status::Failed:
+        return {{}, {}, QCoreApplication::translate("velmora::Clipboard", "Could not paste: %1.").arg(read.detail)};
     }
+    return {};
+}
+
+} // namespace
 #endif
-    return fromMimeData(clipboard()->mimeData());
+
+QObject *takeClipboardPicture(QObject *context, const std::function<void(const ClipboardPicture &)> &done)
+{
+#ifdef VELMORA_X11_CLIPBOARD
+    xcb_connection_t *program = x11Connection();
+    if (program && !clipboard()->ownsClipboard()) {
+        auto *read = new X11ClipboardRead(program, pictureTypeNames(), kPasteAnswerMs,
+                                          qint64(kPictureAllocationLimitMiB) << 20, context);
+        QObject::connect(read, &X11ClipboardRead::finished, read, [read, done](const X11Clipboard &answer) {
+            // Gone once the event loop that brought the answer has it back, whatever done shows
+            // meanwhile.
+            read->deleteLater();
+            done(fromX11(answer));
+        });
+        return read;
+    }
+#else
+    Q_UNUSED(context);
+#endif
+    done(fromMimeData(clipboard()->mimeData()));
+    return nullptr;
 }
 
 ClipboardHolds clipboardHolds()

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace velmora {
 
 // What Copy puts on the clipboard: the picture in the forms that hold it exactly, PNG and a
@@ -32,8 +34,8 @@ private:
     QByteArray m_bmp;
 };
 
-// How long the program holding the clipboard has to answer a paste, and to tell the Edit menu
-// what it holds.
+// How long the program holding the clipboard has to hand over a whole picture for a paste, every
+// part of a large one included, and to tell the Edit menu what it holds.
 inline constexpr int kPasteAnswerMs = 2000;
 inline constexpr int kMenuAnswerMs = 250;
 
@@ -44,10 +46,13 @@ struct ClipboardPicture {
     QString error;    // why the clipboard could not be read, for the user
 };
 
-// Asks for the clipboard's picture once: in this program's own forms when it holds the clipboard
-// itself; otherwise as PNG, bitmap, JPEG or GIF, in that order of preference, giving up when the
-// program holding it has not answered within kPasteAnswerMs. No event is handled meanwhile.
-ClipboardPicture takeClipboardPicture();
+// Asks for the clipboard's picture once and hands it to done: in this program's own forms when it
+// holds the clipboard itself, at once, before this returns; otherwise as PNG, bitmap, JPEG or GIF,
+// in that order of preference, from the event loop, once the program holding it has handed it over
+// or kPasteAnswerMs after the request. The program's events are handled meanwhile. Returns the
+// request under way, a child of context that takes it away with it (done is then never called), or
+// null when done has been called already.
+QObject *takeClipboardPicture(QObject *context, const std::function<void(const ClipboardPicture &)> &done);
 
 // Whether Paste would find a picture, asked within kMenuAnswerMs; Unknown when the program holding
 // the clipboard did not answer in time, which the paste itself then tries and reports.

@@ -1,6 +1,7 @@
 #include "windows/file_dialog.h"
 
 #include "surface/picture_file.h"
+#include "windows/recent_files.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,18 +12,6 @@
 #include <utility>
 
 namespace velmora {
-
-namespace {
-
-// The last path opened, saved or chosen by any FILE dialog in this run; the chooser starts in its
-// folder.
-QString &lastPathUsed()
-{
-    static QString path;
-    return path;
-}
-
-} // namespace
 
 FileDialog::FileDialog(Action open, Action save, QWidget *parent)
     : FormDialog("Form3", QStringLiteral("FILE"), {4272, 4560}, {4728, 1872}, parent), m_open(std::move(open)),
@@ -57,10 +46,8 @@ void FileDialog::choosePath()
 {
     // One chooser for both buttons: pictures first, any path for a new file; an existing file is
     // not asked about here, as save replaces it only when pressed. It starts at the path typed, or
-    // else in the folder of the last path used.
-    const QString start = !m_path->text().isEmpty()   ? m_path->text()
-                          : !lastPathUsed().isEmpty() ? QFileInfo(lastPathUsed()).absolutePath()
-                                                      : QString();
+    // else in the last folder used, in this run or one before.
+    const QString start = !m_path->text().isEmpty() ? m_path->text() : RecentFiles().lastFolder();
     const QPointer<FileDialog> alive(this);
     const QPointer<QFileDialog> chooser =
         new QFileDialog(this, tr("Choose a picture file"), start, pictureNameFilter() + tr(";;All files (*)"));
@@ -75,8 +62,15 @@ void FileDialog::choosePath()
     delete chooser;
     if (!chose || chosen.isEmpty())
         return;
-    lastPathUsed() = chosen.first();
+    rememberFolder(chosen.first());
     m_path->setText(chosen.first());
+}
+
+void FileDialog::rememberFolder(const QString &path)
+{
+    // A settings file that cannot keep it is left as it is: the window says so once it cannot keep
+    // the recent pictures, at the first open or save.
+    RecentFiles().setLastFolder(path);
 }
 
 void FileDialog::run(const Action &action)
@@ -89,7 +83,7 @@ void FileDialog::run(const Action &action)
         refuse(error, nullptr, QStringLiteral("FileMessage"));
         return;
     }
-    lastPathUsed() = m_path->text();
+    rememberFolder(m_path->text());
     accept();
 }
 

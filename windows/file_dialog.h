@@ -11,11 +11,11 @@ namespace velmora {
 // "FILE" (Form3): opens a picture as the drawing, or saves the drawing as a Windows bitmap, at the
 // path typed into Text1, or chosen with the desktop's file chooser from the "Browse…" button below
 // the others. The chooser starts at the path typed, or else in the folder of the last path any FILE
-// dialog opened, saved or chose in this run. The dialog only gathers the path: open and save hand
-// it to the window, which does the work and returns why it failed, or nothing. The dialog unloads
-// itself only after an action succeeded; when one fails, a message says what failed, for which
-// path and why, and the dialog stays open with the path so it can be corrected. Cancel and the
-// close box change nothing; Enter in the box and Escape do nothing.
+// dialog opened, saved or chose, in this run or one before (kept with the recent pictures). The dialog only gathers the
+// path: open and save hand it to the window, which does the work and returns why it failed, or nothing. The dialog
+// unloads itself only after an action succeeded; when one fails, a message says what failed, for which path and why,
+// and the dialog stays open with the path so it can be corrected. Cancel and the close box change nothing; Enter in the
+// box and Escape do nothing.
 class FileDialog : public FormDialog
 {
     Q_OBJECT
@@ -30,6 +30,7 @@ private:
     void run(const Action &action);
     // "Browse…": the desktop's file chooser fills the path.
     void choosePath();
+    void rememberFolder(const QString &path);
 
     Action m_open;
     Action m_save;

@@ -39,6 +39,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace velmora {
 
@@ -395,7 +396,13 @@ void MainWindow::copyToClipboard()
 
 void MainWindow::pasteFromClipboard()
 {
-    const ClipboardPicture picture = takeClipboardPicture();
+    // One at a time: Ctrl+V again while the picture is on its way asks nothing more.
+    if (!m_paste)
+        m_paste = takeClipboardPicture(this, [this](const ClipboardPicture &picture) { pasteTaken(picture); });
+}
+
+void MainWindow::pasteTaken(const ClipboardPicture &picture)
+{
     const Change change =
         picture.error.isEmpty()
             ? perform(QStringLiteral("paste"), [&] { return pastePicture(m_surface, picture.bytes, picture.origin); })
@@ -641,7 +648,7 @@ void MainWindow::warnOfFailure(const Change &change)
 void MainWindow::markSaved(const QString &file, const QString &path)
 {
     showFileName(file);
-    m_recent.add(file);
+    warnOfSettings(m_recent.add(file));
     listRecentFiles();
     m_lastPath = path;
     m_history.setSaved();
@@ -738,7 +745,7 @@ void MainWindow::listRecentFiles()
     }
     m_recentMenu->addSeparator();
     QAction *clear = m_recentMenu->addAction(tr("&Clear"), this, [this] {
-        m_recent.clear();
+        warnOfSettings(m_recent.clear());
         listRecentFiles();
     });
     clear->setObjectName(QStringLiteral("ClearRecent"));
@@ -746,10 +753,21 @@ void MainWindow::listRecentFiles()
     m_recentMenu->menuAction()->setEnabled(!paths.isEmpty());
 }
 
+void MainWindow::warnOfSettings(const QString &why)
+{
+    if (why.isEmpty() || std::exchange(m_settingsWarned, true))
+        return;
+    showWarning(this, kProgramName,
+                tr("The recent pictures and the folder the file chooser starts in cannot be kept in %1: %2. The "
+                   "file has been left as it is.")
+                    .arg(QDir::toNativeSeparators(m_recent.path()), why),
+                QStringLiteral("SettingsMessage"));
+}
+
 void MainWindow::openRecent(const QString &path)
 {
     if (!QFileInfo::exists(path)) {
-        m_recent.remove(path);
+        warnOfSettings(m_recent.remove(path));
         listRecentFiles();
         showWarning(this, kProgramName,
                     tr("%1 is no longer there, and has been taken off the recent pictures.").arg(path),

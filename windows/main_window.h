@@ -8,10 +8,12 @@
 #include "core/pointer_tools.h"
 #include "surface/screen_picture.h"
 #include "surface/surface.h"
+#include "windows/clipboard_picture.h"
 #include "windows/drawing_area.h"
 #include "windows/recent_files.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -129,12 +131,17 @@ private:
     QByteArray journalStart() const;
     bool offerLeftJournal(LeftJournal &left);
     void warnOfJournal(const QString &why);
+    // Says once why the settings file could not keep the recent pictures; nothing when why is empty.
+    void warnOfSettings(const QString &why);
     // Shows the pointer's place in the point box, which is repainted only when it changed.
     void showPointer(const QString &place);
     // Shows what the coming change would draw, or nothing; repaints what the preview changed.
     void showPreview(const std::function<void()> &draw);
     void copyToClipboard();
+    // A paste asks for the clipboard's picture and performs it once it has come; the window goes
+    // on answering meanwhile.
     void pasteFromClipboard();
+    void pasteTaken(const ClipboardPicture &picture);
 
     // The COPY question: the captured block shows over its place while COPY POINT is open, and
     // the answer merges it (a change of its own).
@@ -154,7 +161,9 @@ private:
     bool m_quitting = false;                  // File ▸ Quit: the program ends once the window has closed
     std::unique_ptr<JournalWriter> m_journal; // null: no change is kept for recovery
     QString m_journalFolder;
-    bool m_journalWarned = false; // the user was told that changes are not being kept
+    bool m_journalWarned = false;  // the user was told that changes are not being kept
+    bool m_settingsWarned = false; // the user was told that the recent pictures are not being kept
+    QPointer<QObject> m_paste;     // the clipboard's picture asked for and not yet come
 
     DrawingArea *m_area = nullptr;
     QWidget *m_toolBar = nullptr;

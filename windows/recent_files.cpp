@@ -1,15 +1,17 @@
 #include "windows/recent_files.h"
 
+#include "windows/settings_file.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 
 namespace velmora {
 
 namespace {
 const QString kKey = QStringLiteral("RecentFiles/paths");
-}
+const QString kFolderKey = QStringLiteral("RecentFiles/lastFolder");
+} // namespace
 
 RecentFiles::RecentFiles(QString path) : m_path(std::move(path)) {}
 
@@ -21,41 +23,46 @@ QString RecentFiles::defaultPath()
 
 QStringList RecentFiles::paths() const
 {
-    const QSettings settings(m_path, QSettings::IniFormat);
-    QStringList paths = settings.value(kKey).toStringList();
+    QStringList paths = SettingsFile(m_path).value(kKey).toStringList();
     paths.removeAll(QString());
     paths.removeDuplicates();
     return paths.mid(0, kMost);
 }
 
-void RecentFiles::add(const QString &path)
+QString RecentFiles::add(const QString &path)
 {
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     QStringList list = paths();
     list.removeAll(absolute);
     list.prepend(absolute);
-    write(list.mid(0, kMost));
+    return write(list.mid(0, kMost));
 }
 
-void RecentFiles::remove(const QString &path)
+QString RecentFiles::remove(const QString &path)
 {
     QStringList list = paths();
     list.removeAll(path);
-    write(list);
+    return write(list);
 }
 
-void RecentFiles::clear()
+QString RecentFiles::clear()
 {
-    write({});
+    return write({});
 }
 
-void RecentFiles::write(const QStringList &paths)
+QString RecentFiles::lastFolder() const
 {
-    QSettings settings(m_path, QSettings::IniFormat);
-    if (paths.isEmpty())
-        settings.remove(kKey);
-    else
-        settings.setValue(kKey, paths);
+    return SettingsFile(m_path).value(kFolderKey).toString();
+}
+
+QString RecentFiles::setLastFolder(const QString &path)
+{
+    return SettingsFile(m_path).write({{kFolderKey, QFileInfo(path).absolutePath()}});
+}
+
+QString RecentFiles::write(const QStringList &paths)
+{
+    return SettingsFile(m_path).write({{kKey, paths.isEmpty() ? QVariant() : QVariant(paths)}});
 }
 
 } // namespace velmora

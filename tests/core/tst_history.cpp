@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+#include <limits>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -118,6 +120,7 @@ private slots:
     void stepsKeepOnlyTheirDifference();
     void oldestStepsGoBeyondTheBudget();
     void budgetDropsOnlyWhatItMust();
+    void historyKeeps64MiB();
     void bytesAreWhatTheStepsHold_data();
     void bytesAreWhatTheStepsHold();
 };
@@ -529,6 +532,57 @@ void TestHistory::budgetDropsOnlyWhatItMust()
         QVERIFY2(d.surface.image().pixel(dotAt(i)) == start.pixel(dotAt(i)) || !kept, qPrintable(QString::number(i)));
         QVERIFY2(d.surface.image().pixel(dotAt(i)) == paletteColour(kBlack) || kept, qPrintable(QString::number(i)));
     }
+}
+
+// The history of a window keeps 64 MiB: steps that come to a dot's cost short of it all stay, and
+// one dot more drops the oldest. A probe with no budget to speak of makes the same steps and says
+// what they cost together.
+void TestHistory::historyKeeps64MiB()
+{
+    constexpr std::size_t kPromised = std::size_t(64) << 20;
+    Drawing d, probe(std::numeric_limits<std::size_t>::max());
+    // Each step made in both; what it cost, from the probe.
+    const auto both = [&](const std::function<bool(Drawing &)> &step) {
+        const std::size_t before = probe.history.bytes();
+        return step(d) && step(probe) ? probe.history.bytes() - before : 0;
+    };
+    // Pictures of noise, more than a MiB each, while another surely fits.
+    QImage noise(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
+    std::size_t firstCost = 0, largest = 0;
+    for (int i = 0; probe.history.bytes() + 2 * largest + 1 < kPromised; ++i) {
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, paletteColour((x * 7 + y * 13 + i * 5) % 16));
+        const std::size_t cost = both([&](Drawing &drawing) {
+            drawing.surface.setPicture(noise);
+            return drawing.history.recordStep(QStringLiteral("open"));
+        });
+        QVERIFY2(cost > std::size_t(1) << 20, qPrintable(QString::number(cost)));
+        firstCost = i == 0 ? cost : firstCost;
+        largest = qMax(largest, cost);
+    }
+    // Then one-pixel steps, each turning a pixel to the next colour, up to a dot's cost from it.
+    int dots = 0;
+    const auto dot = [&dots](Drawing &drawing) {
+        const QPoint at(dots % 400, 200 + dots / 400);
+        const int colour = (colourAt(drawing.surface, at) + 1) % 16;
+        drawing.surface.Line(at.x(), at.y(), at.x(), at.y(), colour);
+        return drawing.history.recordStep(QStringLiteral("LINE"));
+    };
+    std::size_t dotCost = 0;
+    do {
+        dotCost = both(dot);
+        QVERIFY(dotCost > 0);
+        ++dots;
+    } while (probe.history.bytes() + dotCost <= kPromised);
+    QVERIFY2(probe.history.bytes() <= kPromised, qPrintable(QString::number(probe.history.bytes())));
+    QCOMPARE(d.history.count(), probe.history.count());
+    QCOMPARE(d.history.bytes(), probe.history.bytes());
+
+    // One more takes it past: the oldest picture goes, and nothing else.
+    QCOMPARE(both(dot), dotCost);
+    QCOMPARE(d.history.count(), probe.history.count() - 1);
+    QCOMPARE(d.history.bytes(), probe.history.bytes() - firstCost);
 }
 
 void TestHistory::bytesAreWhatTheStepsHold_data()

@@ -47,6 +47,7 @@
 #include <memory>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace velmora;
@@ -259,6 +260,8 @@ private slots:
     void captionNamesTheFile_data();
     void captionNamesTheFile();
     void recentPictures();
+    void settingsFileOfAnotherKind_data();
+    void settingsFileOfAnotherKind();
     void quitGoesThroughTheCloseQuestion_data();
     void quitGoesThroughTheCloseQuestion();
     void helpTellsTheKeysAndTheVersion();
@@ -1379,7 +1382,7 @@ void TestDocument::recentPictures()
     }
     QVERIFY(useFileDialog("Open", m_dir->filePath(QStringLiteral("drawing2.png")), "Command3"));
     names.move(names.indexOf(QStringLiteral("drawing2.png")), 0);
-    names = names.mid(0, RecentFiles::kMost); // picture.bmp, the oldest, has gone
+    names = names.mid(0, 8); // eight are kept: picture.bmp, the oldest, has gone
     QStringList expected;
     for (int i = 0; i < names.size(); ++i)
         expected << item(QString(names[i]).replace(QLatin1Char('&'), QLatin1String("&&")), i + 1);
@@ -1423,6 +1426,75 @@ void TestDocument::recentPictures()
     QCOMPARE(listed(menu), QStringList());
     QVERIFY(!action("OpenRecentItem")->isEnabled());
     QCOMPARE(RecentFiles().paths(), QStringList());
+}
+
+void TestDocument::settingsFileOfAnotherKind_data()
+{
+    QTest::addColumn<int>("kind");  // 0: a FIFO; otherwise a file of that many bytes, naming one picture
+    QTest::addColumn<bool>("read"); // whether its picture is listed and a save keeps the next
+
+    QTest::newRow("a FIFO") << 0 << false;
+    QTest::newRow("256 KiB") << 256 * 1024 << true;
+    QTest::newRow("a byte more than 256 KiB") << 256 * 1024 + 1 << false;
+}
+
+// In place of the settings file, a FIFO (which an open would wait on for a writer for good) or a
+// file beyond 256 KiB holds nothing up: it counts as holding no recent pictures, and a save leaves
+// it as it is, saying so once.
+void TestDocument::settingsFileOfAnotherKind()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, read);
+    m_window.reset();
+    const QString path = m_config->filePath(QStringLiteral("velmora/velmora.conf"));
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    const QString earlier = m_dir->filePath(QStringLiteral("earlier.bmp"));
+    QByteArray bytes;
+    if (kind == 0) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        bytes = "[RecentFiles]\npaths=" + QFile::encodeName(earlier) + "\n";
+        while (bytes.size() < kind)
+            bytes += "; " + QByteArray(qMin<qsizetype>(70, kind - bytes.size() - 3), 'x') + '\n';
+        bytes.truncate(kind);
+        bytes[kind - 1] = '\n';
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), qint64(kind));
+    }
+    m_window = std::make_unique<MainWindow>(m_settings);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCOMPARE(action("Recent1") != nullptr, read);
+
+    QStringList messages;
+    const QString saved = m_dir->filePath(QStringLiteral("saved.bmp"));
+    QVERIFY(useFileDialog("Saveas", saved, "Command1", &messages));
+    if (read) {
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(RecentFiles().paths(), (QStringList{saved, earlier}));
+        return;
+    }
+    QCOMPARE(messages, QStringList{QStringLiteral("SettingsMessage | VELMORA | The recent pictures and the folder the "
+                                                  "file chooser starts in cannot be kept in %1: %2. The file has "
+                                                  "been left as it is.")
+                                       .arg(path, kind == 0 ? QStringLiteral("it is not a regular file")
+                                                            : QStringLiteral("it is larger than 256 KiB"))});
+    QVERIFY(!action("Recent1"));
+    // Said once: the next save says nothing.
+    messages.clear();
+    QVERIFY(useFileDialog("Saveas", saved, "Command1", &messages));
+    QCOMPARE(messages, QStringList());
+    struct stat status {
+    };
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &status), 0);
+    if (kind == 0) {
+        QVERIFY(S_ISFIFO(status.st_mode));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+    }
 }
 
 void TestDocument::quitGoesThroughTheCloseQuestion_data()

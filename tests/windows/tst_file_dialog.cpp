@@ -10,6 +10,7 @@
 #include "windows/drawing_area.h"
 #include "windows/file_dialog.h"
 #include "windows/main_window.h"
+#include "windows/recent_files.h"
 #include "windows/spin_button.h"
 #include "written_bitmap.h"
 
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -303,6 +305,16 @@ void TestFileDialog::chooserStartsInTheLastFolderUsed()
     // A path that failed is no path used.
     useDialog(dir.filePath(QStringLiteral("failed/missing.bmp")), "Command3");
     QCOMPARE(browse().folder, folder("chosen"));
+
+    // Kept for the next run: a settings object of its own reads the folder from the settings file,
+    // and the folder a run before left there is where a fresh chooser starts.
+    const QString settings = RecentFiles::defaultPath();
+    QCOMPARE(QSettings(settings, QSettings::IniFormat).value(QStringLiteral("RecentFiles/lastFolder")).toString(),
+             dir.filePath(QStringLiteral("chosen")));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("earlier")));
+    QSettings(settings, QSettings::IniFormat)
+        .setValue(QStringLiteral("RecentFiles/lastFolder"), dir.filePath(QStringLiteral("earlier")));
+    QCOMPARE(browse().folder, folder("earlier"));
 }
 
 void TestFileDialog::windowAndFocus()

@@ -33,6 +33,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace velmora;
 
 // The windows in Japanese, as a user in a Japanese locale sees them: every text the program
@@ -231,6 +233,7 @@ enum class Trigger {
     Guide,
     About,
     RecentGone,
+    SettingsNotKept,
 };
 
 } // namespace
@@ -404,6 +407,7 @@ void TestTranslations::messagesAreTranslated_data()
     QTest::newRow("help: keyboard and mouse") << Trigger::Guide << "GuideMessage";
     QTest::newRow("help: about") << Trigger::About << "AboutMessage";
     QTest::newRow("a recent picture gone") << Trigger::RecentGone << "RecentMessage";
+    QTest::newRow("settings: a FIFO in place of the file") << Trigger::SettingsNotKept << "SettingsMessage";
 }
 
 void TestTranslations::messagesAreTranslated()
@@ -439,6 +443,13 @@ void TestTranslations::messagesAreTranslated()
         RecentFiles().add(gone);
         QVERIFY(QFile::remove(gone));
         named << gone;
+    }
+
+    if (trigger == Trigger::SettingsNotKept) {
+        const QString settings = RecentFiles::defaultPath();
+        QVERIFY(QDir().mkpath(QFileInfo(settings).path()));
+        QCOMPARE(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+        named << settings;
     }
 
     std::unique_ptr<MainWindow> window = openMainWindow();
@@ -502,6 +513,9 @@ void TestTranslations::messagesAreTranslated()
     }
     case Trigger::SaveIntoMissingFolder:
         message = inFileDialog(m_dir->filePath(QStringLiteral("missing/plan.bmp")), "Command1");
+        break;
+    case Trigger::SettingsNotKept:
+        message = inFileDialog(m_dir->filePath(QStringLiteral("plan.bmp")), "Command1");
         break;
     case Trigger::PasteNothing:
         QGuiApplication::clipboard()->clear();

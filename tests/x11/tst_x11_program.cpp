@@ -11,6 +11,7 @@
 #include "written_bitmap.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -32,6 +33,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/prctl.h>
 
 namespace {
@@ -181,14 +183,15 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
 // the CLIPBOARD selection with a window of its own, and a thread of its own answers the requests
 // for it, for as long as it lives. Given a type, it offers that type with the bytes (and TARGETS);
 // given none, it never answers at all, as a program that hangs. Given a part size, it hands the
-// bytes over in parts of that size (INCR), announcing announced bytes, or their own size.
+// bytes over in parts of that size (INCR), announcing announced bytes, or their own size, each
+// part partEveryMs after the one before was taken.
 class ClipboardOwner
 {
 public:
     explicit ClipboardOwner(const QString &display, const QByteArray &type = {}, const QByteArray &bytes = {},
-                            int partSize = 0, quint32 announced = 0)
+                            int partSize = 0, quint32 announced = 0, int partEveryMs = 0)
         : m_connection(xcb_connect(display.toLatin1().constData(), nullptr)), m_bytes(bytes), m_partSize(partSize),
-          m_announced(announced ? announced : quint32(bytes.size()))
+          m_announced(announced ? announced : quint32(bytes.size())), m_partEveryMs(partEveryMs)
     {
         if (xcb_connection_has_error(m_connection))
             return;
@@ -226,7 +229,11 @@ private:
     {
         while (!m_stop && !xcb_connection_has_error(m_connection)) {
             pollfd wait = {xcb_get_file_descriptor(m_connection), POLLIN, 0};
-            ::poll(&wait, 1, 50);
+            ::poll(&wait, 1, m_partDue ? int(qBound<qint64>(0, m_partDue->remainingTime(), qint64(50))) : 50);
+            if (m_partDue && m_partDue->hasExpired()) {
+                m_partDue.reset();
+                sendPart();
+            }
             while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
                 const int type = event->response_type & 0x7f;
                 if (type == XCB_SELECTION_REQUEST) {
@@ -280,6 +287,14 @@ private:
     {
         if (event.window != m_partTo || event.atom != m_partProperty || event.state != XCB_PROPERTY_DELETE)
             return;
+        if (m_partEveryMs > 0)
+            m_partDue.emplace(m_partEveryMs);
+        else
+            sendPart();
+    }
+
+    void sendPart()
+    {
         const qsizetype size = qMin<qsizetype>(m_partSize, m_bytes.size() - m_sent);
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_partTo, m_partProperty, m_type, 8, uint32_t(size),
                             m_bytes.constData() + m_sent);
@@ -293,7 +308,9 @@ private:
     QByteArray m_bytes;
     int m_partSize = 0;
     quint32 m_announced = 0;
-    xcb_window_t m_partTo = XCB_NONE; // the requestor of the transfer in parts under way
+    int m_partEveryMs = 0;
+    std::optional<QDeadlineTimer> m_partDue; // when the next part goes
+    xcb_window_t m_partTo = XCB_NONE;        // the requestor of the transfer in parts under way
     xcb_atom_t m_partProperty = XCB_NONE;
     qsizetype m_sent = 0;
     xcb_atom_t m_clipboard = XCB_NONE, m_targets = XCB_NONE, m_incr = XCB_NONE, m_type = XCB_NONE;
@@ -332,6 +349,7 @@ private slots:
     void silentClipboardOwnerHoldsNothingUp();
     void cutShortBitmapIsNotPasted();
     void pictureInParts();
+    void tricklingClipboardOwnerHasOneDeadline();
     void saveAtTheFileSizeLimit();
     void journalGivesBackWhatAKillLost();
     void quitKeyEndsTheProgram();
@@ -1251,6 +1269,34 @@ void TestX11Program::pictureInParts()
     key(QStringLiteral("ctrl+v"));
     const QString found = waitForPicture(Expected(patch).block(block, qRgb(0, 0, 0)));
     QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("the picture in parts: ") + found));
+}
+
+// A program that hands a picture over in parts of a byte, one every 0.2 s, has 2 s for the whole
+// of it, not for each part; and while the paste waits the window goes on drawing and painting.
+void TestX11Program::tricklingClipboardOwnerHasOneDeadline()
+{
+    QImage black(150, 150, QImage::Format_RGB32);
+    black.fill(qRgb(0, 0, 0));
+    const ClipboardOwner trickling(m_display, "image/bmp", encoded(black, "BMP"), 1, 0, 200);
+    QVERIFY2(trickling.owns(), "the other program did not get the clipboard");
+    QVERIFY(focus(m_main.id));
+    QElapsedTimer timer;
+    timer.start();
+    key(QStringLiteral("ctrl+v"));
+    // Near the bottom, where the message will not cover it.
+    drag({20, 340}, {120, 340});
+    const QRect patch(0, 70, 160, 280);
+    const Expected stroke = Expected(patch).line({20, 340}, {120, 340});
+    const QString drawn = waitForPicture(stroke);
+    QVERIFY2(drawn.isEmpty(), qPrintable(QStringLiteral("the stroke drawn while the paste waits: ") + drawn));
+
+    const quint64 message = waitForNewWindow(QStringLiteral("^VELMORA$"), {m_main.id});
+    const qint64 waited = timer.elapsed();
+    QVERIFY2(message, qPrintable(QStringLiteral("the trickling paste showed no message: ") + programLog()));
+    QVERIFY2(waited < 4000, qPrintable(QStringLiteral("the message came %1 ms after Ctrl+V").arg(waited)));
+    QVERIFY2(answerMessage(message), "the message stayed after OK");
+    const QString kept = waitForPicture(stroke);
+    QVERIFY2(kept.isEmpty(), qPrintable(QStringLiteral("after the paste given up: ") + kept));
 }
 
 // A bitmap on the clipboard whose header declares 150 × 150 pixels and which holds only half its
