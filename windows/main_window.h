@@ -4,6 +4,7 @@
 #include "core/changes.h"
 #include "core/draw_settings.h"
 #include "core/history.h"
+#include "core/journal.h"
 #include "core/journal_writer.h"
 #include "core/pointer_tools.h"
 #include "surface/screen_picture.h"
@@ -123,11 +124,13 @@ private:
     // question.
     void markSaved(const QString &file, const QString &savePath);
     void undoOrRedo(bool undo);
-    // The journal: a record appended for a change, the whole history as records to begin one
-    // with, and the offer of a journal left behind; true when one was restored and taken over.
+    // The journal: a record appended for a change, the whole history and the pen as records to
+    // begin one with, and the offer of a journal left behind: restored and taken over, passed
+    // (discarded, or nothing to offer), or put off with the rest to a later start.
     void journalRecord(const QByteArray &record);
-    QByteArray journalStart() const;
-    bool offerLeftJournal(LeftJournal &left);
+    QByteArray journalStart();
+    enum class Offer { Restored, Passed, NotNow };
+    Offer offerLeftJournal(LeftJournal &left);
     void warnOfJournal(const QString &why);
     // Shows the pointer's place in the point box, which is repainted only when it changed.
     void showPointer(const QString &place);
@@ -155,6 +158,7 @@ private:
     std::unique_ptr<JournalWriter> m_journal; // null: no change is kept for recovery
     QString m_journalFolder;
     bool m_journalWarned = false; // the user was told that changes are not being kept
+    JournalPen m_journalPen;      // the pen as the journal last holds it
 
     DrawingArea *m_area = nullptr;
     QWidget *m_toolBar = nullptr;

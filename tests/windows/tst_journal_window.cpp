@@ -196,8 +196,8 @@ void TestJournalWindow::restoreGivesBackTheDrawingAndItsSteps()
     answerRestoreQuestion(QStringLiteral("&Restore"), &asked);
     std::unique_ptr<MainWindow> second = openWindow();
     QVERIFY(second);
-    QVERIFY2(asked.startsWith(QStringLiteral("Restore the drawing that was not saved?")), qPrintable(asked));
-    QVERIFY2(asked.contains(QStringLiteral("10 changes")), qPrintable(asked));
+    QVERIFY2(asked.startsWith(QStringLiteral("The drawing saved as saved.bmp has 2 changes to undo. Restore them?")),
+             qPrintable(asked));
     QCOMPARE(firstDifference(second->surface().image(), last), QString());
     QCOMPARE(second->history().undoText(), undoText);
     QCOMPARE(second->history().redoText(), redoText);
@@ -222,7 +222,8 @@ void TestJournalWindow::restoreGivesBackTheDrawingAndItsSteps()
     QVERIFY(QFile::exists(path));
 }
 
-// A drawing given back is not the file it was last saved to, whatever it held: closing asks.
+// A drawing given back is not the file it was last saved to, whatever it held: closing asks. (Here
+// the file is gone: a journal whose drawing its file holds is not offered.)
 void TestJournalWindow::restoredAfterASaveCountsAsUnsaved()
 {
     std::unique_ptr<MainWindow> first = openWindow();
@@ -231,6 +232,7 @@ void TestJournalWindow::restoredAfterASaveCountsAsUnsaved()
     QVERIFY(saveAs(*first, m_dir->filePath(QStringLiteral("saved.bmp"))));
     QVERIFY(first->journal()->waitDurable(5000));
     endWithoutClosing(first);
+    QVERIFY(QFile::remove(m_dir->filePath(QStringLiteral("saved.bmp"))));
     answerRestoreQuestion(QStringLiteral("&Restore"));
     std::unique_ptr<MainWindow> second = openWindow();
     QVERIFY(second);
