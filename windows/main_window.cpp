@@ -834,17 +834,19 @@ MainWindow::Offer MainWindow::offerLeftJournal(LeftJournal &left)
         return Offer::Passed;
     JournalRead read;
     int undoable = 0;
-    bool kept = false; // the drawing is where it was saved, as it is
+    bool nothing = false; // no step, and nothing drawn but the swatch: a new drawing
+    bool kept = false;    // the drawing is where it was saved, as it is
     {
         Surface surface;
         DrawingHistory history(surface);
         read = readJournal(file, surface, history);
         undoable = history.index();
+        nothing = read.lost == 0 && history.count() == 0 && pictureAsSaved(surface) == pictureAsSaved(Surface());
         kept = read.problem.isEmpty() && history.isSaved() && fileHoldsDrawing(read.savePath, surface);
     }
     // A journal of no change holds nothing a new drawing lacks, one whose drawing was saved nothing
     // the file lacks: either goes without a question, as the window closed then would remove it.
-    if ((read.changes == 0 && read.lost == 0) || kept) {
+    if (nothing || kept) {
         file.close();
         QFile::remove(left.path);
         left.lock.reset();
