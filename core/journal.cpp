@@ -537,8 +537,8 @@ QByteArray savedRecord(const QString &path)
 QByteArray penRecord(const JournalPen &pen)
 {
     Writer w;
-    for (const int value : {pen.strokes, pen.style, pen.colour, pen.line.DrawWidth, pen.line.DrawStyle,
-                            pen.line.DrawMode}) {
+    for (const int value :
+         {pen.strokes, pen.style, pen.colour, pen.line.DrawWidth, pen.line.DrawStyle, pen.line.DrawMode}) {
         Q_ASSERT(value >= 0 && value <= 0xff); // the pen's numbers are all small
         w.u8(value);
     }

@@ -86,9 +86,9 @@ QByteArray journalOfHistory(const Surface &surface, const DrawingHistory &histor
 
 // What a journal gave back.
 struct JournalRead {
-    int changes = 0;  // the changes made again: steps, changes that were no step, undos and redos
-    int lost = 0;     // the records after those that could not be read or made again
-    QString savePath; // where File ▸ Save writes the drawing, as the journal last said
+    int changes = 0;               // the changes made again: steps, changes that were no step, undos and redos
+    int lost = 0;                  // the records after those that could not be read or made again
+    QString savePath;              // where File ▸ Save writes the drawing, as the journal last said
     std::optional<JournalPen> pen; // the pen as the journal last said; none in a journal of version 1
     bool unreadable = false;       // its header is none this program reads: nothing was restored
     // For the user, when something could not be restored; empty when everything was.

@@ -636,7 +636,7 @@ void TestJournal::journalWithoutPoints()
 void TestJournal::penComesBack_data()
 {
     QTest::addColumn<QByteArray>("journal");
-    QTest::addColumn<QByteArray>("pen");    // the payload of the pen read back; empty: none
+    QTest::addColumn<QByteArray>("pen");  // the payload of the pen read back; empty: none
     QTest::addColumn<QString>("problem"); // what the reading says, in part; empty: nothing
 
     QImage white(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);

@@ -270,7 +270,8 @@ void TestJournalWriter::locksThatNameNoProgramAreStale_data()
     QTest::newRow("an empty lock") << QByteArray("") << true;
     QTest::newRow("a lock of garbage") << QByteArray("\0\xff not a lock\n", 15) << true;
     QTest::newRow("a lock of this program, running")
-        << QByteArray::number(QCoreApplication::applicationPid()) + "\ntst_journal_writer\n" + host + "\n" << false;
+        << QByteArray::number(QCoreApplication::applicationPid()) + "\ntst_journal_writer\n" + host + "\n"
+        << false;
     QTest::newRow("a lock of another machine") << QByteArray("1\nvelmora\nelsewhere.invalid\n") << false;
 }
 

@@ -723,7 +723,7 @@ void TestJournalWindow::savedDrawingIsNotOffered()
 // changes there are to undo; the name is shown as written.
 void TestJournalWindow::questionSaysWhatIsOffered_data()
 {
-    QTest::addColumn<int>("before"); // strokes before the save
+    QTest::addColumn<int>("before");   // strokes before the save
     QTest::addColumn<QString>("name"); // saved as; empty: never saved
     QTest::addColumn<int>("strokes");  // after the save
     QTest::addColumn<int>("undos");
@@ -784,8 +784,8 @@ void TestJournalWindow::unreadableJournalIsLeftAndNamed_data()
                                      << QStringList{"from a newer version of the program (its format is version 3)"};
     QTest::newRow("version 0") << QByteArrayList{QByteArray("VELMORAJ\0\0\0\0", 12) + records}
                                << QStringList{"version 0, is none this program knows"};
-    QTest::newRow("a header cut short")
-        << QByteArrayList{QByteArray("VELMORAJ\x02\0", 10)} << QStringList{"cut short in its header"};
+    QTest::newRow("a header cut short") << QByteArrayList{QByteArray("VELMORAJ\x02\0", 10)}
+                                        << QStringList{"cut short in its header"};
     QTest::newRow("no journal") << QByteArrayList{"<b>not a journal</b>"} << QStringList{"no journal of this program"};
     QTest::newRow("two of them") << QByteArrayList{QByteArray("VELMORAJ\x07\0\0\0", 12), "VELM"}
                                  << QStringList{"its format is version 7", "cut short in its header"};

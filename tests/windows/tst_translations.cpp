@@ -404,8 +404,7 @@ void TestTranslations::messagesAreTranslated_data()
     QTest::newRow("restore: a damaged journal") << Trigger::RestoreDamaged << "RestoreQuestion";
     QTest::newRow("restore: a drawing saved before") << Trigger::RestoreSaved << "RestoreQuestion";
     QTest::newRow("journal: cannot be kept") << Trigger::JournalFails << "JournalMessage";
-    QTest::newRow("journal: one this program cannot read")
-        << Trigger::JournalUnreadable << "JournalUnreadableMessage";
+    QTest::newRow("journal: one this program cannot read") << Trigger::JournalUnreadable << "JournalUnreadableMessage";
     QTest::newRow("help: keyboard and mouse") << Trigger::Guide << "GuideMessage";
     QTest::newRow("help: about") << Trigger::About << "AboutMessage";
     QTest::newRow("a recent picture gone") << Trigger::RecentGone << "RecentMessage";
