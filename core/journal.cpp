@@ -34,6 +34,7 @@ constexpr qsizetype kPointBytes = 2 * 2;
 constexpr int kLargestPointCount = 0xff;
 constexpr uint32_t kLargestPoints = 2 + kLargestPointCount * kPointBytes;
 constexpr uint32_t kLargestPath = 64 * 1024;
+constexpr uint32_t kPenBytes = 6;
 
 // The most bytes a payload of each kind can hold, so that no declared length is believed beyond
 // it: a compressed picture; a name and a run for every pixel; a span for every row and every pixel
@@ -52,6 +53,8 @@ std::optional<uint32_t> payloadLimit(uint8_t kind)
         return 0;
     case JournalRecord::Saved:
         return kLargestPath;
+    case JournalRecord::Pen:
+        return kPenBytes;
     case JournalRecord::PointedStep:
         return uint32_t(2 + kLargestName + kLargestPoints + kDrawingPixels * kRunBytes);
     }
@@ -152,13 +155,13 @@ public:
     JournalRead read();
 
 private:
-    QString headerProblem();
     // Each makes the change of a record whose frame and checksum were right; returns why it
     // could not, or nothing when it did.
     QString replay(JournalRecord kind, QByteArrayView payload);
     QString replayBase(QByteArrayView payload);
     QString replayStep(QByteArrayView payload, bool pointed);
     QString replayNoStep(QByteArrayView payload);
+    QString replayPen(QByteArrayView payload);
     bool skipped(uint32_t length);
     int recordsAfter();
     void stop(const QString &reason, int lost);
@@ -170,35 +173,13 @@ private:
     QByteArray m_record; // the record being read, its room kept for the next
 };
 
-QString JournalReader::headerProblem()
-{
-    const QByteArray header = m_device.read(kHeaderBytes);
-    const qsizetype magic = std::min(header.size(), kMagicBytes);
-    if (std::memcmp(header.constData(), kMagic, std::size_t(magic)) != 0)
-        return QCoreApplication::translate("velmora::Journal",
-                                           "The file is no journal of this program; nothing could be restored.");
-    if (header.size() < kHeaderBytes)
-        return QCoreApplication::translate("velmora::Journal",
-                                           "The journal is cut short in its header; nothing could be restored.");
-    const uint32_t version = qFromLittleEndian<uint32_t>(header.constData() + kMagicBytes);
-    if (version > kJournalVersion)
-        return QCoreApplication::translate(
-                   "velmora::Journal", "The journal is from a newer version of the program (its format is version %1); "
-                                       "nothing could be restored.")
-            .arg(version);
-    if (version != kJournalVersion)
-        return QCoreApplication::translate(
-                   "velmora::Journal", "The journal's format, version %1, is none this program knows; nothing could be "
-                                       "restored.")
-            .arg(version);
-    return {};
-}
-
 JournalRead JournalReader::read()
 {
-    m_read.problem = headerProblem();
-    if (!m_read.problem.isEmpty())
+    m_read.problem = journalHeaderProblem(m_device);
+    if (!m_read.problem.isEmpty()) {
+        m_read.unreadable = true;
         return m_read;
+    }
     for (;;) {
         // Each record into the same bytes: a journal is thousands of them.
         m_record.resize(kFrameStartBytes);
@@ -305,6 +286,8 @@ QString JournalReader::replay(JournalRecord kind, QByteArrayView payload)
         m_read.savePath = QString::fromUtf8(payload.data(), payload.size());
         m_history.setSaved();
         return {};
+    case JournalRecord::Pen:
+        return replayPen(payload);
     }
     Q_UNREACHABLE();
 }
@@ -399,7 +382,64 @@ QString JournalReader::replayNoStep(QByteArrayView payload)
     return {};
 }
 
+QString JournalReader::replayPen(QByteArrayView payload)
+{
+    const auto byte = [&](int i) { return int(uint8_t(payload[i])); };
+    JournalPen pen;
+    if (payload.size() == qsizetype(kPenBytes)) {
+        pen.strokes = byte(0);
+        pen.style = byte(1);
+        pen.colour = byte(2);
+        pen.line = {byte(3), byte(4), byte(5)};
+    }
+    // Only a pen the spin button can step to: 1, 6, 11, 16 or 21 strokes, five styles and colours.
+    const auto preset = [](int value) { return value >= kSolid && value <= kDashDotDot; };
+    if (payload.size() != qsizetype(kPenBytes) || pen.strokes < 1 || pen.strokes > 21 || (pen.strokes - 1) % 5 != 0 ||
+        !preset(pen.style) || !preset(pen.colour) || pen.line.DrawWidth < 1 || !preset(pen.line.DrawStyle) ||
+        pen.line.DrawMode != kCopyPen)
+        return QCoreApplication::translate("velmora::Journal", "a pen is none the program draws with");
+    m_read.pen = pen;
+    return {};
+}
+
 } // namespace
+
+QString journalHeaderProblem(QIODevice &device)
+{
+    const QByteArray header = device.read(kHeaderBytes);
+    const qsizetype magic = std::min(header.size(), kMagicBytes);
+    if (std::memcmp(header.constData(), kMagic, std::size_t(magic)) != 0)
+        return QCoreApplication::translate("velmora::Journal",
+                                           "The file is no journal of this program; nothing could be restored.");
+    if (header.size() < kHeaderBytes)
+        return QCoreApplication::translate("velmora::Journal",
+                                           "The journal is cut short in its header; nothing could be restored.");
+    const uint32_t version = qFromLittleEndian<uint32_t>(header.constData() + kMagicBytes);
+    if (version > kJournalVersion)
+        return QCoreApplication::translate(
+                   "velmora::Journal", "The journal is from a newer version of the program (its format is version %1); "
+                                       "nothing could be restored.")
+            .arg(version);
+    if (version < kOldestJournalVersion)
+        return QCoreApplication::translate(
+                   "velmora::Journal", "The journal's format, version %1, is none this program knows; nothing could be "
+                                       "restored.")
+            .arg(version);
+    return {};
+}
+
+JournalPen penOf(const DrawSettings &settings, const PenState &line)
+{
+    return {settings.PenStrokes, settings.PenStyle, settings.PenColorNo, line};
+}
+
+void setPen(const JournalPen &pen, DrawSettings &settings, PenState &line)
+{
+    settings.PenStrokes = int16_t(pen.strokes);
+    settings.PenStyle = int16_t(pen.style);
+    settings.PenColorNo = int16_t(pen.colour);
+    line = pen.line;
+}
 
 QByteArray journalHeader()
 {
@@ -494,6 +534,17 @@ QByteArray savedRecord(const QString &path)
     return record(JournalRecord::Saved, utf8);
 }
 
+QByteArray penRecord(const JournalPen &pen)
+{
+    Writer w;
+    for (const int value :
+         {pen.strokes, pen.style, pen.colour, pen.line.DrawWidth, pen.line.DrawStyle, pen.line.DrawMode}) {
+        Q_ASSERT(value >= 0 && value <= 0xff); // the pen's numbers are all small
+        w.u8(value);
+    }
+    return record(JournalRecord::Pen, w.bytes);
+}
+
 JournalRead readJournal(QIODevice &device, Surface &surface, DrawingHistory &history)
 {
     const JournalRead read = JournalReader(device, surface, history).read();
@@ -502,7 +553,8 @@ JournalRead readJournal(QIODevice &device, Surface &surface, DrawingHistory &his
     return read;
 }
 
-QByteArray journalOfHistory(const Surface &surface, const DrawingHistory &history, const QString &savePath)
+QByteArray journalOfHistory(const Surface &surface, const DrawingHistory &history, const QString &savePath,
+                            const std::optional<JournalPen> &pen)
 {
     // The drawing before every step: the drawing as it is, each step done turned back. It shares
     // the drawing's pixels until the first step turns it back.
@@ -510,6 +562,8 @@ QByteArray journalOfHistory(const Surface &surface, const DrawingHistory &histor
     for (int i = history.index() - 1; i >= 0; --i)
         history.stepDifference(i).applyTo(start);
     QByteArray bytes = journalHeader() + baseRecord(start);
+    if (pen)
+        bytes += penRecord(*pen);
     for (int i = 0; i < history.count(); ++i)
         bytes += stepRecord(history.stepName(i), history.stepDifference(i), history.stepPoints(i));
     for (int i = history.count(); i > history.index(); --i)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/draw_settings.h"
 #include "core/history.h"
 #include "core/snap.h"
 #include "surface/drawing_diff.h"
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace velmora {
 
@@ -19,8 +21,8 @@ namespace velmora {
 // killed loses nothing and the next start can offer the drawing back. Read back, it makes every
 // change again through the same history, which so drops and keeps the same steps.
 //
-// Little-endian throughout. A header, the 8 bytes "VELMORAJ" and the format's version (u32, 1),
-// then records, each
+// Little-endian throughout. A header, the 8 bytes "VELMORAJ" and the format's version (u32, 2; a
+// journal of version 1, written before the pen was kept, is read too), then records, each
 //     kind (u8), payload length (u32), payload, CRC-32 of kind, length and payload (u32)
 // of these kinds, with these payloads:
 //     Base    the drawing, 492 × 371 pixels of 4 bytes (0xffRRGGBB) row by row, compressed by
@@ -42,9 +44,27 @@ namespace velmora {
 //             for an open or a paste, else 0), their count (u8), and each x, y (u16 each), inside
 //             the drawing. A step that offers none is a Step, as every step of a journal written
 //             before steps had points.
-enum class JournalRecord : uint8_t { Base = 1, Step, NoStep, Undo, Redo, Saved, PointedStep = 0x80 | Step };
+//     Pen     the pen as a change left it (a pen step; a save, which sets the line width back): the
+//             stroke count, the style and the colour number the tools draw with, then the drawing's
+//             line width, dash style and mode (u8 each). The journal's start holds one after its
+//             base, so that the pen comes back with the drawing.
+enum class JournalRecord : uint8_t { Base = 1, Step, NoStep, Undo, Redo, Saved, Pen, PointedStep = 0x80 | Step };
 
-inline constexpr uint32_t kJournalVersion = 1;
+inline constexpr uint32_t kJournalVersion = 2;
+// The oldest version still read: its journals have no Pen records.
+inline constexpr uint32_t kOldestJournalVersion = 1;
+
+// The pen a drawing is drawn with: the program's pen settings and the drawing's own pen state.
+struct JournalPen {
+    int strokes = 1;
+    int style = 0;
+    int colour = 0;
+    PenState line;
+    bool operator==(const JournalPen &) const = default;
+};
+JournalPen penOf(const DrawSettings &settings, const PenState &line);
+// Gives settings and line the pen.
+void setPen(const JournalPen &pen, DrawSettings &settings, PenState &line);
 
 // The bytes of the header and of each record, to be written in this order as the changes happen.
 QByteArray journalHeader();
@@ -57,16 +77,20 @@ QByteArray stepRecord(const QString &name, const DrawingDiff &diff, const StepPo
 QByteArray noStepRecord(const TouchedRows &touched, const QImage &drawing);
 QByteArray turnRecord(bool undo);
 QByteArray savedRecord(const QString &path);
+QByteArray penRecord(const JournalPen &pen);
 // The whole history as a journal of its own: a header, the drawing before its first step as the
-// base, every step, the undos that bring it to where it is, and the path Save writes to. A journal
-// begins with it, and is made compact with it.
-QByteArray journalOfHistory(const Surface &surface, const DrawingHistory &history, const QString &savePath);
+// base, the pen when given, every step, the undos that bring it to where it is, and the path Save
+// writes to. A journal begins with it, and is made compact with it.
+QByteArray journalOfHistory(const Surface &surface, const DrawingHistory &history, const QString &savePath,
+                            const std::optional<JournalPen> &pen = std::nullopt);
 
 // What a journal gave back.
 struct JournalRead {
-    int changes = 0;  // the changes made again: steps, changes that were no step, undos and redos
-    int lost = 0;     // the records after those that could not be read or made again
-    QString savePath; // where File ▸ Save writes the drawing, as the journal last said
+    int changes = 0;               // the changes made again: steps, changes that were no step, undos and redos
+    int lost = 0;                  // the records after those that could not be read or made again
+    QString savePath;              // where File ▸ Save writes the drawing, as the journal last said
+    std::optional<JournalPen> pen; // the pen as the journal last said; none in a journal of version 1
+    bool unreadable = false;       // its header is none this program reads: nothing was restored
     // For the user, when something could not be restored; empty when everything was.
     QString problem;
 };
@@ -78,5 +102,9 @@ struct JournalRead {
 // reading, and it and the records after it are lost. Without a header of this version nothing is
 // restored. Takes no more memory than the history holds and a few pictures.
 JournalRead readJournal(QIODevice &device, Surface &surface, DrawingHistory &history);
+
+// Reads the header from device: empty when it is that of a journal this program reads, else why
+// not, for the user.
+QString journalHeaderProblem(QIODevice &device);
 
 } // namespace velmora

@@ -77,9 +77,17 @@ std::vector<LeftJournal> leftJournals(const QString &folder)
         // Only a lock whose program is gone is taken over; a running program's lock is never
         // taken for stale, however old.
         lock->setStaleLockTime(0);
-        if (!lock->tryLock(0))
-            continue;
-        left.push_back({file.filePath(), file.lastModified(), std::move(lock)});
+        bool locked = lock->tryLock(0);
+        // A lock that names no process is stale too. Qt removes it only if no program holds it
+        // (it takes the lock file's own lock first), then it is made again.
+        qint64 pid = 0;
+        QString host, program;
+        if (!locked && lock->error() == QLockFile::LockFailedError && !lock->getLockInfo(&pid, &host, &program))
+            locked = lock->removeStaleLockFile() && lock->tryLock(0);
+        if (!locked && lock->error() == QLockFile::LockFailedError)
+            continue; // a program that runs holds it
+        // A lock that cannot be made is no reason to keep the drawing back: offered without one.
+        left.push_back({file.filePath(), file.lastModified(), locked ? std::move(lock) : nullptr});
     }
     return left;
 }

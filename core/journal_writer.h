@@ -21,13 +21,17 @@ namespace velmora {
 QString journalFolder();
 
 // A journal left by a program that no longer runs, held with its lock while it is offered back.
+// Without a lock when none can be made there (a full disk, a folder that cannot be written): no
+// program that runs holds the journal then either, since each makes its lock before its journal.
 struct LeftJournal {
     QString path;
     QDateTime lastChanged;
     std::unique_ptr<QLockFile> lock;
 };
 // The journals in folder whose programs no longer run, the newest first. A journal whose program
-// still runs is locked by it, and is not among them.
+// still runs is locked by it, and is not among them. A lock is stale when the process it names is
+// gone, or when it names none (empty, or not a lock at all): a program makes its lock whole before
+// it makes its journal. A lock naming a process of another machine is never taken for stale.
 std::vector<LeftJournal> leftJournals(const QString &folder);
 
 // One journal file, written off the GUI thread: each record handed to append() is written and made

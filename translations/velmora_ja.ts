@@ -278,6 +278,10 @@ Type a whole number from %4 to %5.</source>
         <source>a step&apos;s points are not of the drawing</source>
         <translation>操作の点が図のものではありません</translation>
     </message>
+    <message>
+        <source>a pen is none the program draws with</source>
+        <translation>ペンがこのプログラムの描くペンではありません</translation>
+    </message>
 </context>
 <context>
     <name>velmora::JournalWriter</name>
@@ -394,18 +398,6 @@ Type a whole number from %4 to %5.</source>
     <message>
         <source>&amp;Cancel</source>
         <translation>キャンセル(&amp;C)</translation>
-    </message>
-    <message>
-        <source>Restore the drawing that was not saved?</source>
-        <translation>保存されていなかった図を復元しますか?</translation>
-    </message>
-    <message>
-        <source>It was last changed on %1 and holds 1 change.</source>
-        <translation>最後の変更は %1 で、1 回の変更が含まれています。</translation>
-    </message>
-    <message>
-        <source>It was last changed on %1 and holds %2 changes.</source>
-        <translation>最後の変更は %1 で、%2 回の変更が含まれています。</translation>
     </message>
     <message>
         <source>&amp;Restore</source>
@@ -598,6 +590,46 @@ Qt %2 で作成 (Qt %3 で実行中)。</translation>
     <message>
         <source>The recent pictures and the folder the file chooser starts in cannot be kept in %1: %2. The file has been left as it is.</source>
         <translation>最近使った画像とファイル選択の開始フォルダーを %1 に保存できません: %2。このファイルはそのままにしてあります。</translation>
+    </message>
+    <message>
+        <source>It cannot be opened: %1.</source>
+        <translation>開けません: %1。</translation>
+    </message>
+    <message>
+        <source>A journal of a drawing left unsaved is not offered back: this program cannot read it. It is left where it is.</source>
+        <translation>保存されずに残った図の記録がありますが、このプログラムでは読めないため復元を提案しません。記録はそのまま残してあります。</translation>
+    </message>
+    <message>
+        <source>%1 journals of drawings left unsaved are not offered back: this program cannot read them. They are left where they are.</source>
+        <translation>保存されずに残った図の記録が %1 個ありますが、このプログラムでは読めないため復元を提案しません。記録はそのまま残してあります。</translation>
+    </message>
+    <message>
+        <source>The drawing that was never saved has changes, none of them to undo. Restore them?</source>
+        <translation>一度も保存されていない図に変更がありますが、元に戻せる変更はありません。復元しますか?</translation>
+    </message>
+    <message>
+        <source>The drawing that was never saved has 1 change to undo. Restore it?</source>
+        <translation>一度も保存されていない図に、元に戻せる変更が 1 回あります。復元しますか?</translation>
+    </message>
+    <message>
+        <source>The drawing that was never saved has %1 changes to undo. Restore them?</source>
+        <translation>一度も保存されていない図に、元に戻せる変更が %1 回あります。復元しますか?</translation>
+    </message>
+    <message>
+        <source>The drawing saved as %1 has changes that were not saved, none of them to undo. Restore them?</source>
+        <translation>%1 として保存された図に保存されていない変更がありますが、元に戻せる変更はありません。復元しますか?</translation>
+    </message>
+    <message>
+        <source>The drawing saved as %1 has 1 change to undo. Restore it?</source>
+        <translation>%1 として保存された図に、元に戻せる変更が 1 回あります。復元しますか?</translation>
+    </message>
+    <message>
+        <source>The drawing saved as %1 has %2 changes to undo. Restore them?</source>
+        <translation>%1 として保存された図に、元に戻せる変更が %2 回あります。復元しますか?</translation>
+    </message>
+    <message>
+        <source>It was last changed on %1.</source>
+        <translation>最後の変更は %1 です。</translation>
     </message>
 </context>
 <context>

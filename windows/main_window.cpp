@@ -3,6 +3,7 @@
 #include "core/journal.h"
 #include "core/preview.h"
 #include "core/swatch.h"
+#include "surface/picture_file.h"
 #include "windows/accessible_roles.h"
 #include "windows/clipboard_picture.h"
 #include "windows/copy_point_dialog.h"
@@ -462,6 +463,11 @@ Change MainWindow::perform(const QString &name, const std::function<Change()> &o
     }
     if (!record.isEmpty())
         journalRecord(record);
+    // A pen step, or a save setting the line width back: the pen comes back with the drawing.
+    if (const JournalPen pen = penOf(m_settings, m_surface.pen()); m_journal && pen != m_journalPen) {
+        m_journalPen = pen;
+        journalRecord(penRecord(pen));
+    }
     for (int i = 0; i < change.warnings; ++i)
         writeCommand(kOverValue);
     if (!rect.isEmpty()) {
@@ -786,38 +792,103 @@ void MainWindow::keepJournal(const QString &folder)
     m_journal = std::make_unique<JournalWriter>();
     connect(m_journal.get(), &JournalWriter::failed, this, &MainWindow::warnOfJournal);
     std::vector<LeftJournal> left = leftJournals(folder);
-    for (LeftJournal &journal : left)
-        if (offerLeftJournal(journal))
-            return;
-    m_journal->begin(folder, journalStart());
+    // A journal this program cannot read (of a newer version, say) stays where it is, for a
+    // program that can, and is named once; an empty one was begun and never written, and goes.
+    QStringList unreadable;
+    std::vector<LeftJournal *> offered;
+    for (LeftJournal &journal : left) {
+        QFile file(journal.path);
+        const QString path = QDir::toNativeSeparators(journal.path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            unreadable << path + QLatin1Char('\n') + tr("It cannot be opened: %1.").arg(file.errorString());
+        } else if (file.size() == 0) {
+            file.remove();
+            journal.lock.reset();
+        } else if (const QString problem = journalHeaderProblem(file); !problem.isEmpty()) {
+            unreadable << path + QLatin1Char('\n') + problem;
+        } else {
+            offered.push_back(&journal);
+        }
+    }
+    bool restored = false;
+    for (LeftJournal *journal : offered) {
+        const Offer answer = offerLeftJournal(*journal);
+        restored = answer == Offer::Restored;
+        if (answer != Offer::Passed)
+            break;
+    }
+    if (!unreadable.isEmpty())
+        showWarning(this, kProgramName,
+                    (unreadable.size() == 1 ? tr("A journal of a drawing left unsaved is not offered back: this "
+                                                 "program cannot read it. It is left where it is.")
+                                            : tr("%1 journals of drawings left unsaved are not offered back: this "
+                                                 "program cannot read them. They are left where they are.")
+                                                  .arg(unreadable.size())) +
+                        QStringLiteral("\n\n") + unreadable.join(QStringLiteral("\n\n")),
+                    QStringLiteral("JournalUnreadableMessage"));
+    if (!restored)
+        m_journal->begin(folder, journalStart());
 }
 
-bool MainWindow::offerLeftJournal(LeftJournal &left)
+namespace {
+
+// Whether the file at path holds the drawing exactly as a save would write it now.
+bool fileHoldsDrawing(const QString &path, const Surface &surface)
+{
+    if (path.isEmpty())
+        return false;
+    const PictureRead read = readPicture(path);
+    return read.ok() && read.image.convertToFormat(QImage::Format_RGB32) ==
+                            pictureAsSaved(surface).convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+MainWindow::Offer MainWindow::offerLeftJournal(LeftJournal &left)
 {
     // Read once to say what it holds, into a drawing of its own; once more into this one on Restore.
     QFile file(left.path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return Offer::Passed;
     JournalRead read;
+    int undoable = 0;
+    bool nothing = false; // no step, and nothing drawn but the swatch: a new drawing
+    bool kept = false;    // the drawing is where it was saved, as it is
     {
         Surface surface;
         DrawingHistory history(surface);
         read = readJournal(file, surface, history);
+        undoable = history.index();
+        nothing = read.lost == 0 && history.count() == 0 && pictureAsSaved(surface) == pictureAsSaved(Surface());
+        kept = read.problem.isEmpty() && history.isSaved() && fileHoldsDrawing(read.savePath, surface);
     }
-    // A journal of no change holds nothing a new drawing lacks: it goes without a question.
-    if (read.changes == 0 && read.lost == 0) {
+    // A journal of no change holds nothing a new drawing lacks, one whose drawing was saved nothing
+    // the file lacks: either goes without a question, as the window closed then would remove it.
+    if (nothing || kept) {
         file.close();
         QFile::remove(left.path);
         left.lock.reset();
-        return false;
+        return Offer::Passed;
     }
+    const QString name = QFileInfo(read.savePath).fileName();
+    QString text;
+    if (read.savePath.isEmpty())
+        text = undoable == 0 ? tr("The drawing that was never saved has changes, none of them to undo. Restore them?")
+               : undoable == 1
+                   ? tr("The drawing that was never saved has 1 change to undo. Restore it?")
+                   : tr("The drawing that was never saved has %1 changes to undo. Restore them?").arg(undoable);
+    else
+        text = undoable == 0
+                   ? tr("The drawing saved as %1 has changes that were not saved, none of them to undo. Restore them?")
+                         .arg(name)
+               : undoable == 1 ? tr("The drawing saved as %1 has 1 change to undo. Restore it?").arg(name)
+                               : tr("The drawing saved as %1 has %2 changes to undo. Restore them?")
+                                     .arg(name, QString::number(undoable));
     const QString when = QLocale().toString(left.lastChanged, QLocale::LongFormat);
-    QString text =
-        tr("Restore the drawing that was not saved?") + QStringLiteral("\n\n") +
-        (read.changes == 1 ? tr("It was last changed on %1 and holds 1 change.").arg(when)
-                           : tr("It was last changed on %1 and holds %2 changes.").arg(when).arg(read.changes));
+    text += QStringLiteral("\n\n") + tr("It was last changed on %1.").arg(when);
     if (!read.problem.isEmpty())
         text += QStringLiteral("\n\n") + read.problem;
+    // Closed, or Escape: not now, for this journal and the rest; they stay for a later start.
     enum { Restore, Discard, Later };
     const int answer = askQuestion(this, kProgramName, text, {tr("&Restore"), tr("&Discard")}, Later,
                                    QStringLiteral("RestoreQuestion"));
@@ -825,13 +896,15 @@ bool MainWindow::offerLeftJournal(LeftJournal &left)
         file.close();
         QFile::remove(left.path);
         left.lock.reset();
-        return false;
+        return Offer::Passed;
     }
     if (answer != Restore)
-        return false; // left for a later start
+        return Offer::NotNow;
     file.seek(0);
     const JournalRead restored = readJournal(file, m_surface, m_history);
     file.close();
+    if (restored.pen)
+        setPen(*restored.pen, m_settings, m_surface.pen());
     // The whole drawing changed: the screen shows it again, and it counts as unsaved.
     TouchedRows everything(kSurfaceHeight);
     everything.addRect(m_surface.rect());
@@ -841,12 +914,13 @@ bool MainWindow::offerLeftJournal(LeftJournal &left)
     showFileName(restored.savePath);
     m_history.forgetSavedPoint();
     m_journal->adopt(left.path, std::move(left.lock), journalStart());
-    return true;
+    return Offer::Restored;
 }
 
-QByteArray MainWindow::journalStart() const
+QByteArray MainWindow::journalStart()
 {
-    return journalOfHistory(m_surface, m_history, m_lastPath);
+    m_journalPen = penOf(m_settings, m_surface.pen());
+    return journalOfHistory(m_surface, m_history, m_lastPath, m_journalPen);
 }
 
 void MainWindow::journalRecord(const QByteArray &record)

@@ -4,6 +4,7 @@
 #include "core/changes.h"
 #include "core/draw_settings.h"
 #include "core/history.h"
+#include "core/journal.h"
 #include "core/journal_writer.h"
 #include "core/pointer_tools.h"
 #include "surface/screen_picture.h"
@@ -125,11 +126,13 @@ private:
     // question.
     void markSaved(const QString &file, const QString &savePath);
     void undoOrRedo(bool undo);
-    // The journal: a record appended for a change, the whole history as records to begin one
-    // with, and the offer of a journal left behind; true when one was restored and taken over.
+    // The journal: a record appended for a change, the whole history and the pen as records to
+    // begin one with, and the offer of a journal left behind: restored and taken over, passed
+    // (discarded, or nothing to offer), or put off with the rest to a later start.
     void journalRecord(const QByteArray &record);
-    QByteArray journalStart() const;
-    bool offerLeftJournal(LeftJournal &left);
+    QByteArray journalStart();
+    enum class Offer { Restored, Passed, NotNow };
+    Offer offerLeftJournal(LeftJournal &left);
     void warnOfJournal(const QString &why);
     // Says once why the settings file could not keep the recent pictures; nothing when why is empty.
     void warnOfSettings(const QString &why);
@@ -164,6 +167,7 @@ private:
     bool m_journalWarned = false;  // the user was told that changes are not being kept
     bool m_settingsWarned = false; // the user was told that the recent pictures are not being kept
     QPointer<QObject> m_paste;     // the clipboard's picture asked for and not yet come
+    JournalPen m_journalPen;       // the pen as the journal last holds it
 
     DrawingArea *m_area = nullptr;
     QWidget *m_toolBar = nullptr;

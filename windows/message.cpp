@@ -2,11 +2,35 @@
 
 #include "windows/look.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 
 namespace velmora {
+
+namespace {
+
+// A question whose close box and Escape give none of its buttons' answers: a message box without
+// an escape button would stay open.
+class ClosableQuestion : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void closeEvent(QCloseEvent *event) override { QDialog::closeEvent(event); }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->matches(QKeySequence::Cancel))
+            reject();
+        else
+            QMessageBox::keyPressEvent(event);
+    }
+};
+
+} // namespace
 
 void showWarning(QWidget *parent, const QString &title, const QString &text, const QString &objectName)
 {
@@ -33,7 +57,10 @@ void showInformation(QWidget *parent, const QString &title, const QString &text,
 int askQuestion(QWidget *parent, const QString &title, const QString &text, const QStringList &buttons, int escapeIndex,
                 const QString &objectName)
 {
-    const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Question, title, QString(), {}, parent);
+    const bool closable = escapeIndex < 0 || escapeIndex >= buttons.size();
+    const QPointer<QMessageBox> box = closable
+                                          ? new ClosableQuestion(QMessageBox::Question, title, QString(), {}, parent)
+                                          : new QMessageBox(QMessageBox::Question, title, QString(), {}, parent);
     box->setObjectName(objectName);
     box->setTextFormat(Qt::PlainText);
     box->setText(text);

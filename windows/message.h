@@ -18,7 +18,7 @@ void showInformation(QWidget *parent, const QString &title, const QString &text,
 
 // Asks a question over parent with the given buttons (their texts with & for Alt keys) and waits
 // for the answer: the index of the button pressed, or escapeIndex when the question was closed or
-// Escape pressed.
+// Escape pressed. An escapeIndex that is none of the buttons' is an answer of its own, "not now".
 int askQuestion(QWidget *parent, const QString &title, const QString &text, const QStringList &buttons, int escapeIndex,
                 const QString &objectName);
 

@@ -254,12 +254,14 @@ private slots:
     void pointedStepLayout();
     void snapPointsComeBack();
     void journalWithoutPoints();
+    void penComesBack_data();
+    void penComesBack();
 };
 
 // The bytes as journals of earlier runs hold them: a header, and a step of one run.
 void TestJournal::recordLayout()
 {
-    QCOMPARE(journalHeader(), QByteArray("VELMORAJ\x01\0\0\0", 12));
+    QCOMPARE(journalHeader(), QByteArray("VELMORAJ\x02\0\0\0", 12));
     Surface surface;
     surface.Line(10, 20, 12, 20, kRed);
     const DrawingDiff diff = surface.takeDifference();
@@ -514,7 +516,7 @@ void TestJournal::unreadableRecord_data()
     add("a pointed step of no run", rawRecord(0x82, pointedLine + QByteArray("\0\x01", 2) + u16(5) + u16(5)),
         "no whole number of runs");
     add("an undo with a payload", rawRecord(4, "x"), "a record's length, 1 bytes, is more than one of its kind holds");
-    add("a kind this program does not know", rawRecord(7, "new"), "of a kind this program does not know (7)");
+    add("a kind this program does not know", rawRecord(9, "new"), "of a kind this program does not know (9)");
     QTest::newRow("an undo with nothing to undo")
         << s.journal.left(s.marks[1].end) + undo + undo << 1 << 2 << "an undo comes with nothing to undo";
 
@@ -525,7 +527,7 @@ void TestJournal::unreadableRecord_data()
         << huge << 1 << 1 << "a record's length, 4294967295 bytes, is more than one of its kind holds";
 
     QByteArray newer = s.journal;
-    newer[8] = 2;
+    newer[8] = 3;
     QTest::newRow("a newer version") << newer << 0 << 0 << "from a newer version of the program";
     QTest::newRow("no journal") << QByteArray("VELMORA!") + s.journal.mid(8) << 0 << 0
                                 << "The file is no journal of this program; nothing could be restored.";
@@ -627,6 +629,56 @@ void TestJournal::journalWithoutPoints()
     for (int i = 0; i < r.history.count(); ++i)
         QVERIFY(r.history.stepPoints(i).isEmpty());
     QCOMPARE(offeredPoints(r.history), std::vector<QPoint>());
+}
+
+// The pen as the journal last holds it: a Pen record of strokes, style, colour, then the drawing's
+// line width, dash style and mode; none in a journal of version 1, which is read all the same.
+void TestJournal::penComesBack_data()
+{
+    QTest::addColumn<QByteArray>("journal");
+    QTest::addColumn<QByteArray>("pen");  // the payload of the pen read back; empty: none
+    QTest::addColumn<QString>("problem"); // what the reading says, in part; empty: nothing
+
+    QImage white(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    const QByteArray start = journalHeader() + baseRecord(white);
+    const QByteArray dashDotCyan("\x0b\x03\x03\x01\x03\x0d", 6);
+    QTest::newRow("a pen step") << start + rawRecord(7, dashDotCyan) << dashDotCyan << QString();
+    const QByteArray thickSolidBlack("\x15\0\0\x06\0\x0d", 6);
+    QTest::newRow("the last of two") << start + rawRecord(7, dashDotCyan) + rawRecord(7, thickSolidBlack)
+                                     << thickSolidBlack << QString();
+    QTest::newRow("none") << start << QByteArray() << QString();
+    QTest::newRow("version 1, which had none")
+        << QByteArray("VELMORAJ\x01\0\0\0", 12) + baseRecord(white) << QByteArray() << QString();
+    const auto bad = [&](const char *name, const QByteArray &payload) {
+        QTest::newRow(name) << start + rawRecord(7, dashDotCyan) + rawRecord(7, payload) << dashDotCyan
+                            << QStringLiteral("a pen is none the program draws with");
+    };
+    bad("2 strokes", QByteArray("\x02\0\0\x01\0\x0d", 6));
+    bad("26 strokes", QByteArray("\x1a\0\0\x01\0\x0d", 6));
+    bad("a sixth style", QByteArray("\x01\x05\0\x01\0\x0d", 6));
+    bad("a sixth colour", QByteArray("\x01\0\x05\x01\0\x0d", 6));
+    bad("a line width of 0", QByteArray("\x01\0\0\0\0\x0d", 6));
+    bad("a sixth dash style", QByteArray("\x01\0\0\x01\x05\x0d", 6));
+    bad("another mode", QByteArray("\x01\0\0\x01\0\x07", 6));
+    bad("one byte short", QByteArray("\x01\0\0\x01\0", 5));
+}
+
+void TestJournal::penComesBack()
+{
+    QFETCH(QByteArray, journal);
+    QFETCH(QByteArray, pen);
+    QFETCH(QString, problem);
+    const Restored r(journal);
+    QVERIFY2(problem.isEmpty() ? r.read.problem.isEmpty() : r.read.problem.contains(problem),
+             qPrintable(r.read.problem));
+    QCOMPARE(r.read.pen.has_value(), !pen.isEmpty());
+    if (r.read.pen)
+        QCOMPARE(penRecord(*r.read.pen), rawRecord(7, pen));
+    // The whole history holds the pen it is given.
+    const JournalPen given{16, 2, 2, {1, 2, kCopyPen}};
+    const Restored again(journalOfHistory(r.surface, r.history, {}, given));
+    QVERIFY(again.read.pen == given);
 }
 
 QTEST_MAIN(TestJournal)

@@ -47,6 +47,9 @@ private slots:
     void destroyedWriterLeavesTheJournal();
     void folderThatCannotBeMade();
     void leftJournalsAreThoseOfProgramsGone();
+    void locksThatNameNoProgramAreStale_data();
+    void locksThatNameNoProgramAreStale();
+    void offeredWhenNoLockCanBeMade();
     void writeBeyondTheFileSizeLimit();
 };
 
@@ -254,6 +257,68 @@ void TestJournalWriter::leftJournalsAreThoseOfProgramsGone()
     QCOMPARE(leftJournals(dir.path()).size(), std::size_t(0));
     left.clear();
     QCOMPARE(leftJournals(dir.path()).size(), std::size_t(2));
+}
+
+// A lock that names no process (a program killed while the disk filled, a file made by hand) keeps
+// no journal back; one naming a process that runs, here or on another machine, does.
+void TestJournalWriter::locksThatNameNoProgramAreStale_data()
+{
+    QTest::addColumn<QByteArray>("lock");
+    QTest::addColumn<bool>("offered");
+
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    QTest::newRow("an empty lock") << QByteArray("") << true;
+    QTest::newRow("a lock of garbage") << QByteArray("\0\xff not a lock\n", 15) << true;
+    QTest::newRow("a lock of this program, running")
+        << QByteArray::number(QCoreApplication::applicationPid()) + "\ntst_journal_writer\n" + host + "\n"
+        << false;
+    QTest::newRow("a lock of another machine") << QByteArray("1\nvelmora\nelsewhere.invalid\n") << false;
+}
+
+void TestJournalWriter::locksThatNameNoProgramAreStale()
+{
+    QFETCH(QByteArray, lock);
+    QFETCH(bool, offered);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("journal-left.vlj"));
+    for (const auto &[name, bytes] : {std::pair{path, QByteArray("journal")}, {path + QStringLiteral(".lock"), lock}}) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    std::vector<LeftJournal> left = leftJournals(dir.path());
+    QCOMPARE(left.size(), std::size_t(offered ? 1 : 0));
+    if (offered) {
+        QVERIFY(left[0].lock && left[0].lock->isLocked()); // its lock now this program's
+        QLockFile other(path + QStringLiteral(".lock"));
+        QVERIFY(!other.tryLock(0));
+    } else {
+        QCOMPARE(contents(path + QStringLiteral(".lock")), lock); // left as it was
+    }
+}
+
+// On a full disk no lock can be made: the journal is offered all the same, without one, and no
+// lock is left behind. One that a program that runs holds is still not offered.
+void TestJournalWriter::offeredWhenNoLockCanBeMade()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("journal-left.vlj"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("journal");
+    }
+    JournalWriter running;
+    QVERIFY(running.begin(dir.path(), "start|"));
+    QVERIFY(running.waitDurable(5000));
+    const FileSizeLimit full(8); // less than a lock's few lines
+    if (!full.isSet())
+        QSKIP("the file size limit cannot be set here");
+    std::vector<LeftJournal> left = leftJournals(dir.path());
+    QCOMPARE(left.size(), std::size_t(1));
+    QCOMPARE(left[0].path, path);
+    QVERIFY(!left[0].lock);
+    QVERIFY(!QFile::exists(path + QStringLiteral(".lock")));
 }
 
 QTEST_GUILESS_MAIN(TestJournalWriter)

@@ -24,6 +24,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -45,17 +46,24 @@ void answerRestoreQuestion(const QString &caption, QString *asked = nullptr)
     });
 }
 
-// Keeps the modal windows that show while it lives ("name: text"), closing each: where no
-// question is expected, or only messages.
+// Keeps the modal windows that show while it lives ("name: text"), answering each message box
+// with answer when given (true when it answered that box), and closing whatever is still open then:
+// where no question is expected, or only messages. A box an answer left open is kept as "left open".
 class ModalLog
 {
 public:
-    ModalLog()
+    using Answer = std::function<bool(QMessageBox *)>;
+    explicit ModalLog(Answer answer = {})
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, answer] {
             if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
-                const auto *box = qobject_cast<QMessageBox *>(modal);
+                auto *box = qobject_cast<QMessageBox *>(modal);
                 m_seen << modal->objectName() + QLatin1String(": ") + (box ? box->text() : QString());
+                if (box && answer && answer(box)) {
+                    if (!modal->isVisible())
+                        return;
+                    m_seen << QStringLiteral("left open");
+                }
                 if (auto *dialog = qobject_cast<QDialog *>(modal))
                     dialog->done(QDialog::Rejected); // closes a question with no Escape too
                 else
@@ -70,6 +78,19 @@ private:
     QTimer m_timer;
     QStringList m_seen;
 };
+
+// Presses the button captioned caption of the restore question; closes any other box.
+ModalLog::Answer pressing(const QString &caption)
+{
+    return [caption](QMessageBox *box) {
+        if (box->objectName() != QLatin1String("RestoreQuestion"))
+            return false;
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == caption)
+                button->click();
+        return true;
+    };
+}
 
 // Saves the window's drawing to path through File ▸ save As, as a user does.
 bool saveAs(MainWindow &window, const QString &path)
@@ -102,6 +123,18 @@ private slots:
     void journalThatCannotBeWritten();
     void journalStaysNearTheHistorysSize();
     void restoredDrawingSnapsToItsPoints();
+    void closingTheQuestionPutsItOff_data();
+    void closingTheQuestionPutsItOff();
+    void penComesBackWithTheDrawing_data();
+    void penComesBackWithTheDrawing();
+    void savedDrawingIsNotOffered_data();
+    void savedDrawingIsNotOffered();
+    void questionSaysWhatIsOffered_data();
+    void questionSaysWhatIsOffered();
+    void unreadableJournalIsLeftAndNamed_data();
+    void unreadableJournalIsLeftAndNamed();
+    void offeredOnAFullDisk_data();
+    void offeredOnAFullDisk();
 
 private:
     // A main window keeping its journal in the test's folder; the question it asks, if any, is
@@ -110,6 +143,8 @@ private:
     void drag(MainWindow &window, QPoint from, QPoint to);
     // Ends the window as a program ended by a signal ends it: without closing it.
     void endWithoutClosing(std::unique_ptr<MainWindow> &window);
+    // Clicks the spin button's upper arrow up times, then its lower arrow down times.
+    static void stepPen(MainWindow &window, int up, int down);
     QStringList journals() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -151,6 +186,15 @@ void TestJournalWindow::drag(MainWindow &window, QPoint from, QPoint to)
 void TestJournalWindow::endWithoutClosing(std::unique_ptr<MainWindow> &window)
 {
     window.reset();
+}
+
+void TestJournalWindow::stepPen(MainWindow &window, int up, int down)
+{
+    QWidget *spin = window.findChild<QWidget *>(QStringLiteral("SpinButton1"));
+    for (int i = 0; i < up; ++i)
+        spin->findChild<QToolButton *>(QStringLiteral("SpinUp"))->click();
+    for (int i = 0; i < down; ++i)
+        spin->findChild<QToolButton *>(QStringLiteral("SpinDown"))->click();
 }
 
 QStringList TestJournalWindow::journals() const
@@ -196,8 +240,8 @@ void TestJournalWindow::restoreGivesBackTheDrawingAndItsSteps()
     answerRestoreQuestion(QStringLiteral("&Restore"), &asked);
     std::unique_ptr<MainWindow> second = openWindow();
     QVERIFY(second);
-    QVERIFY2(asked.startsWith(QStringLiteral("Restore the drawing that was not saved?")), qPrintable(asked));
-    QVERIFY2(asked.contains(QStringLiteral("10 changes")), qPrintable(asked));
+    QVERIFY2(asked.startsWith(QStringLiteral("The drawing saved as saved.bmp has 2 changes to undo. Restore them?")),
+             qPrintable(asked));
     QCOMPARE(firstDifference(second->surface().image(), last), QString());
     QCOMPARE(second->history().undoText(), undoText);
     QCOMPARE(second->history().redoText(), redoText);
@@ -222,7 +266,8 @@ void TestJournalWindow::restoreGivesBackTheDrawingAndItsSteps()
     QVERIFY(QFile::exists(path));
 }
 
-// A drawing given back is not the file it was last saved to, whatever it held: closing asks.
+// A drawing given back is not the file it was last saved to, whatever it held: closing asks. (Here
+// the file is gone: a journal whose drawing its file holds is not offered.)
 void TestJournalWindow::restoredAfterASaveCountsAsUnsaved()
 {
     std::unique_ptr<MainWindow> first = openWindow();
@@ -231,6 +276,7 @@ void TestJournalWindow::restoredAfterASaveCountsAsUnsaved()
     QVERIFY(saveAs(*first, m_dir->filePath(QStringLiteral("saved.bmp"))));
     QVERIFY(first->journal()->waitDurable(5000));
     endWithoutClosing(first);
+    QVERIFY(QFile::remove(m_dir->filePath(QStringLiteral("saved.bmp"))));
     answerRestoreQuestion(QStringLiteral("&Restore"));
     std::unique_ptr<MainWindow> second = openWindow();
     QVERIFY(second);
@@ -501,6 +547,342 @@ void TestJournalWindow::restoredDrawingSnapsToItsPoints()
         third->history().setSaved();
         third->close();
     }
+}
+
+// The question's close box and Escape mean "not now": no journal is offered again in this start,
+// each stays for a later one, and the window opens with a fresh drawing.
+void TestJournalWindow::closingTheQuestionPutsItOff_data()
+{
+    QTest::addColumn<bool>("escape"); // else the close box (Alt+F4 sends the same close)
+    QTest::newRow("Escape") << true;
+    QTest::newRow("the close box") << false;
+}
+
+void TestJournalWindow::closingTheQuestionPutsItOff()
+{
+    QFETCH(bool, escape);
+    std::unique_ptr<MainWindow> older = openWindow();
+    std::unique_ptr<MainWindow> newer = openWindow();
+    QVERIFY(older && newer);
+    const QImage fresh = newer->surface().image().copy();
+    drag(*older, {20, 200}, {470, 330});
+    drag(*newer, {20, 200}, {470, 100});
+    const QImage newerDrawing = newer->surface().image().copy();
+    QVERIFY(older->journal()->waitDurable(5000) && newer->journal()->waitDurable(5000));
+    QFile olderJournal(older->journal()->path());
+    endWithoutClosing(older);
+    endWithoutClosing(newer);
+    QVERIFY(olderJournal.open(QIODevice::ReadWrite));
+    QVERIFY(olderJournal.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    olderJournal.close();
+
+    std::unique_ptr<MainWindow> window;
+    QStringList seen;
+    {
+        const ModalLog log([escape](QMessageBox *box) {
+            if (escape)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->close();
+            return true;
+        });
+        window = openWindow();
+        QVERIFY(window);
+        seen = log.seen();
+    }
+    QCOMPARE(seen.size(), 1);
+    QVERIFY2(seen[0].startsWith(QStringLiteral("RestoreQuestion: ")), qPrintable(seen[0]));
+    QCOMPARE(firstDifference(window->surface().image(), fresh), QString());
+    QCOMPARE(window->history().count(), 0);
+    QCOMPARE(journals().size(), 3); // both left, and its own
+    QVERIFY(window->close());
+
+    // The next start offers it again.
+    answerRestoreQuestion(QStringLiteral("&Restore"));
+    std::unique_ptr<MainWindow> again = openWindow();
+    QVERIFY(again);
+    QCOMPARE(firstDifference(again->surface().image(), newerDrawing), QString());
+    again->history().setSaved();
+}
+
+// After Restore the pen is the one the swatch shows: the next stroke is drawn with its strokes,
+// style and colour, as in a window whose pen was stepped the same way. Also once the journal has
+// been begun again from the restored drawing (and its pen), and restored from that.
+void TestJournalWindow::penComesBackWithTheDrawing_data()
+{
+    QTest::addColumn<int>("up");
+    QTest::addColumn<int>("down");
+    QTest::addColumn<int>("restoredBefore"); // the times the journal was restored and left again
+    QTest::newRow("11 strokes, dash-dot cyan") << 2 << 3 << 0;
+    QTest::newRow("21 strokes, dotted green") << 4 << 2 << 0;
+    QTest::newRow("6 strokes, dashed blue, restored twice") << 1 << 1 << 1;
+}
+
+void TestJournalWindow::penComesBackWithTheDrawing()
+{
+    QFETCH(int, up);
+    QFETCH(int, down);
+    QFETCH(int, restoredBefore);
+    std::unique_ptr<MainWindow> first = openWindow();
+    QVERIFY(first);
+    stepPen(*first, up, down);
+    const DrawSettings stepped = m_settings;
+    drag(*first, {100, 200}, {400, 200}); // a drawing to offer
+    QVERIFY(first->journal()->waitDurable(5000));
+    endWithoutClosing(first);
+    for (int i = 0; i < restoredBefore; ++i) {
+        answerRestoreQuestion(QStringLiteral("&Restore"));
+        std::unique_ptr<MainWindow> between = openWindow();
+        QVERIFY(between);
+        QVERIFY(between->journal()->waitDurable(5000));
+        endWithoutClosing(between);
+    }
+    answerRestoreQuestion(QStringLiteral("&Restore"));
+    std::unique_ptr<MainWindow> restored = openWindow();
+    QVERIFY(restored);
+    QVERIFY(dialogsAnswered());
+    QCOMPARE(m_settings.PenStrokes, stepped.PenStrokes);
+    QCOMPARE(m_settings.PenStyle, stepped.PenStyle);
+    QCOMPARE(m_settings.PenColorNo, stepped.PenColorNo);
+
+    DrawSettings own;
+    MainWindow reference(own);
+    stepPen(reference, up, down);
+    drag(reference, {100, 200}, {400, 200});
+    for (MainWindow *window : {restored.get(), &reference}) {
+        drag(*window, {20, 100}, {470, 330});
+        drag(*window, {30, 300}, {300, 300});
+    }
+    QCOMPARE(firstDifference(restored->surface().image(), reference.surface().image()), QString());
+    restored->history().setSaved();
+    reference.history().setSaved();
+}
+
+// A drawing saved just before the program ended, and as its file holds it, is no unsaved drawing:
+// it goes without a question, as the window closed then would have removed it. Where the file does
+// not hold it (changed since, or the drawing changed after the save), it is offered.
+void TestJournalWindow::savedDrawingIsNotOffered_data()
+{
+    QTest::addColumn<int>("after"); // what followed the save
+    QTest::addColumn<bool>("offered");
+    enum { Nothing, PenStep, ChangeUndone, FileReplaced, Changed };
+    QTest::newRow("nothing") << int(Nothing) << false;
+    QTest::newRow("a pen step") << int(PenStep) << false;
+    QTest::newRow("a change, undone") << int(ChangeUndone) << false;
+    QTest::newRow("the file replaced by another picture") << int(FileReplaced) << true;
+    QTest::newRow("a change") << int(Changed) << true;
+}
+
+void TestJournalWindow::savedDrawingIsNotOffered()
+{
+    QFETCH(int, after);
+    QFETCH(bool, offered);
+    enum { Nothing, PenStep, ChangeUndone, FileReplaced, Changed };
+    const QString path = m_dir->filePath(QStringLiteral("plan.bmp"));
+    std::unique_ptr<MainWindow> first = openWindow();
+    QVERIFY(first);
+    drag(*first, {20, 100}, {470, 330});
+    QVERIFY(saveAs(*first, path));
+    if (after == PenStep)
+        stepPen(*first, 1, 0);
+    if (after == ChangeUndone || after == Changed)
+        drag(*first, {20, 330}, {470, 100});
+    if (after == ChangeUndone)
+        first->findChild<QAction *>(QStringLiteral("Undo"))->trigger();
+    QVERIFY(first->journal()->waitDurable(5000));
+    endWithoutClosing(first);
+    const QByteArray saved = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    if (after == FileReplaced) {
+        QImage other(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
+        other.fill(Qt::white);
+        QVERIFY(other.save(path, "BMP"));
+    }
+
+    QStringList seen;
+    {
+        const ModalLog log;
+        std::unique_ptr<MainWindow> second = openWindow();
+        QVERIFY(second);
+        seen = log.seen();
+    }
+    QCOMPARE(seen.size(), offered ? 1 : 0);
+    if (offered)
+        QVERIFY2(seen[0].startsWith(QStringLiteral("RestoreQuestion: ")), qPrintable(seen[0]));
+    QCOMPARE(journals().size(), offered ? 2 : 1); // closed, the question leaves it
+    if (after != FileReplaced) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), saved);
+    }
+}
+
+// The question names the file Save writes to, or says the drawing was never saved, and how many
+// changes there are to undo; the name is shown as written.
+void TestJournalWindow::questionSaysWhatIsOffered_data()
+{
+    QTest::addColumn<int>("before");   // strokes before the save
+    QTest::addColumn<QString>("name"); // saved as; empty: never saved
+    QTest::addColumn<int>("strokes");  // after the save
+    QTest::addColumn<int>("undos");
+    QTest::addColumn<QString>("asked");
+    QTest::newRow("never saved, two changes")
+        << 0 << QString() << 2 << 0 << "The drawing that was never saved has 2 changes to undo. Restore them?";
+    QTest::newRow("never saved, none to undo")
+        << 0 << QString() << 1 << 1
+        << "The drawing that was never saved has changes, none of them to undo. Restore them?";
+    QTest::newRow("saved, one change") << 0 << "plan.bmp" << 1 << 0
+                                       << "The drawing saved as plan.bmp has 1 change to undo. Restore it?";
+    QTest::newRow("saved, twelve changes")
+        << 10 << "plan.bmp" << 2 << 0 << "The drawing saved as plan.bmp has 12 changes to undo. Restore them?";
+    QTest::newRow("saved, none to undo")
+        << 1 << "plan.bmp" << 0 << 1
+        << "The drawing saved as plan.bmp has changes that were not saved, none of them to undo. Restore them?";
+    QTest::newRow("saved as a name like markup and %2")
+        << 0 << "<img src=x>%2.png" << 3 << 0
+        << "The drawing saved as <img src=x>%2.png has 3 changes to undo. Restore them?";
+}
+
+void TestJournalWindow::questionSaysWhatIsOffered()
+{
+    QFETCH(int, before);
+    QFETCH(QString, name);
+    QFETCH(int, strokes);
+    QFETCH(int, undos);
+    QFETCH(QString, asked);
+    std::unique_ptr<MainWindow> first = openWindow();
+    QVERIFY(first);
+    for (int i = 0; i < before + strokes; ++i) {
+        if (i == before && !name.isEmpty())
+            QVERIFY(saveAs(*first, m_dir->filePath(name)));
+        drag(*first, {20 + 30 * i, 100}, {470, 330 - 10 * i});
+    }
+    if (strokes == 0 && !name.isEmpty())
+        QVERIFY(saveAs(*first, m_dir->filePath(name)));
+    for (int i = 0; i < undos; ++i)
+        first->findChild<QAction *>(QStringLiteral("Undo"))->trigger();
+    QVERIFY(first->journal()->waitDurable(5000));
+    endWithoutClosing(first);
+    QString text;
+    answerRestoreQuestion(QStringLiteral("&Discard"), &text);
+    std::unique_ptr<MainWindow> second = openWindow();
+    QVERIFY(second);
+    QVERIFY2(text.startsWith(asked + QStringLiteral("\n\nIt was last changed on ")), qPrintable(text));
+}
+
+// A journal this program cannot read is left where it is, byte for byte, and named once, with
+// why; an empty one, begun and never written, goes without a word.
+void TestJournalWindow::unreadableJournalIsLeftAndNamed_data()
+{
+    QTest::addColumn<QByteArrayList>("files");
+    QTest::addColumn<QStringList>("reasons"); // what the message says of each, in part; none: no message
+
+    const QByteArray records = QByteArray(1, '\x01') + QByteArray(40, 'x');
+    QTest::newRow("a newer version") << QByteArrayList{QByteArray("VELMORAJ\x03\0\0\0", 12) + records}
+                                     << QStringList{"from a newer version of the program (its format is version 3)"};
+    QTest::newRow("version 0") << QByteArrayList{QByteArray("VELMORAJ\0\0\0\0", 12) + records}
+                               << QStringList{"version 0, is none this program knows"};
+    QTest::newRow("a header cut short") << QByteArrayList{QByteArray("VELMORAJ\x02\0", 10)}
+                                        << QStringList{"cut short in its header"};
+    QTest::newRow("no journal") << QByteArrayList{"<b>not a journal</b>"} << QStringList{"no journal of this program"};
+    QTest::newRow("two of them") << QByteArrayList{QByteArray("VELMORAJ\x07\0\0\0", 12), "VELM"}
+                                 << QStringList{"its format is version 7", "cut short in its header"};
+    QTest::newRow("an empty file") << QByteArrayList{QByteArray()} << QStringList{};
+}
+
+void TestJournalWindow::unreadableJournalIsLeftAndNamed()
+{
+    QFETCH(QByteArrayList, files);
+    QFETCH(QStringList, reasons);
+    QVERIFY(QDir().mkpath(m_folder));
+    QStringList paths;
+    for (int i = 0; i < files.size(); ++i) {
+        paths << QDir(m_folder).filePath(QStringLiteral("journal-2020010%1T000000000-1.vlj").arg(i + 1));
+        QFile file(paths.last());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(files[i]);
+    }
+    QStringList seen;
+    {
+        const ModalLog log;
+        std::unique_ptr<MainWindow> window = openWindow();
+        QVERIFY(window);
+        QVERIFY(window->journal()->isWriting()); // a journal of its own all the same
+        seen = log.seen();
+        window->close();
+    }
+    if (reasons.isEmpty()) {
+        QCOMPARE(seen, QStringList());
+        QCOMPARE(journals(), QStringList());
+        return;
+    }
+    QCOMPARE(seen.size(), 1);
+    QVERIFY2(seen[0].startsWith(QStringLiteral("JournalUnreadableMessage: ")), qPrintable(seen[0]));
+    for (int i = 0; i < files.size(); ++i) {
+        QVERIFY2(seen[0].contains(paths[i] + QLatin1Char('\n')), qPrintable(seen[0]));
+        QVERIFY2(seen[0].contains(reasons[i]), qPrintable(seen[0]));
+        QFile file(paths[i]);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), files[i]);
+    }
+    QCOMPARE(journals().size(), files.size());
+}
+
+// On a full disk (here the file-size limit, which root is held to as well) no lock and no journal
+// can be made: the drawing left is offered all the same, and the program says once that changes
+// are not being kept.
+void TestJournalWindow::offeredOnAFullDisk_data()
+{
+    QTest::addColumn<QString>("answer"); // the button pressed; empty: the question closed
+    QTest::addColumn<bool>("restored");
+    QTest::addColumn<int>("left"); // the journals there after
+    QTest::newRow("Restore") << "&Restore" << true << 1;
+    QTest::newRow("Discard") << "&Discard" << false << 0;
+    QTest::newRow("not now") << QString() << false << 1;
+}
+
+void TestJournalWindow::offeredOnAFullDisk()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, restored);
+    QFETCH(int, left);
+    std::unique_ptr<MainWindow> first = openWindow();
+    QVERIFY(first);
+    const QImage fresh = first->surface().image().copy();
+    drag(*first, {20, 100}, {470, 330});
+    const QImage last = first->surface().image().copy();
+    QVERIFY(first->journal()->waitDurable(5000));
+    endWithoutClosing(first);
+
+    std::unique_ptr<MainWindow> window;
+    QStringList seen;
+    {
+        const ModalLog log(answer.isEmpty() ? ModalLog::Answer([](QMessageBox *box) {
+            if (box->objectName() != QLatin1String("RestoreQuestion"))
+                return false;
+            box->close();
+            return true;
+        })
+                                            : pressing(answer));
+        const FileSizeLimit full(16); // less than a lock's few lines
+        if (!full.isSet())
+            QSKIP("the file size limit cannot be set here");
+        window = openWindow();
+        QVERIFY(window);
+        QTRY_VERIFY2(log.seen().size() >= 2, qPrintable(log.seen().join(QLatin1String(" | "))));
+        QVERIFY(window->journal()->waitDurable(5000));
+        QCoreApplication::processEvents(); // delivers a second failure, were there one
+        seen = log.seen();
+    }
+    QVERIFY2(seen.size() == 2, qPrintable(seen.join(QLatin1String(" | "))));
+    QVERIFY2(seen[0].startsWith(QStringLiteral("RestoreQuestion: ")), qPrintable(seen[0]));
+    QVERIFY2(seen[1].startsWith(QStringLiteral("JournalMessage: Changes are not being kept for recovery")),
+             qPrintable(seen[1]));
+    QCOMPARE(firstDifference(window->surface().image(), restored ? last : fresh), QString());
+    QCOMPARE(journals().size(), left);
+    window->history().setSaved();
 }
 
 QTEST_MAIN(TestJournalWindow)

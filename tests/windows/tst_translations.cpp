@@ -229,7 +229,9 @@ enum class Trigger {
     CloseUnsaved,
     Restore,
     RestoreDamaged,
+    RestoreSaved,
     JournalFails,
+    JournalUnreadable,
     Guide,
     About,
     RecentGone,
@@ -403,7 +405,9 @@ void TestTranslations::messagesAreTranslated_data()
     QTest::newRow("close: unsaved") << Trigger::CloseUnsaved << "CloseQuestion";
     QTest::newRow("restore") << Trigger::Restore << "RestoreQuestion";
     QTest::newRow("restore: a damaged journal") << Trigger::RestoreDamaged << "RestoreQuestion";
+    QTest::newRow("restore: a drawing saved before") << Trigger::RestoreSaved << "RestoreQuestion";
     QTest::newRow("journal: cannot be kept") << Trigger::JournalFails << "JournalMessage";
+    QTest::newRow("journal: one this program cannot read") << Trigger::JournalUnreadable << "JournalUnreadableMessage";
     QTest::newRow("help: keyboard and mouse") << Trigger::Guide << "GuideMessage";
     QTest::newRow("help: about") << Trigger::About << "AboutMessage";
     QTest::newRow("a recent picture gone") << Trigger::RecentGone << "RecentMessage";
@@ -417,11 +421,20 @@ void TestTranslations::messagesAreTranslated()
 
     const QString folder = m_dir->filePath(QStringLiteral("state"));
     QStringList named; // the paths and values the test gives, which the message may quote
-    if (trigger == Trigger::Restore || trigger == Trigger::RestoreDamaged) {
+    if (trigger == Trigger::Restore || trigger == Trigger::RestoreDamaged || trigger == Trigger::RestoreSaved) {
         // A journal left by a window that ended without closing.
         std::unique_ptr<MainWindow> left = openMainWindow();
         QVERIFY(left);
         left->keepJournal(folder);
+        if (trigger == Trigger::RestoreSaved) {
+            // Opened from a file Save writes back to, which the question names.
+            const QString plan = m_dir->filePath(QStringLiteral("plan.bmp"));
+            QImage white(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
+            white.fill(Qt::white);
+            QVERIFY(white.save(plan, "BMP"));
+            left->openFile(plan);
+            named << QStringLiteral("plan.bmp");
+        }
         for (int i = 0; i < 3; ++i)
             drag(*left, {20, 100 + 50 * i}, {470, 330 - 50 * i});
         QVERIFY(left->journal()->waitDurable(5000));
@@ -525,8 +538,19 @@ void TestTranslations::messagesAreTranslated()
         drag(*window, {20, 100}, {470, 330});
         message = nextMessage([&] { window->close(); });
         break;
+    case Trigger::JournalUnreadable: {
+        QVERIFY(QDir().mkpath(folder));
+        QFile newer(QDir(folder).filePath(QStringLiteral("journal-20200101T000000000-1.vlj")));
+        QVERIFY(newer.open(QIODevice::WriteOnly));
+        newer.write(QByteArray("VELMORAJ\x09\0\0\0", 12));
+        newer.close();
+        named << newer.fileName();
+        message = nextMessage([&] { window->keepJournal(folder); });
+        break;
+    }
     case Trigger::Restore:
     case Trigger::RestoreDamaged:
+    case Trigger::RestoreSaved:
         message = nextMessage([&] { window->keepJournal(folder); });
         break;
     case Trigger::JournalFails: {
