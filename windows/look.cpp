@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -110,6 +112,35 @@ void placeWindow(QWidget *window, QPoint twipsTopLeft, bool firstShowingOnly)
     window->installEventFilter(new KeepOnScreen(window, place, firstShowingOnly));
 }
 
+QFont layoutFont()
+{
+    // A default font sets nothing: its size alone is set, and a widget takes the rest from the
+    // desktop's font.
+    QFont font;
+    font.setPixelSize(kTextPixelSize);
+    return font;
+}
+
+void useLayoutFont(QWidget *widget)
+{
+    widget->setFont(layoutFont());
+}
+
+void setJapaneseTextFont(QWidget *control, const QString &text)
+{
+    const bool japanese = std::any_of(text.begin(), text.end(), [](QChar c) {
+        const QChar::Script script = c.script();
+        // The full-width forms of Latin letters and signs ("Ｖｅｒ．ａ") too.
+        return script == QChar::Script_Han || script == QChar::Script_Hiragana || script == QChar::Script_Katakana ||
+               (c.unicode() >= 0xff01 && c.unicode() <= 0xff60);
+    });
+    if (!japanese)
+        return;
+    QFont font = layoutFont();
+    font.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック")});
+    control->setFont(font);
+}
+
 QFont japaneseLabelFont()
 {
     static const QString face = QStringLiteral("ＭＳ Ｐゴシック");
@@ -118,7 +149,8 @@ QFont japaneseLabelFont()
         return true;
     }();
     Q_UNUSED(substituted);
-    QFont font(face, 12);
+    QFont font(face);
+    font.setPixelSize(kLabelPixelSize);
     return font;
 }
 

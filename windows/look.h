@@ -14,8 +14,35 @@ namespace velmora {
 // org.velmora.velmora, else the one built into the program.
 QIcon programIcon();
 
-// The 12-point Japanese label font the dialogs ask for. Where that face is missing, as on Linux,
-// it is substituted by the metric-compatible IPA P Gothic.
+// The windows are laid out at 12 twips a pixel, 120 dots an inch, and their text is set at sizes in
+// pixels that hold to that layout, whatever size the desktop's font has and whatever resolution it
+// is given for: a desktop font of 11 points would otherwise be as wide as the boxes allow for 9 or
+// less, and cut their captions. Only the screen's pixel ratio makes them larger, as it makes the
+// windows larger.
+//
+// The size of every caption, label, button and box: that of a 9-point font on a 96-dpi desktop,
+// at which each caption fits its box in every family a desktop commonly has.
+inline constexpr int kTextPixelSize = 12;
+// The 12-point labels the dialogs ask for, at 120 dots an inch: 20 pixels to the em.
+inline constexpr int kLabelPixelSize = 20;
+
+// The font of a window's text: the desktop's family and style, at kTextPixelSize. Only the size is
+// set, so a widget given it takes the rest from the desktop's font, and follows it when it changes.
+QFont layoutFont();
+
+// Sets the text of widget and the controls in it in layoutFont(), before the controls are made:
+// they take the window's size. Menus and the desktop's own windows (message boxes, the file
+// chooser) keep the desktop's font.
+void useLayoutFont(QWidget *widget);
+
+// Where text is Japanese, sets control's text in IPA Gothic, the face the desktop takes Japanese
+// characters from, at kTextPixelSize: its lines are then as far apart as that face's, not as the
+// desktop family's, whose lines may stand further apart (Noto Sans's do), and a caption of two
+// lines fits the box laid out for two.
+void setJapaneseTextFont(QWidget *control, const QString &text);
+
+// The 12-point Japanese label font the dialogs ask for, at kLabelPixelSize. Where that face is
+// missing, as on Linux, it is substituted by the metric-compatible IPA P Gothic.
 QFont japaneseLabelFont();
 
 // A label wraps its caption within its width, as a label of that size does, and its caption is
