@@ -20,9 +20,11 @@ QIcon programIcon();
 // less, and cut their captions. Only the screen's pixel ratio makes them larger, as it makes the
 // windows larger.
 //
-// The size of every caption, label, button and box: that of a 9-point font on a 96-dpi desktop,
-// at which each caption fits its box in every family a desktop commonly has.
-inline constexpr int kTextPixelSize = 12;
+// The size of every caption, label, button and box: the largest at which each caption fits its box
+// in every family a desktop commonly has. At 12 pixels (9 points on a 96-dpi desktop) all but one
+// do: in Noto Sans, whose lines stand far apart, the FILE dialog's two lines of "save or open file
+// name" would run into the path box below them.
+inline constexpr int kTextPixelSize = 11;
 // The 12-point labels the dialogs ask for, at 120 dots an inch: 20 pixels to the em.
 inline constexpr int kLabelPixelSize = 20;
 

@@ -163,7 +163,7 @@ int designPixelSize(const QWidget *control)
     const QString window = control->window()->objectName();
     const bool head = (window == QLatin1String("Form4") && (name == QLatin1String("Label4") || name == QLatin1String("Label5"))) ||
                       (window == QLatin1String("Form5") && (name == QLatin1String("Label1") || name == QLatin1String("Label2")));
-    return head ? 20 : 12;
+    return head ? 20 : 11;
 }
 
 // Run in a child process at the scale its environment gives: for each desktop family at the
