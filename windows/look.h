@@ -63,9 +63,9 @@ QRect placedInside(const QRect &wantedFrame, const QRect &available);
 // be placed by its client area instead, its frame above the place; so the window's layout, if it
 // has one, sizes the window here. Where the window would not fit the screen's available area at
 // that place (a small screen, or a large scale), it is moved inside it (placedInside) as it is
-// shown: only then does the window system know the window, and with it the frame's margins where
-// it can tell them. A window that is hidden and shown again where the user moved it (a tool
-// window) is kept inside only the first time it shows.
+// shown, and again once it is first exposed: a window manager frames it only once it is mapped,
+// and only then are the frame's margins, its title bar, known. A window that is hidden and shown
+// again where the user moved it (a tool window) is kept inside only the first time it shows.
 void placeWindow(QWidget *window, QPoint twipsTopLeft, bool firstShowingOnly = false);
 
 // Enter on a push button with the focus presses it, as Space does, on every desktop. Returns
