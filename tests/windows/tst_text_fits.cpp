@@ -99,8 +99,8 @@ QRect textNeeds(const QWidget *control)
     const QFontMetrics metrics(control->font());
     if (const auto *box = qobject_cast<const QLineEdit *>(control)) {
         // One line, as high as the font, centred in a box taller than that.
-        const int top = box->alignment() & Qt::AlignVCenter ? area.y() + (area.height() - metrics.height() + 1) / 2
-                                                            : area.y();
+        const int top =
+            box->alignment() & Qt::AlignVCenter ? area.y() + (area.height() - metrics.height() + 1) / 2 : area.y();
         return QRect(area.x(), qMax(area.y(), top), metrics.horizontalAdvance(text), metrics.height());
     }
     if (area.isNull() || text.isEmpty())
@@ -161,8 +161,9 @@ int designPixelSize(const QWidget *control)
 {
     const QString name = control->objectName();
     const QString window = control->window()->objectName();
-    const bool head = (window == QLatin1String("Form4") && (name == QLatin1String("Label4") || name == QLatin1String("Label5"))) ||
-                      (window == QLatin1String("Form5") && (name == QLatin1String("Label1") || name == QLatin1String("Label2")));
+    const bool head =
+        (window == QLatin1String("Form4") && (name == QLatin1String("Label4") || name == QLatin1String("Label5"))) ||
+        (window == QLatin1String("Form5") && (name == QLatin1String("Label1") || name == QLatin1String("Label2")));
     return head ? 20 : 11;
 }
 

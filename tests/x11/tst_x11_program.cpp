@@ -28,12 +28,12 @@
 #include <xcb/xcb.h>
 
 #include <atomic>
-#include <tuple>
 #include <csignal>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <sys/prctl.h>
+#include <tuple>
 
 namespace {
 
