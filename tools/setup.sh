@@ -19,6 +19,7 @@ declare -A velmora_groups=(
             lintian python3-debian
             weston qt6-wayland
             libqt6svg6 qt6-image-formats-plugins
+            fonts-dejavu-core fonts-noto-core fonts-cantarell
             clang-format"
     [bench]="libbenchmark-dev libxcb-damage0-dev libxcb-xtest0-dev"
     [fuzz]="clang-14 libclang-rt-14-dev"
@@ -44,6 +45,8 @@ declare -A velmora_groups=(
 #     it gives its windows on Wayland.
 #   libxcb-damage0-dev libxcb-xtest0-dev: bench/startup.sh times a start by the X server's events,
 #     a window's first drawing (DAMAGE), after a click it sends itself (XTEST).
+#   fonts-dejavu-core fonts-noto-core fonts-cantarell: the families desktops commonly give their
+#     programs, in which the window tests check that every caption fits its box.
 #   clang-format: ./test.sh fails on a source file that differs from .clang-format.
 #   libqt6svg6 qt6-image-formats-plugins: image plugins for formats the program does not read (SVG,
 #     TIFF, WebP, …), present so that the tests and the fuzz run show the program reads BMP, PNG,

@@ -47,6 +47,7 @@ FormDialog::FormDialog(const char *name, const QString &caption, QPoint twipsPos
     setObjectName(QLatin1String(name));
     setWindowTitle(caption);
     setWindowFlag(Qt::WindowMinMaxButtonsHint);
+    useLayoutFont(this);
     resize(twipsSize(twipsClient.width(), twipsClient.height()));
     placeWindow(this, twipsPosition);
 }
@@ -74,6 +75,7 @@ QLabel *FormDialog::addLabel(const char *name, const QRect &twips, const QString
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     } else {
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setJapaneseTextFont(label, caption);
     }
     fitCaption(label);
     return label;
@@ -108,6 +110,7 @@ QPushButton *FormDialog::addButton(const char *name, const QRect &twips, const Q
     auto *button = new QPushButton(caption, this);
     button->setObjectName(QLatin1String(name));
     button->setAccessibleDescription(description);
+    setJapaneseTextFont(button, caption);
     button->setGeometry(twipsRect(twips));
     // A push button in a dialog would otherwise become its default and answer Enter from anywhere.
     button->setAutoDefault(false);

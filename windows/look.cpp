@@ -7,8 +7,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -24,8 +28,19 @@ QRect availableArea(const QWidget *window, const QRect &frame)
     return screen ? screen->availableGeometry() : QRect();
 }
 
-// Each showing, once the window system has the window and its frame is known, moves a frame that
-// would not lie inside the screen's available area at its place just enough to lie inside it.
+// The frame of a window as the window system has it now: its client area with the margins of the
+// frame around it. Before the window system has framed the window its margins are none.
+QRect frameOf(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    return handle ? window->geometry().marginsAdded(handle->frameMargins()) : window->frameGeometry();
+}
+
+// Each showing, moves a frame that would not lie inside the screen's available area at its place
+// just enough to lie inside it: as the window is shown, with the frame as far as it is known then,
+// and again once it is first exposed. A window manager on X11 frames a window only once it is
+// mapped, after it was shown, and the title bar then stands above the client area the first
+// check knew; the frame's margins are known by the time the framed window is exposed.
 class KeepOnScreen : public QObject
 {
 public:
@@ -34,22 +49,43 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && watched == parent()) {
-            auto *window = static_cast<QWidget *>(watched);
-            // Only the frame's size: its position may not yet take the frame's margins into account.
-            const QRect wanted(m_place, window->frameGeometry().size());
-            const QRect placed = placedInside(wanted, availableArea(window, wanted));
-            if (placed != wanted)
-                window->move(placed.topLeft());
-            if (m_once)
+        auto *window = static_cast<QWidget *>(parent());
+        if (event->type() == QEvent::Show && watched == window) {
+            keepInside(window);
+            if (QWindow *handle = window->windowHandle()) {
+                m_handle = handle;
+                handle->installEventFilter(this);
+            } else if (m_once) {
                 deleteLater();
+            }
+        } else if (event->type() == QEvent::Expose && watched == m_handle && m_handle->isExposed()) {
+            // Queued: the expose is handled first, and with it the frame the window system made.
+            m_handle->removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                this,
+                [this, window] {
+                    keepInside(window);
+                    if (m_once)
+                        deleteLater();
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }
 
 private:
+    void keepInside(QWidget *window) const
+    {
+        const QRect frame = frameOf(window);
+        const QRect wanted(m_place, frame.size());
+        const QRect placed = placedInside(wanted, availableArea(window, wanted));
+        if (placed != wanted && placed.topLeft() != frame.topLeft())
+            window->move(placed.topLeft());
+    }
+
     QPoint m_place;
     bool m_once;
+    QPointer<QWindow> m_handle;
 };
 
 } // namespace
@@ -110,6 +146,35 @@ void placeWindow(QWidget *window, QPoint twipsTopLeft, bool firstShowingOnly)
     window->installEventFilter(new KeepOnScreen(window, place, firstShowingOnly));
 }
 
+QFont layoutFont()
+{
+    // A default font sets nothing: its size alone is set, and a widget takes the rest from the
+    // desktop's font.
+    QFont font;
+    font.setPixelSize(kTextPixelSize);
+    return font;
+}
+
+void useLayoutFont(QWidget *widget)
+{
+    widget->setFont(layoutFont());
+}
+
+void setJapaneseTextFont(QWidget *control, const QString &text)
+{
+    const bool japanese = std::any_of(text.begin(), text.end(), [](QChar c) {
+        const QChar::Script script = c.script();
+        // The full-width forms of Latin letters and signs ("Ｖｅｒ．ａ") too.
+        return script == QChar::Script_Han || script == QChar::Script_Hiragana || script == QChar::Script_Katakana ||
+               (c.unicode() >= 0xff01 && c.unicode() <= 0xff60);
+    });
+    if (!japanese)
+        return;
+    QFont font = layoutFont();
+    font.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック")});
+    control->setFont(font);
+}
+
 QFont japaneseLabelFont()
 {
     static const QString face = QStringLiteral("ＭＳ Ｐゴシック");
@@ -118,7 +183,8 @@ QFont japaneseLabelFont()
         return true;
     }();
     Q_UNUSED(substituted);
-    QFont font(face, 12);
+    QFont font(face);
+    font.setPixelSize(kLabelPixelSize);
     return font;
 }
 

@@ -175,6 +175,7 @@ Magnifier::Magnifier(const ScreenPicture &screen, QWidget *parent)
 {
     setObjectName(QStringLiteral("MagnifierWindow"));
     setWindowTitle(tr("Magnifier"));
+    useLayoutFont(this);
     m_view = new MagnifiedView(screen, this);
     m_view->setObjectName(QStringLiteral("MagnifiedView"));
     m_view->setAccessibleName(tr("Magnified drawing"));
@@ -188,6 +189,7 @@ Magnifier::Magnifier(const ScreenPicture &screen, QWidget *parent)
     m_factorLabel = new QLabel(factorText(m_factor), this);
     m_factorLabel->setObjectName(QStringLiteral("MagnifierFactor"));
     m_factorLabel->setTextFormat(Qt::PlainText);
+    setJapaneseTextFont(m_factorLabel, m_factorLabel->text());
     m_factorLabel->setAccessibleName(tr("Enlargement"));
 
     auto *layout = new QVBoxLayout(this);

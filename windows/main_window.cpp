@@ -93,6 +93,8 @@ MainWindow::MainWindow(DrawSettings &settings, QWidget *parent)
 
     giveAccessibleRoles();
     m_area = new DrawingArea(m_surface, m_screen, this);
+    // The controls on the drawing; the menu bar keeps the desktop's font, as the menus do.
+    useLayoutFont(m_area);
     m_area->setAccessibleName(tr("Drawing"));
     m_area->setAccessibleDescription(tr("The drawing, 492 by 371 pixels: press a mouse button at one point and "
                                         "release it at another to draw with the current tool"));

@@ -24,6 +24,7 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, const QRec
     label->setObjectName(QLatin1String(name));
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
+    setJapaneseTextFont(label, text);
     label->setGeometry(geometry);
     label->setAlignment(alignment);
     return label;
@@ -70,6 +71,7 @@ StartWindow::StartWindow(DrawSettings &settings, QWidget *parent) : QWidget(pare
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("start for VELMORA"));
     setWindowIcon(programIcon());
+    useLayoutFont(this);
     resize(twipsSize(4296, 3072));
 
     QLabel *title = label(this, "Label1", QStringLiteral("VELMORA Ｖｅｒ．ａ"), twipsRect(1200, 240, 1644, 180),

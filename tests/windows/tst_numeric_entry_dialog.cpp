@@ -166,7 +166,7 @@ void TestNumericEntryDialog::windowAndStart()
     for (const char *head : {"Label4", "Label5"}) {
         const QLabel *label = entry.dialog.findChild<QLabel *>(QLatin1String(head));
         QCOMPARE(label->font(), japaneseLabelFont());
-        QCOMPARE(label->font().pointSize(), 12);
+        QCOMPARE(label->font().pixelSize(), 20);
         QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, Qt::Alignment(Qt::AlignHCenter));
     }
     QCOMPARE(entry.dialog.focusWidget(), entry.box("Text1"));

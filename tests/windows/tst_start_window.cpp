@@ -194,7 +194,7 @@ void TestStartWindow::japaneseFontIsSubstituted()
 {
     const QFont font = japaneseLabelFont();
     QCOMPARE(font.family(), QStringLiteral("ＭＳ Ｐゴシック"));
-    QCOMPARE(font.pointSize(), 12);
+    QCOMPARE(font.pixelSize(), 20); // 12 points at 120 dpi, whatever the desktop's resolution
     const QString shown = QFontInfo(font).family();
     if (!QFontDatabase::families().contains(QStringLiteral("IPAPGothic")))
         QSKIP("IPA P Gothic (fonts-ipafont-gothic) is not installed");

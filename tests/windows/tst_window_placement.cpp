@@ -119,7 +119,10 @@ void TestWindowPlacement::windowsLieOnTheScreen_data()
     QTest::addColumn<QString>("scale");
     QTest::newRow("1920 × 1080 at 1") << QSize(1920, 1080) << "1";
     QTest::newRow("1280 × 1024 at 1") << QSize(1280, 1024) << "1";
+    QTest::newRow("1024 × 768 at 1") << QSize(1024, 768) << "1";
+    QTest::newRow("1024 × 768 at 1.25") << QSize(1024, 768) << "1.25";
     QTest::newRow("800 × 600 at 1") << QSize(800, 600) << "1";
+    QTest::newRow("1280 × 1024 at 1.25") << QSize(1280, 1024) << "1.25";
     QTest::newRow("1280 × 1024 at 1.5") << QSize(1280, 1024) << "1.5";
     QTest::newRow("1280 × 1024 at 2") << QSize(1280, 1024) << "2";
     QTest::newRow("640 × 480 at 2, smaller than the windows") << QSize(640, 480) << "2";

@@ -35,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <sys/prctl.h>
+#include <tuple>
 
 namespace {
 
@@ -335,6 +336,7 @@ private slots:
 
     void windowsOpenWhereLaidOut();
     void windowsAskToBePlacedByTheirFrames();
+    void captionsKeepTheirSizeWithALargeDesktopFont();
     void dragDrawsOnePixelLine_data();
     void dragDrawsOnePixelLine();
     void copyMergesBlockAtTypedPoint();
@@ -398,6 +400,9 @@ private:
     quint64 restoreQuestion();
 
     QImage screenshot(quint64 window);
+    // The parts of the window once it is drawn: when two looks in a row find them the same, and
+    // not all one colour; a null picture when they do not settle.
+    QList<QImage> drawnParts(quint64 window, const QList<QRect> &parts);
     QPoint drawingOriginInWindow() const;
     QString waitForPicture(const Expected &expected);
 
@@ -406,6 +411,7 @@ private:
     std::unique_ptr<QProcess> m_program;
     QString m_display;
     QProcessEnvironment m_toolEnvironment;
+    QProcessEnvironment m_programVariables; // set for the program beside the rest, for one case
     WindowGeometry m_main;
     qint64 m_okToMainMs = 0;
     int m_shots = 0;
@@ -469,6 +475,7 @@ void TestX11Program::startProgram(const std::function<void()> &childSetup)
     environment.insert(QStringLiteral("XDG_STATE_HOME"), m_temp.filePath(QStringLiteral("state")));
     // And so do its settings, the recent pictures.
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_temp.filePath(QStringLiteral("config")));
+    environment.insert(m_programVariables);
 
     m_program = childProcess();
     if (childSetup)
@@ -518,6 +525,7 @@ void TestX11Program::restartProgram(const std::function<void()> &childSetup)
 
 void TestX11Program::cleanup()
 {
+    m_programVariables.clear();
     // The program is still running at the end of a case, and no sanitizer spoke up in it.
     const bool running = m_program && m_program->state() == QProcess::Running;
     stop(m_program.get());
@@ -809,6 +817,32 @@ QImage TestX11Program::screenshot(quint64 window)
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
+QList<QImage> TestX11Program::drawnParts(quint64 window, const QList<QRect> &parts)
+{
+    const auto plain = [](const QImage &image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != image.pixel(0, 0))
+                    return false;
+        return true;
+    };
+    QList<QImage> last;
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        const QImage shot = screenshot(window);
+        QList<QImage> now;
+        for (const QRect &part : parts)
+            if (shot.rect().contains(part) && !plain(shot.copy(part)))
+                now << shot.copy(part);
+        if (now.size() == parts.size() && now == last)
+            return now;
+        last = std::move(now);
+        QThread::msleep(100);
+    } while (timer.elapsed() < kPaintTimeoutMs);
+    return QList<QImage>(parts.size());
+}
+
 // The client area is the menu bar with the 492 × 371 drawing under it.
 QPoint TestX11Program::drawingOriginInWindow() const
 {
@@ -882,6 +916,68 @@ void TestX11Program::windowsAskToBePlacedByTheirFrames()
     QCOMPARE(asked(dialog.id), QStringLiteral("at 350,330, the frame's place"));
     QVERIFY(closeBox(dialog.id));
     QVERIFY2(waitUntilGone(QStringLiteral("^DETA INPUT$")), "DETA INPUT stayed open after its close box");
+}
+
+// The drawing window's tool bar and captions, and DETA INPUT's, look the same, pixel for pixel,
+// with the desktop's font twice as large: its 9-point font at 149 dpi (QT_FONT_DPI, with no
+// scaling by it), as large as 14 points at 96, leaves the captions at their size and whole, where
+// before it made them larger than their boxes and cut them. Only the menu bar grows.
+void TestX11Program::captionsKeepTheirSizeWithALargeDesktopFont()
+{
+    // The tool bar, and the row of captions and boxes under it but for the point box, whose text
+    // follows the pointer, and the spin button, whose arrows the style sizes by the resolution;
+    // DETA INPUT's left column, its captions and a button, not its boxes and their cursor.
+    const QList<QRect> row = {QRect(0, 0, kDrawingWidth, 39), QRect(0, 39, 60, 23), QRect(122, 39, 118, 23),
+                              QRect(262, 39, 230, 23)};
+    const QList<QRect> column = {QRect(0, 0, 109, 180)};
+    const auto look = [this, &row, &column](QList<QImage> &drawing, QList<QImage> &dialog) {
+        const QPoint origin = drawingOriginInWindow();
+        QList<QRect> onWindow;
+        for (const QRect &part : row)
+            onWindow << part.translated(origin);
+        drawing = drawnParts(m_main.id, onWindow);
+        pressTool(Input);
+        const WindowGeometry entry = waitForWindow(QStringLiteral("^DETA INPUT$"));
+        QVERIFY2(entry.id, qPrintable(QStringLiteral("no DETA INPUT dialog: ") + programLog()));
+        dialog = drawnParts(entry.id, column);
+        QVERIFY(closeBox(entry.id));
+        QVERIFY2(waitUntilGone(QStringLiteral("^DETA INPUT$")), "DETA INPUT stayed open after its close box");
+    };
+    QList<QImage> drawing, dialog;
+    look(drawing, dialog);
+    const int menuBarHeight = drawingOriginInWindow().y();
+
+    m_programVariables.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
+    m_programVariables.insert(QStringLiteral("QT_FONT_DPI"), QStringLiteral("149"));
+    restartProgram();
+    QVERIFY2(drawingOriginInWindow().y() > menuBarHeight + 4,
+             qPrintable(QStringLiteral("the menu bar is %1 pixels high, as with the smaller font")
+                            .arg(drawingOriginInWindow().y())));
+    QList<QImage> largeDrawing, largeDialog;
+    look(largeDrawing, largeDialog);
+    for (const auto &[small, large, what] :
+         {std::tuple(drawing, largeDrawing, "the drawing window"), std::tuple(dialog, largeDialog, "DETA INPUT")}) {
+        QCOMPARE(large.size(), small.size());
+        for (qsizetype i = 0; i < small.size(); ++i) {
+            QVERIFY2(!small[i].isNull() && !large[i].isNull(), what);
+            // A difference would be a caption drawn larger, and cut where its box ends.
+            const QRect area = (small.size() == row.size() ? row : column)[i];
+            QString differs;
+            for (int y = 0; y < area.height() && differs.isEmpty(); ++y)
+                for (int x = 0; x < area.width() && differs.isEmpty(); ++x)
+                    if (small[i].pixel(x, y) != large[i].pixel(x, y))
+                        differs = QStringLiteral("%1: at %2,%3 of %4,%5 %6×%7 the larger desktop font shows %8, not %9")
+                                      .arg(QLatin1String(what))
+                                      .arg(x)
+                                      .arg(y)
+                                      .arg(area.x())
+                                      .arg(area.y())
+                                      .arg(area.width())
+                                      .arg(area.height())
+                                      .arg(hex(large[i].pixel(x, y)), hex(small[i].pixel(x, y)));
+            QVERIFY2(differs.isEmpty(), qPrintable(differs));
+        }
+    }
 }
 
 void TestX11Program::dragDrawsOnePixelLine_data()
