@@ -85,6 +85,8 @@ private slots:
     void spinKeysStepThePen();
     void typingIntoTheDisplayBoxes_data();
     void typingIntoTheDisplayBoxes();
+    void focusComesBackAfterADialog_data();
+    void focusComesBackAfterADialog();
     void closedWhileCopyAsks();
 
 private:
@@ -739,6 +741,59 @@ void TestMainWindow::typingIntoTheDisplayBoxes()
     QCOMPARE(box("Text2")->text(), choosesTheTool ? QStringLiteral("CIRCLE") : QStringLiteral("LINE"));
     QCOMPARE(box("Text1")->text(), point);
     QCOMPARE(checkedToolItem(), choosesTheTool ? QStringLiteral("CIRCLE") : QStringLiteral("LINE"));
+}
+
+void TestMainWindow::focusComesBackAfterADialog_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("closeBox"); // closed with its close box, or with its own button
+    for (const char *dialog : {"Form3", "Form4", "Form5"}) {
+        QTest::addRow("%s, close box", dialog) << dialog << true;
+        QTest::addRow("%s, button", dialog) << dialog << false;
+    }
+}
+
+// Once a dialog closes, the keyboard is the drawing window's again: its first key works at once.
+void TestMainWindow::focusComesBackAfterADialog()
+{
+    QFETCH(QString, dialog);
+    QFETCH(bool, closeBox);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    if (dialog == QLatin1String("Form3")) {
+        m_window->findChild<QAction *>(QStringLiteral("Open"))->trigger();
+    } else if (dialog == QLatin1String("Form4")) {
+        toolButton(Tool::Input)->click();
+    } else {
+        toolButton(Tool::Copy)->click();
+        drag({10, 60}, {40, 90});
+    }
+    auto *shown = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    QVERIFY(shown);
+    QCOMPARE(shown->objectName(), dialog);
+    QTRY_COMPARE(QApplication::activeWindow(), shown);
+    if (closeBox) {
+        shown->close();
+    } else {
+        // Cancel, or COPY POINT's OK, which copies the block onto itself.
+        const QString button = dialog == QLatin1String("Form5") ? QStringLiteral("OK") : QStringLiteral("Cancel");
+        QPushButton *press = nullptr;
+        for (QPushButton *candidate : shown->findChildren<QPushButton *>())
+            if (candidate->text() == button)
+                press = candidate;
+        QVERIFY(press);
+        QTest::mouseClick(press, Qt::LeftButton);
+    }
+    QVERIFY(dialogsAnswered());
+    QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QCOMPARE(focus->window(), m_window.get());
+    m_window->history().setSaved(); // Ctrl+Q closes without a question
+    const QSignalSpy quit(m_window.get(), &MainWindow::quitRequested);
+    QTest::keySequence(focus, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QCOMPARE(quit.count(), 1);
+    QVERIFY(!m_window->isVisible());
 }
 
 void TestMainWindow::closedWhileCopyAsks()
