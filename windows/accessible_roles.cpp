@@ -58,6 +58,8 @@ bool is(const QString &className)
 // Asked for each class of an object, from its own up to QObject.
 QAccessibleInterface *ownWidget(const QString &className, QObject *object)
 {
+    if (!object || !object->isWidgetType())
+        return nullptr;
     auto *widget = static_cast<QWidget *>(object);
     if (is<StartWindow>(className) || is<Magnifier>(className))
         return new QAccessibleWidget(widget, QAccessible::Window);
