@@ -2,6 +2,7 @@
 
 #include "core/pointer_tools.h"
 #include "surface/magnified.h"
+#include "windows/accessible_roles.h"
 #include "windows/look.h"
 #include "windows/painted_image.h"
 
@@ -174,6 +175,7 @@ Magnifier::Magnifier(const ScreenPicture &screen, QWidget *parent)
     : QWidget(parent, Qt::Tool), m_screen(screen), m_centre(screen.image().rect().center())
 {
     setObjectName(QStringLiteral("MagnifierWindow"));
+    giveAccessibleRoles();
     setWindowTitle(tr("Magnifier"));
     useLayoutFont(this);
     m_view = new MagnifiedView(screen, this);

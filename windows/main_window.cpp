@@ -313,6 +313,10 @@ void MainWindow::buildMenu()
     m_magnifier = new Magnifier(m_screen, this);
     m_magnifier->addAction(magnifier); // its key closes it from the magnifier too
     connect(magnifier, &QAction::toggled, m_magnifier, &QWidget::setVisible);
+    connect(magnifier, &QAction::toggled, this, [this](bool shown) {
+        if (!shown)
+            takeKeyboardBack();
+    });
     connect(m_magnifier, &Magnifier::closed, magnifier, [magnifier] { magnifier->setChecked(false); });
     connect(grid, &QAction::toggled, m_magnifier, [this] { m_magnifier->showChanged(m_surface.rect()); });
 }
@@ -579,6 +583,7 @@ void MainWindow::showNumericEntry()
     };
     connect(dialog, &NumericEntryDialog::edited, this, preview);
     connect(dialog, &QDialog::finished, this, [this, dialog] {
+        takeKeyboardBack();
         showPreview({});
         const NumericEntryDialog::Entry entry = dialog->entry();
         dialog->deleteLater();
@@ -609,7 +614,8 @@ void MainWindow::showFileDialog(const std::function<void(FileAction)> &then)
         return error;
     };
     auto *dialog = new FileDialog(open, save, this);
-    connect(dialog, &QDialog::finished, this, [dialog, done, then] {
+    connect(dialog, &QDialog::finished, this, [this, dialog, done, then] {
+        takeKeyboardBack();
         dialog->deleteLater();
         if (then)
             then(*done);
@@ -961,12 +967,28 @@ void MainWindow::askCopyDestination(const CapturedBlock &captured)
     showBlock(captured.block.pixels, captured.from);
     auto *dialog = new CopyPointDialog(this);
     connect(dialog, &QDialog::finished, this, [this, dialog, captured] {
+        takeKeyboardBack();
         const DestinationAnswer answer = dialog->answer();
         dialog->deleteLater();
         perform(toolWord(Tool::Copy), [&] { return mergeCopy(m_surface, m_settings, captured, answer); });
         hideBlock();
     });
     dialog->open();
+}
+
+void MainWindow::takeKeyboardBack()
+{
+    // Once the window that closed is gone, and only while no other window of the program has
+    // shown since to take the keyboard itself (a dialog opened again at once).
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const QWidget *modal = QApplication::activeModalWidget();
+            const QWidget *active = QApplication::activeWindow();
+            if (isVisible() && (!modal || modal == this) && (!active || active == this || !active->isVisible()))
+                activateWindow();
+        },
+        Qt::QueuedConnection);
 }
 
 void MainWindow::hideBlock()

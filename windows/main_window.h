@@ -150,6 +150,10 @@ private:
     // the answer merges it (a change of its own).
     void askCopyDestination(const CapturedBlock &captured);
     void showBlock(const QImage &block, QPoint at);
+    // Makes this the active window again once a window of its own (a dialog, the magnifier) has
+    // closed, so that the keyboard comes back to it: a Wayland compositor gives it to no window by
+    // itself, and the first key typed would go nowhere. An X window manager may, or may not.
+    void takeKeyboardBack();
     void hideBlock();
 
     DrawSettings &m_settings;

@@ -1,5 +1,6 @@
 #include "windows/start_window.h"
 
+#include "windows/accessible_roles.h"
 #include "windows/look.h"
 #include "windows/main_window.h"
 #include "windows/twips.h"
@@ -69,6 +70,7 @@ void afterFirstExpose(QWidget *window, std::function<void()> then)
 StartWindow::StartWindow(DrawSettings &settings, QWidget *parent) : QWidget(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("Form1"));
+    giveAccessibleRoles();
     setWindowTitle(QStringLiteral("start for VELMORA"));
     setWindowIcon(programIcon());
     useLayoutFont(this);

@@ -11,6 +11,8 @@ namespace velmora {
 // Tab key at a time (the first, at the start), and the arrow keys move it between them.
 class ToolBar : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit ToolBar(QWidget *parent);
     void addButton(QToolButton *button);

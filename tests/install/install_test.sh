@@ -71,6 +71,23 @@ quietly desktop-file-validate "$prefix/share/applications/$id.desktop"
 quietly appstreamcli validate --no-net --explain "$prefix/share/metainfo/$id.metainfo.xml"
 quietly appstreamcli validate-tree --no-net --explain "$tmp/root"
 
+echo "== the desktop entry in Japanese, the manual page's files and environment"
+entry=$prefix/share/applications/$id.desktop
+[ "$(sed -n 's/^Name\[ja\]=//p' "$entry")" = VELMORA ] || fail "the desktop entry's Name[ja] is not VELMORA"
+for key in GenericName Comment; do
+    # Japanese: some of it beyond ASCII.
+    LC_ALL=C.UTF-8 grep -qP '[^\x00-\x7f]' <<<"$(sed -n "s/^$key\[ja\]=//p" "$entry")" ||
+        fail "the desktop entry has no Japanese $key[ja]"
+done
+manual=$(zcat "$prefix/share/man/man1/velmora.1.gz")
+for section in ENVIRONMENT FILES; do
+    grep -qx "\.SH $section" <<<"$manual" || fail "the manual page has no $section section"
+done
+for named in XDG_STATE_HOME XDG_CONFIG_HOME XDG_DATA_HOME '$XDG_STATE_HOME/velmora/' \
+    '$XDG_CONFIG_HOME/velmora/velmora.conf' '$XDG_DATA_HOME/Trash/'; do
+    grep -qF -- "$named" <<<"$manual" || fail "the manual page does not name $named"
+done
+
 echo "== the installed program on Xvfb"
 # -displayfd: the server takes a free display and names it once it takes connections.
 # -noreset: the server stays as it is when its last client, the first program, leaves.

@@ -18,6 +18,26 @@ done
 python=/usr/bin/python3
 "$python" -c 'import debian.copyright' 2>/dev/null || fail "python3-debian is not installed (tools/setup.sh installs it)"
 
+echo "== what the package takes from the build, built with the program"
+# cpack installs what is built and builds nothing itself: every file it takes from the build folder
+# that a build rule makes has to be made by building the program alone (./run.sh builds just that).
+# Read from Ninja's graph: the command that makes each file the install scripts name is among the
+# commands that build the program.
+if [ -f "$build/build.ninja" ]; then
+    command -v ninja >/dev/null || fail "ninja is not installed (tools/setup.sh installs it)"
+    commands=$(ninja -C "$build" -t commands velmora) || fail "ninja lists no commands for the program"
+    taken=$(find "$build" -name cmake_install.cmake -exec grep -ho 'file(INSTALL .* FILES "[^"]*")' {} + |
+        sed 's/.* FILES "\(.*\)")$/\1/' | sed -n "s|^$build/||p" | sort -u)
+    [ -n "$taken" ] || fail "the install scripts name no file of the build folder"
+    for file in $taken; do
+        # Made when the build is configured, by no rule: there already.
+        made_by=$(ninja -C "$build" -t commands "$file" 2>/dev/null | tail -n 1) || continue
+        grep -qxF -- "$made_by" <<<"$commands" || fail "building the program leaves $file unbuilt, which the package takes"
+    done
+else
+    echo "(not a Ninja build: not checked)"
+fi
+
 echo "== cpack -G DEB"
 (cd "$build" && cpack -G DEB -B "$tmp/deb" >"$tmp/cpack.log" 2>&1) || { cat "$tmp/cpack.log" >&2; fail "cpack"; }
 debs=("$tmp"/deb/velmora_*.deb)

@@ -126,11 +126,11 @@ QString describe(const QAccessibleInterface *node)
         .arg(int(node->role()));
 }
 
-// Roles that only hold or frame other elements, which a screen reader passes over.
+// Roles that only hold or frame other elements, which a screen reader passes over. A plain widget
+// (Client) is not one of them: it is announced as a filler, which says nothing without a name.
 bool onlyHolds(QAccessible::Role role)
 {
     switch (role) {
-    case QAccessible::Client:
     case QAccessible::Pane:
     case QAccessible::Grouping:
     case QAccessible::Separator:
@@ -177,6 +177,8 @@ private slots:
     void textIsReadableInEveryTheme();
     void everyControlIsNamed_data();
     void everyControlIsNamed();
+    void rolesAreAnnounced_data();
+    void rolesAreAnnounced();
 
 private:
     DrawSettings m_settings;
@@ -253,6 +255,47 @@ void TestAccessibility::everyControlIsNamed()
     QStringList offenders;
     findNameless(root, offenders);
     QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(QStringLiteral("; "))));
+}
+
+void TestAccessibility::rolesAreAnnounced_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control"); // the object's name; empty for the window itself
+    QTest::addColumn<QAccessible::Role>("role");
+    // A window is a frame or a dialog: a screen reader says which window it is in by it.
+    const std::pair<const char *, QAccessible::Role> windows[] = {
+        {"Form1", QAccessible::Window}, {"Form2", QAccessible::Window}, {"Form3", QAccessible::Dialog},
+        {"Form4", QAccessible::Dialog}, {"Form5", QAccessible::Dialog}, {"MagnifierWindow", QAccessible::Window},
+    };
+    for (const auto &[window, role] : windows)
+        QTest::addRow("%s", window) << QString::fromLatin1(window) << QString() << role;
+    QTest::newRow("tool bar") << QStringLiteral("Form2") << QStringLiteral("Toolbar1") << QAccessible::ToolBar;
+    QTest::newRow("tool button") << QStringLiteral("Form2") << QStringLiteral("HV-LINE") << QAccessible::PushButton;
+    QTest::newRow("point box") << QStringLiteral("Form2") << QStringLiteral("Text1") << QAccessible::EditableText;
+    QTest::newRow("spin arrow") << QStringLiteral("Form2") << QStringLiteral("SpinDown") << QAccessible::PushButton;
+    QTest::newRow("swatch") << QStringLiteral("Form2") << QStringLiteral("Shape1") << QAccessible::Graphic;
+    QTest::newRow("OK") << QStringLiteral("Form1") << QStringLiteral("Command1") << QAccessible::PushButton;
+}
+
+void TestAccessibility::rolesAreAnnounced()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QAccessible::Role, role);
+    const std::unique_ptr<QWidget> shown = makeWindow(window, m_settings);
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+    QWidget *widget = control.isEmpty() ? shown.get() : shown->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QAccessibleInterface *node = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(node);
+    QCOMPARE(node->role(), role);
+    // Reached from the window as a screen reader reaches it, with its name.
+    QAccessibleInterface *up = node;
+    while (up && up->object() != shown.get())
+        up = up->parent();
+    QVERIFY2(up, "not in the window's accessible tree");
+    QVERIFY(!node->text(QAccessible::Name).isEmpty());
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -10,6 +10,7 @@
 #include "windows/numeric_entry_dialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBackingStore>
 #include <QCursor>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -91,6 +93,8 @@ private slots:
     void keysStepTheFactor();
     void keepsPlaceSizeAndFactorWhenOpenedAgain();
     void neverChangesTheDrawing();
+    void focusComesBackWhenClosed_data();
+    void focusComesBackWhenClosed();
 
 private:
     QWidget *area() const { return m_window->drawingArea(); }
@@ -433,6 +437,37 @@ void TestMagnifier::neverChangesTheDrawing()
     QTRY_COMPARE(firstDifference(shown(), expected()), QString());
     QCOMPARE(firstDifference(m_window->surface().image(), drawing), QString());
     QCOMPARE(m_window->history().index(), steps);
+}
+
+void TestMagnifier::focusComesBackWhenClosed_data()
+{
+    QTest::addColumn<bool>("byKey"); // its key in the magnifier, or its close box
+    QTest::newRow("close box") << false;
+    QTest::newRow("its key") << true;
+}
+
+// Closed, the magnifier gives the keyboard back to the drawing window at once: the first key
+// typed after it is the window's.
+void TestMagnifier::focusComesBackWhenClosed()
+{
+    QFETCH(bool, byKey);
+    open();
+    magnifier()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(magnifier()));
+    if (byKey)
+        QTest::keySequence(magnifier(), action("Magnifier")->shortcut());
+    else
+        QVERIFY(magnifier()->close());
+    QVERIFY(!magnifier()->isVisible());
+    // The activation arrives through the event loop, as from a window system.
+    QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QCOMPARE(focus->window(), m_window.get());
+    const QSignalSpy quit(m_window.get(), &MainWindow::quitRequested);
+    QTest::keySequence(focus, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QCOMPARE(quit.count(), 1);
+    QVERIFY(!m_window->isVisible());
 }
 
 QTEST_MAIN(TestMagnifier)

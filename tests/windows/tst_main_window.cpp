@@ -83,6 +83,10 @@ private slots:
     void swatchLiesInsideItsFrame();
     void keyboardOrder();
     void spinKeysStepThePen();
+    void typingIntoTheDisplayBoxes_data();
+    void typingIntoTheDisplayBoxes();
+    void focusComesBackAfterADialog_data();
+    void focusComesBackAfterADialog();
     void closedWhileCopyAsks();
 
 private:
@@ -687,6 +691,109 @@ void TestMainWindow::spinKeysStepThePen()
     QCOMPARE(int(m_settings.PenColorNo), int(kBlue));
     QCOMPARE(int(m_settings.PenStrokes), 6);
     QCOMPARE(m_window->surface().image().pixel(170, 51), paletteColour(kBlue));
+}
+
+void TestMainWindow::typingIntoTheDisplayBoxes_data()
+{
+    QTest::addColumn<QString>("focus"); // the control with the focus; empty for none
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("choosesTheTool");
+    // The point and command boxes are written by the program alone: what is typed into them,
+    // digits included, goes nowhere. The same key with the focus anywhere else chooses its tool.
+    for (const char *box : {"Text1", "Text2"}) {
+        QTest::addRow("%s, 3", box) << box << int(Qt::Key_3) << Qt::KeyboardModifiers() << false;
+        QTest::addRow("%s, keypad 3", box)
+            << box << int(Qt::Key_3) << Qt::KeyboardModifiers(Qt::KeypadModifier) << false;
+        QTest::addRow("%s, a", box) << box << int(Qt::Key_A) << Qt::KeyboardModifiers() << false;
+    }
+    QTest::newRow("tool bar, 3") << "LINE" << int(Qt::Key_3) << Qt::KeyboardModifiers() << true;
+    QTest::newRow("spin button, 3") << "SpinButton1" << int(Qt::Key_3) << Qt::KeyboardModifiers() << true;
+    QTest::newRow("no control, 3") << "" << int(Qt::Key_3) << Qt::KeyboardModifiers() << true;
+    QTest::newRow("no control, keypad 3") << "" << int(Qt::Key_3) << Qt::KeyboardModifiers(Qt::KeypadModifier) << true;
+}
+
+void TestMainWindow::typingIntoTheDisplayBoxes()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, choosesTheTool);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    // A drag left a place in the point box; the command box names the tool.
+    drag({135, 87}, {300, 120});
+    const QString point = box("Text1")->text();
+    QCOMPARE(point, QStringLiteral("300,120"));
+    if (focus.isEmpty()) {
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+        QCOMPARE(QApplication::focusWidget(), nullptr);
+    } else {
+        QWidget *control = m_window->findChild<QWidget *>(focus);
+        QVERIFY(control);
+        control->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), control);
+    }
+    QWidget *receiver = QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get();
+    QTest::keyClick(receiver, Qt::Key(key), modifiers);
+    QCOMPARE(m_window->tools().ToolMode, choosesTheTool ? Tool::Circle : Tool::Line);
+    QCOMPARE(box("Text2")->text(), choosesTheTool ? QStringLiteral("CIRCLE") : QStringLiteral("LINE"));
+    QCOMPARE(box("Text1")->text(), point);
+    QCOMPARE(checkedToolItem(), choosesTheTool ? QStringLiteral("CIRCLE") : QStringLiteral("LINE"));
+}
+
+void TestMainWindow::focusComesBackAfterADialog_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("closeBox"); // closed with its close box, or with its own button
+    for (const char *dialog : {"Form3", "Form4", "Form5"}) {
+        QTest::addRow("%s, close box", dialog) << dialog << true;
+        QTest::addRow("%s, button", dialog) << dialog << false;
+    }
+}
+
+// Once a dialog closes, the keyboard is the drawing window's again: its first key works at once.
+void TestMainWindow::focusComesBackAfterADialog()
+{
+    QFETCH(QString, dialog);
+    QFETCH(bool, closeBox);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    if (dialog == QLatin1String("Form3")) {
+        m_window->findChild<QAction *>(QStringLiteral("Open"))->trigger();
+    } else if (dialog == QLatin1String("Form4")) {
+        toolButton(Tool::Input)->click();
+    } else {
+        toolButton(Tool::Copy)->click();
+        drag({10, 60}, {40, 90});
+    }
+    auto *shown = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    QVERIFY(shown);
+    QCOMPARE(shown->objectName(), dialog);
+    QTRY_COMPARE(QApplication::activeWindow(), shown);
+    if (closeBox) {
+        shown->close();
+    } else {
+        // Cancel, or COPY POINT's OK, which copies the block onto itself.
+        const QString button = dialog == QLatin1String("Form5") ? QStringLiteral("OK") : QStringLiteral("Cancel");
+        QPushButton *press = nullptr;
+        for (QPushButton *candidate : shown->findChildren<QPushButton *>())
+            if (candidate->text() == button)
+                press = candidate;
+        QVERIFY(press);
+        QTest::mouseClick(press, Qt::LeftButton);
+    }
+    QVERIFY(dialogsAnswered());
+    QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QCOMPARE(focus->window(), m_window.get());
+    m_window->history().setSaved(); // Ctrl+Q closes without a question
+    const QSignalSpy quit(m_window.get(), &MainWindow::quitRequested);
+    QTest::keySequence(focus, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QCOMPARE(quit.count(), 1);
+    QVERIFY(!m_window->isVisible());
 }
 
 void TestMainWindow::closedWhileCopyAsks()

@@ -18,6 +18,7 @@
 #include "surface/picture_file.h"
 #include "surface/surface.h"
 #include "windows/copy_point_dialog.h"
+#include "windows/display_box.h"
 #include "windows/drawing_area.h"
 #include "windows/file_dialog.h"
 #include "windows/main_window.h"
@@ -1464,21 +1465,33 @@ void TestRandomUse::selectTool(bool byKey)
     // The drawing tools more often than COPY and INPUT, which ask a question each time.
     const int k = m_dice.pick({0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 5});
     const ToolRow &row = kTools[k];
-    const QString word = QLatin1String(row.word);
+    QString word = QLatin1String(row.word);
+    Tool tool = row.tool;
+    bool ignored = false;
     if (byKey) {
-        begin(QStringLiteral("key %1 (%2)").arg(QKeySequence(row.key).toString(), word));
+        // Typed into the point or command box, the key goes nowhere: the tool stays.
+        activate();
+        const QWidget *focus = QApplication::focusWidget();
+        ignored = focus && qobject_cast<const DisplayBox *>(focus);
+        begin(QStringLiteral("key %1 (%2)%3")
+                  .arg(QKeySequence(row.key).toString(), word,
+                       ignored ? QStringLiteral(" into ") + focus->objectName() : QString()));
+        if (ignored) {
+            tool = m_window->tools().ToolMode;
+            word = commandBox()->text();
+        }
         keyClick(row.key);
     } else {
         begin(QStringLiteral("click %1").arg(word));
         QTest::mouseClick(m_window->findChild<QToolButton *>(word), Qt::LeftButton);
         settle();
     }
-    if (m_window->tools().ToolMode != row.tool)
+    if (m_window->tools().ToolMode != tool)
         fail(QStringLiteral("the tool is %1 after %2").arg(toolWord(m_window->tools().ToolMode), word));
     const QString command = commandBox()->text();
-    if (command != word && (row.tool != Tool::Input || command != kOverValue))
+    if (command != word && (tool != Tool::Input || command != kOverValue))
         fail(QStringLiteral("the command box holds %1 after %2").arg(quoted(command), word));
-    if (row.tool != Tool::Input)
+    if (row.tool != Tool::Input || ignored)
         expectNoModal(word);
 }
 

@@ -354,6 +354,7 @@ private slots:
     void tricklingClipboardOwnerHasOneDeadline();
     void saveAtTheFileSizeLimit();
     void journalGivesBackWhatAKillLost();
+    void quitKeyEndsTheProgram_data();
     void quitKeyEndsTheProgram();
 
 private:
@@ -1572,9 +1573,27 @@ void TestX11Program::journalGivesBackWhatAKillLost()
 }
 
 // Ctrl+Q with nothing unsaved ends the program at once, as closing both windows would.
+void TestX11Program::quitKeyEndsTheProgram_data()
+{
+    QTest::addColumn<bool>("afterMagnifier");
+    QTest::newRow("in the drawing window") << false;
+    // The magnifier had the keyboard and closed with its own key: the keyboard is the drawing
+    // window's again, and the first key typed is its.
+    QTest::newRow("after the magnifier closed") << true;
+}
+
 void TestX11Program::quitKeyEndsTheProgram()
 {
+    QFETCH(bool, afterMagnifier);
     QVERIFY(focus(m_main.id));
+    if (afterMagnifier) {
+        key(QStringLiteral("ctrl+shift+m"));
+        const quint64 magnifier = waitForNewWindow(QStringLiteral("^Magnifier$"), {m_main.id});
+        QVERIFY2(magnifier, "the magnifier did not open");
+        QVERIFY(focus(magnifier));
+        key(QStringLiteral("ctrl+shift+m"));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleWindows(QStringLiteral("^Magnifier$")).isEmpty(), kStepTimeoutMs);
+    }
     key(QStringLiteral("ctrl+q"));
     QVERIFY2(m_program->waitForFinished(kStepTimeoutMs), "the program is still running after Ctrl+Q");
     QCOMPARE(m_program->exitStatus(), QProcess::NormalExit);
