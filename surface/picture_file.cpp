@@ -30,6 +30,7 @@ namespace velmora {
 
 using detail::bitmapProblem;
 using detail::fewColours;
+using detail::firstFrameCutShort;
 using detail::firstFrameTableMadeGlobal;
 using detail::runLengthCoded;
 using detail::Source;
@@ -169,6 +170,15 @@ QString notAPicture(const QByteArray &head)
     return QCoreApplication::translate("velmora::PictureFile", "it is not a picture in a format this program reads");
 }
 
+// Why bytes that end before their picture does are refused, in the words of a bitmap cut short.
+QString endsWithinPicture(qint64 size, const Source &source)
+{
+    return QCoreApplication::translate("velmora::PictureFile", "%1 is cut short: it has %2 bytes, ")
+               .arg(source.noun)
+               .arg(size) +
+           QCoreApplication::translate("velmora::PictureFile", "and it ends before its picture does");
+}
+
 // Bytes in memory read as a file reads: a seek past their end succeeds, and reading there gives
 // nothing. A buffer refuses such a seek, which would have a reader that seeks (a bitmap's to its
 // pixels) read pasted bytes otherwise than the same bytes in a file.
@@ -209,6 +219,8 @@ PictureRead readBytes(QIODevice &device, const Source &source)
     }
 
     const bool gif = format == "gif";
+    if (gif && firstFrameCutShort(device))
+        return refused(source.failure(endsWithinPicture(device.size(), source)));
     std::optional<SplicedDevice> spliced; // outlives the reader that may read it
     QIODevice *read = &device;
     if (gif) {

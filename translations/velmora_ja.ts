@@ -849,6 +849,10 @@ The difference must lie from %4 to %5.</source>
         <source>%1: %2.</source>
         <translation>%1: %2。</translation>
     </message>
+    <message>
+        <source>and it ends before its picture does</source>
+        <translation>画像の終わりまで届いていません</translation>
+    </message>
 </context>
 <context>
     <name>velmora::Snapping</name>

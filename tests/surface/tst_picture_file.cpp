@@ -156,6 +156,45 @@ QByteArray smallFrameGif(bool screenTable, bool frameTable, bool transparent, QP
     return gif;
 }
 
+// A white GIF of width × height pixels, colour 1 of a table of black and white, its pixels coded
+// one code of 8 bits each (a clear code every 100 pixels keeps the codes that wide), in sub-blocks
+// of 255 bytes: long enough to cut anywhere.
+QByteArray whiteGif(int width, int height)
+{
+    QByteArray gif("GIF89a");
+    const auto u16 = [&gif](int value) {
+        gif += char(value & 0xff);
+        gif += char(value >> 8);
+    };
+    u16(width);
+    u16(height);
+    gif += QByteArray("\xf0\x00\x00", 3); // a table of 2 colours, background 0, no aspect ratio
+    gif += QByteArray("\x00\x00\x00\xff\xff\xff", 6);
+    gif += ',';
+    u16(0);
+    u16(0);
+    u16(width);
+    u16(height);
+    gif += char(0); // no table of its own, not interlaced
+    constexpr char kCodeSize = 7, kClear = char(0x80), kEnd = char(0x81);
+    gif += kCodeSize;
+    QByteArray codes;
+    for (int pixel = 0; pixel < width * height; ++pixel) {
+        if (pixel % 100 == 0)
+            codes += kClear;
+        codes += char(1);
+    }
+    codes += kEnd;
+    for (qsizetype at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        gif += char(block.size());
+        gif += block;
+    }
+    gif += char(0); // the empty block that ends the pixels
+    gif += ';';
+    return gif;
+}
+
 // Small blocks of the size of a GIF reader's colour table, filled and freed, so that a table the
 // reader uses before reading it holds these bytes rather than, by chance, zero.
 void dirtyFreeBlocks()
@@ -233,6 +272,8 @@ private slots:
     void nameFilterListsTheFormatsRead();
     void runCutShortReadsTheSameEveryTime_data();
     void runCutShortReadsTheSameEveryTime();
+    void gifCutShortIsRefused_data();
+    void gifCutShortIsRefused();
 
 private:
     QTemporaryDir m_dir;
@@ -1132,6 +1173,58 @@ void TestPictureFile::runCutShortReadsTheSameEveryTime()
             QCOMPARE(read3, pixels);
         }
     }
+}
+
+// A GIF that ends before its first frame does is refused as a bitmap cut short is, wherever it is
+// cut; one whose first frame is whole opens, even without the trailer after it.
+void TestPictureFile::gifCutShortIsRefused_data()
+{
+    QTest::addColumn<int>("length"); // of the 40 × 30 GIF's 1,250 bytes; 0: all of them
+    QTest::addColumn<bool>("opens");
+
+    const int whole = int(whiteGif(40, 30).size());
+    QTest::newRow("whole") << 0 << true;
+    QTest::newRow("without its trailer") << whole - 1 << true;
+    QTest::newRow("without the block that ends the pixels") << whole - 2 << false;
+    QTest::newRow("within the last block of pixels") << whole - 20 << false;
+    for (int length : {60, 100, 300})
+        QTest::addRow("%d bytes, within the pixels", length) << length << false;
+    QTest::newRow("within the screen's descriptor") << 11 << false;
+    QTest::newRow("within the colour table") << 16 << false;
+    QTest::newRow("within the frame's descriptor") << 25 << false;
+    QTest::newRow("before the code size") << 29 << false;
+}
+
+void TestPictureFile::gifCutShortIsRefused()
+{
+    QFETCH(int, length);
+    QFETCH(bool, opens);
+
+    const QByteArray whole = whiteGif(40, 30);
+    QCOMPARE(whole.size(), 1250);
+    const QByteArray bytes = length ? whole.left(length) : whole;
+    const QString path = m_dir.filePath(QStringLiteral("cut.gif"));
+    writeFile(path, bytes);
+    const PictureRead file = readPicture(path);
+    const PictureRead pasted = readPictureData(bytes, QStringLiteral("the clipboard"));
+    if (opens) {
+        QVERIFY2(file.ok(), qPrintable(file.error));
+        QVERIFY2(pasted.ok(), qPrintable(pasted.error));
+        QImage white(40, 30, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QCOMPARE(file.image.convertToFormat(QImage::Format_RGB32), white);
+        QCOMPARE(pasted.image.convertToFormat(QImage::Format_RGB32), white);
+        return;
+    }
+    QVERIFY(!file.ok());
+    QCOMPARE(file.error, QStringLiteral("Could not open the picture \"%1\": the file is cut short: it has %2 bytes, "
+                                        "and it ends before its picture does.")
+                             .arg(path)
+                             .arg(bytes.size()));
+    QVERIFY(!pasted.ok());
+    QCOMPARE(pasted.error, QStringLiteral("Could not paste the picture from the clipboard: the picture is cut short: "
+                                          "it has %1 bytes, and it ends before its picture does.")
+                               .arg(bytes.size()));
 }
 
 QTEST_GUILESS_MAIN(TestPictureFile)
