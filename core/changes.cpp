@@ -23,7 +23,7 @@ bool beyondEntryLimits(int16_t x, int16_t y)
 bool savedWhole(const PictureRead &read, const QString &path)
 {
     const QImage &image = read.image;
-    if (read.format != savedFormat(path) || image.size() != QSize(kSurfaceWidth, kSurfaceHeight))
+    if (read.narrowed || read.format != savedFormat(path) || image.size() != QSize(kSurfaceWidth, kSurfaceHeight))
         return false;
     const QPixelFormat pixel = image.pixelFormat();
     const int widest = pixel.colorModel() == QPixelFormat::Grayscale

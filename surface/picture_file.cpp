@@ -4,6 +4,7 @@
 #include "surface/gif_first_frame.h"
 #include "surface/palette_png.h"
 #include "surface/picture_source.h"
+#include "surface/png_picture.h"
 #include "surface/spliced_device.h"
 
 #include <QBuffer>
@@ -32,6 +33,7 @@ using detail::bitmapProblem;
 using detail::fewColours;
 using detail::firstFrameCutShort;
 using detail::firstFrameTableMadeGlobal;
+using detail::readPng;
 using detail::runLengthCoded;
 using detail::Source;
 using detail::SplicedDevice;
@@ -213,6 +215,13 @@ PictureRead readBytes(QIODevice &device, const Source &source)
     if (!known)
         return refused(source.failure(notAPicture(head)));
     const QByteArray format(known->format);
+    // Qt's PNG reader turns a 16-bit tRNS colour into the wrong pixels; libpng reads it as it is.
+    if (format == "png") {
+        detail::PngPicture png = readPng(device, source);
+        if (png.image.isNull())
+            return refused(source.failure(png.error));
+        return {std::move(png.image), {}, format, png.narrowed};
+    }
     if (format == "bmp") {
         if (const QString problem = bitmapProblem(device, source); !problem.isEmpty())
             return refused(source.failure(problem));

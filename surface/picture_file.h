@@ -16,15 +16,17 @@ inline constexpr int kPictureAllocationLimitMiB = 256;
 inline constexpr int kPictureFileLimitMiB = 512;
 
 struct PictureRead {
-    QImage image;      // null when the read failed
-    QString error;     // why it failed, for the user: what, from where, and the reason
-    QByteArray format; // the format it was read as, lower case: "bmp", "png", "jpeg" or "gif"; empty on failure
+    QImage image;          // null when the read failed
+    QString error;         // why it failed, for the user: what, from where, and the reason
+    QByteArray format;     // the format it was read as, lower case: "bmp", "png", "jpeg" or "gif"; empty on failure
+    bool narrowed = false; // the file holds more than 8 bits a channel (a 16-bit PNG), which the image does not
     bool ok() const { return !image.isNull(); }
 };
 
 // Reads a picture at a device pixel ratio of 1, whatever the file's name, in one of the formats this
 // program reads: BMP, PNG, JPEG and GIF, told apart by the file's first bytes and read by that
-// format's reader alone, whatever other image plugins the machine has. Any other file is refused,
+// format's reader alone, whatever other image plugins the machine has: libpng for a PNG (see
+// detail::readPng), Qt's own readers for the others. Any other file is refused,
 // naming what it seems to be where its first bytes tell (an SVG drawing, a TIFF or WebP picture…).
 // Refused without being opened: a name holding a NUL character, a path that is not a regular file
 // after following symbolic links (a folder, a named pipe, a device…); refused before a byte is read,

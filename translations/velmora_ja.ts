@@ -853,6 +853,14 @@ The difference must lie from %4 to %5.</source>
         <source>and it ends before its picture does</source>
         <translation>画像の終わりまで届いていません</translation>
     </message>
+    <message>
+        <source>the PNG reader could not start: out of memory</source>
+        <translation>PNG の読み込みを始められません: メモリが足りません</translation>
+    </message>
+    <message>
+        <source>there is not enough memory for its %1 × %2 pixels</source>
+        <translation>%1 × %2 ピクセルを読み込むメモリが足りません</translation>
+    </message>
 </context>
 <context>
     <name>velmora::Snapping</name>

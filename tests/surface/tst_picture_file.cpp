@@ -1,8 +1,10 @@
 #include "foreign_pictures.h"
+#include "image_difference.h"
 #include "surface/palette.h"
 #include "surface/picture_file.h"
 #include "surface/surface.h"
 #include "written_bitmap.h"
+#include "written_png.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -274,6 +276,9 @@ private slots:
     void runCutShortReadsTheSameEveryTime();
     void gifCutShortIsRefused_data();
     void gifCutShortIsRefused();
+    void pngReadsAsLibpngTransformsIt_data();
+    void pngReadsAsLibpngTransformsIt();
+    void pngWithAlphaDrawsAsBefore();
 
 private:
     QTemporaryDir m_dir;
@@ -1069,9 +1074,13 @@ void TestPictureFile::damagedBytesRefusedAsDamagedFiles_data()
         << "";
     QTest::newRow("GIF beyond the limit")
         << largeGif << tooLarge.arg("9000 × 8000", "opens") << tooLarge.arg("9000 × 8000", "pastes");
-    QTest::newRow("PNG cut short") << png.left(png.size() / 2)
-                                   << "the picture is damaged or cut short (Unable to read image data)"
-                                   << "";
+    const QString endsWithin = QStringLiteral("%1 is cut short: it has %2 bytes, and it ends before its picture does");
+    QTest::newRow("PNG cut short") << png.left(png.size() / 2) << endsWithin.arg("the file").arg(png.size() / 2)
+                                   << endsWithin.arg("the picture").arg(png.size() / 2);
+    QByteArray badCrc = png;
+    badCrc[29] = char(badCrc[29] ^ 1); // the IHDR chunk's CRC
+    QTest::newRow("PNG whose header fails its CRC") << badCrc << "the picture is damaged or cut short (IHDR: CRC error)"
+                                                    << "";
 }
 
 void TestPictureFile::damagedBytesRefusedAsDamagedFiles()
@@ -1225,6 +1234,184 @@ void TestPictureFile::gifCutShortIsRefused()
     QCOMPARE(pasted.error, QStringLiteral("Could not paste the picture from the clipboard: the picture is cut short: "
                                           "it has %1 bytes, and it ends before its picture does.")
                                .arg(bytes.size()));
+}
+
+namespace {
+
+// A sample of the bits given as 8 bits: 16 scaled with rounding, as png_set_scale_16 does (not its
+// high byte, as png_set_strip_16 would give).
+int eightBits(int value, int bits)
+{
+    return bits == 16 ? (value * 255 + 32767) / 65535 : value;
+}
+
+// The picture a PNG of the spec holds, worked out from its samples: 32-bit ARGB where the file has
+// alpha or tRNS, with a tRNS colour's pixels transparent and their colour kept; 32-bit RGB otherwise.
+QImage pictureOf(const PngSpec &spec)
+{
+    const bool alpha =
+        (spec.colourType & PNG_COLOR_MASK_ALPHA) || !spec.paletteAlpha.isEmpty() || !spec.transparent.isEmpty();
+    QImage picture(spec.width, spec.height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const int channels = spec.channels();
+    for (int y = 0; y < spec.height; ++y)
+        for (int x = 0; x < spec.width; ++x) {
+            const QList<int> sample = spec.samples.mid((y * spec.width + x) * channels, channels);
+            const auto to8 = [&spec](int value) { return eightBits(value, spec.bitDepth); };
+            QRgb pixel = 0;
+            switch (spec.colourType) {
+            case PNG_COLOR_TYPE_PALETTE:
+                pixel = spec.palette[sample[0]];
+                pixel = qRgba(qRed(pixel), qGreen(pixel), qBlue(pixel), spec.paletteAlpha.value(sample[0], 255));
+                break;
+            case PNG_COLOR_TYPE_GRAY:
+                pixel = qRgba(to8(sample[0]), to8(sample[0]), to8(sample[0]), sample == spec.transparent ? 0 : 255);
+                break;
+            case PNG_COLOR_TYPE_GRAY_ALPHA:
+                pixel = qRgba(to8(sample[0]), to8(sample[0]), to8(sample[0]), to8(sample[1]));
+                break;
+            case PNG_COLOR_TYPE_RGB:
+                pixel = qRgba(to8(sample[0]), to8(sample[1]), to8(sample[2]), sample == spec.transparent ? 0 : 255);
+                break;
+            default:
+                pixel = qRgba(to8(sample[0]), to8(sample[1]), to8(sample[2]), to8(sample[3]));
+            }
+            picture.setPixel(x, y, pixel);
+        }
+    return picture;
+}
+
+} // namespace
+
+// Every kind of PNG that needs one of libpng's transformations, written by libpng from known
+// samples: the picture read is what the samples are, worked out here, pixel for pixel.
+void TestPictureFile::pngReadsAsLibpngTransformsIt_data()
+{
+    QTest::addColumn<QByteArray>("png");
+    QTest::addColumn<QImage>("expected");
+    QTest::addColumn<bool>("narrowed");
+
+    const auto add = [](const char *name, const PngSpec &spec) {
+        const QByteArray png = writtenPng(spec);
+        QVERIFY2(!png.isEmpty(), name);
+        QTest::newRow(name) << png << pictureOf(spec) << (spec.bitDepth == 16);
+    };
+    // The transparent colour, one a low byte away from it, one with its high bytes (what a strip to
+    // 8 bits would make transparent too), and values where scaling and stripping round apart.
+    add("16-bit RGB, a tRNS colour",
+        {.width = 3,
+         .height = 2,
+         .bitDepth = 16,
+         .colourType = PNG_COLOR_TYPE_RGB,
+         .samples = {0x1234, 0x5678, 0x9abc, 0x1235, 0x5678, 0x9abc, 0x12ff, 0x56ff, 0x9aff, //
+                     0xffff, 0x0000, 0x8000, 0x7f80, 0x807f, 0x00ff, 0x1234, 0x5678, 0x9abd},
+         .transparent = {0x1234, 0x5678, 0x9abc}});
+    add("16-bit grey, a tRNS grey", {.width = 4,
+                                     .height = 1,
+                                     .bitDepth = 16,
+                                     .colourType = PNG_COLOR_TYPE_GRAY,
+                                     .samples = {0x4321, 0x4322, 0x43ff, 0xffff},
+                                     .transparent = {0x4321}});
+    add("2-bit palette, tRNS for two of its colours",
+        {.width = 5,
+         .height = 1,
+         .bitDepth = 2,
+         .colourType = PNG_COLOR_TYPE_PALETTE,
+         .samples = {0, 1, 2, 3, 1},
+         .palette = {qRgb(10, 20, 30), qRgb(40, 50, 60), qRgb(70, 80, 90), qRgb(250, 251, 252)},
+         .paletteAlpha = {0, 0x80}});
+    add("4-bit palette, no tRNS", {.width = 3,
+                                   .height = 1,
+                                   .bitDepth = 4,
+                                   .colourType = PNG_COLOR_TYPE_PALETTE,
+                                   .samples = {2, 0, 1},
+                                   .palette = {qRgb(1, 2, 3), qRgb(4, 5, 6), qRgb(7, 8, 9)}});
+    add("8-bit grey", {.width = 3, .height = 1, .colourType = PNG_COLOR_TYPE_GRAY, .samples = {0, 128, 255}});
+    // 9 × 9: pixels in each of the 7 passes.
+    PngSpec interlaced{.width = 9, .height = 9, .bitDepth = 16, .colourType = PNG_COLOR_TYPE_RGB, .interlaced = true};
+    for (int i = 0; i < 9 * 9 * 3; ++i)
+        interlaced.samples << (i * 7919 + 12345) % 65536;
+    add("interlaced 16-bit RGB", interlaced);
+    add("grey and alpha, 8 bits", {.width = 4,
+                                   .height = 1,
+                                   .colourType = PNG_COLOR_TYPE_GRAY_ALPHA,
+                                   .samples = {0, 0, 200, 1, 100, 128, 255, 255}});
+    add("grey and alpha, 16 bits", {.width = 4,
+                                    .height = 1,
+                                    .bitDepth = 16,
+                                    .colourType = PNG_COLOR_TYPE_GRAY_ALPHA,
+                                    .samples = {0x0000, 0x0000, 0xc8ff, 0x0180, 0x6464, 0x8000, 0xffff, 0xffff}});
+    add("RGBA, 16 bits",
+        {.width = 3,
+         .height = 1,
+         .bitDepth = 16,
+         .colourType = PNG_COLOR_TYPE_RGBA,
+         .samples = {0x1234, 0x5678, 0x9abc, 0x0000, 0xfedc, 0xba98, 0x7654, 0x7f80, 0x00ff, 0xff00, 0x8080, 0xffff}});
+    // No gamma is applied: the values stored are the picture, whatever gAMA says.
+    add("8-bit RGB, a gAMA of 1.0", {.width = 2,
+                                     .height = 1,
+                                     .colourType = PNG_COLOR_TYPE_RGB,
+                                     .samples = {10, 128, 240, 64, 32, 16},
+                                     .gamma = 1.0});
+}
+
+void TestPictureFile::pngReadsAsLibpngTransformsIt()
+{
+    QFETCH(QByteArray, png);
+    QFETCH(QImage, expected);
+    QFETCH(bool, narrowed);
+
+    const QString path = m_dir.filePath(QStringLiteral("samples.png"));
+    writeFile(path, png);
+    const PictureRead file = readPicture(path);
+    const PictureRead pasted = readPictureData(png, QStringLiteral("the clipboard"));
+    for (const PictureRead &read : {file, pasted}) {
+        QVERIFY2(read.ok(), qPrintable(read.error));
+        QCOMPARE(read.format, QByteArray("png"));
+        QCOMPARE(read.image.format(), expected.format());
+        QVERIFY2(read.image == expected, qPrintable(firstDifference(read.image, expected)));
+        QCOMPARE(read.narrowed, narrowed);
+    }
+
+    // On the drawing, a pixel is drawn over white by its alpha: wholly transparent is white, opaque
+    // its colour. Between them Qt's premultiplying may round a channel either way: within 1.
+    Surface surface;
+    surface.setPicture(file.image);
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x) {
+            const QRgb pixel = expected.pixel(x, y), shown = surface.image().pixel(x, y);
+            const int alpha = qAlpha(pixel);
+            const auto onWhite = [alpha](int channel) { return (channel * alpha + 255 * (255 - alpha) + 127) / 255; };
+            for (auto [was, drawn] :
+                 {std::pair{qRed(pixel), qRed(shown)}, {qGreen(pixel), qGreen(shown)}, {qBlue(pixel), qBlue(shown)}})
+                QVERIFY2(std::abs(drawn - onWhite(was)) <= (alpha % 255 ? 1 : 0),
+                         qPrintable(QStringLiteral("(%1, %2) drawn as %3 from %4")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(shown, 8, 16)
+                                        .arg(pixel, 8, 16)));
+        }
+}
+
+// An 8-bit RGBA PNG, which Qt's reader read rightly and which the program read through it, draws
+// exactly as it did: every level of alpha over white, the colours of transparent pixels ignored.
+void TestPictureFile::pngWithAlphaDrawsAsBefore()
+{
+    PngSpec spec{.width = 16, .height = 16, .colourType = PNG_COLOR_TYPE_RGBA};
+    for (int i = 0; i < 16 * 16; ++i)
+        spec.samples << (i * 37) % 256 << (i * 101 + 7) % 256 << (255 - i) % 256 << i;
+    const QByteArray png = writtenPng(spec);
+    const QString path = m_dir.filePath(QStringLiteral("alpha.png"));
+    writeFile(path, png);
+    const PictureRead read = readPicture(path);
+    QVERIFY2(read.ok(), qPrintable(read.error));
+    QImageReader qtReader(path, "png");
+    const QImage before = qtReader.read();
+    QVERIFY2(!before.isNull(), qPrintable(qtReader.errorString()));
+
+    Surface now, then;
+    now.setPicture(read.image);
+    then.setPicture(before);
+    QVERIFY2(now.image() == then.image(), qPrintable(firstDifference(now.image(), then.image())));
 }
 
 QTEST_GUILESS_MAIN(TestPictureFile)
