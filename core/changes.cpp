@@ -99,11 +99,11 @@ Change stepPenStyle(Surface &surface, DrawSettings &settings)
     return {0, {}};
 }
 
-Change saveDrawing(Surface &surface, const QString &path)
+Change saveDrawing(Surface &surface, const QString &path, OldFile old)
 {
     // The picture is written before the swatch is blanked, so that a save that fails leaves the
     // drawing and the pen as they were, without having touched a pixel.
-    const PictureWrite written = writePicture(pictureAsSaved(surface), path);
+    const PictureWrite written = writePicture(pictureAsSaved(surface), path, old);
     if (!written.ok)
         return {0, written.error};
     BlankSwatch(surface, BlankOrder::LowerFirst);

@@ -53,6 +53,12 @@ struct PictureWrite {
 // "bmp" otherwise.
 QByteArray savedFormat(const QString &path);
 
+// What a save does with the file it replaces.
+enum class OldFile {
+    ToTrash,  // moves it to the desktop's trash, from which it can be put back
+    Replaced, // replaces it for good: a file that holds nothing the drawing would lose
+};
+
 // Writes the image to path exactly as typed (no extension added), in savedFormat(path): PNG, or a
 // 24-bit Windows bitmap. A PNG of at most 256 colours has a palette, at the fewest bits a pixel that
 // hold its colours (1, 2, 4 or 8); one of more colours is 24-bit. Either reads back pixel for pixel
@@ -60,8 +66,10 @@ QByteArray savedFormat(const QString &path);
 // An existing file is replaced only once the whole new file is written: a failed write leaves the
 // old file as it was and nothing half-written behind. An existing path that is not a regular file
 // after following symbolic links is refused, never replaced; through a link to a file, the link
-// stays and its target is replaced.
-PictureWrite writePicture(const QImage &image, const QString &path);
+// stays and its target is replaced. ToTrash: the old file goes to the trash (detail::trashFor) as
+// the new one takes its place, and where it has no trash to go to, the save is refused and the old
+// file left as it was.
+PictureWrite writePicture(const QImage &image, const QString &path, OldFile old = OldFile::ToTrash);
 
 // Makes a write beyond the process's file size limit (ulimit -f) fail with "File too large", which a
 // save reports like a full disk, instead of the signal SIGXFSZ ending the program with the drawing

@@ -233,6 +233,36 @@ QByteArray runLengthBitmap(const QByteArray &runs)
     return bitmap;
 }
 
+// A path as a .trashinfo's Path holds it: each byte of its UTF-8 but the unreserved characters and
+// '/' as %XX.
+QByteArray urlEncoded(const QString &path)
+{
+    QByteArray encoded;
+    for (char c : path.toUtf8()) {
+        const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                          QByteArrayView("-._~/").contains(c);
+        encoded += kept ? QByteArray(1, c) : "%" + QByteArray::number(uchar(c), 16).rightJustified(2, '0').toUpper();
+    }
+    return encoded;
+}
+
+// Sets an environment variable, or unsets it for a null value, until the end of the scope.
+auto withEnvironment(const char *name, const QByteArray &value)
+{
+    const bool was = qEnvironmentVariableIsSet(name);
+    const QByteArray old = qgetenv(name);
+    if (value.isNull())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+    return qScopeGuard([=] {
+        if (was)
+            qputenv(name, old);
+        else
+            qunsetenv(name);
+    });
+}
+
 } // namespace
 
 class TestPictureFile : public QObject
@@ -279,6 +309,9 @@ private slots:
     void pngReadsAsLibpngTransformsIt_data();
     void pngReadsAsLibpngTransformsIt();
     void pngWithAlphaDrawsAsBefore();
+    void replacedFileGoesToTheTrash_data();
+    void replacedFileGoesToTheTrash();
+    void saveWithNoTrashIsRefused();
 
 private:
     QTemporaryDir m_dir;
@@ -637,6 +670,7 @@ void TestPictureFile::saveBeyondFileSizeLimitFails()
 {
     keepRunningAtFileSizeLimit();
     QTemporaryDir dir;
+    const auto data = withEnvironment("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
     const QString path = dir.filePath(QStringLiteral("drawing.bmp"));
     const QByteArray old = "the old file, which must survive";
     writeFile(path, old);
@@ -653,6 +687,9 @@ void TestPictureFile::saveBeyondFileSizeLimitFails()
 
     QVERIFY(!written.ok);
     QCOMPARE(written.error, QStringLiteral("Could not save the drawing to \"%1\": File too large.").arg(path));
+    // The old file was never put in the trash: the new one was not written.
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("data/Trash/files"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), old);
@@ -1412,6 +1449,101 @@ void TestPictureFile::pngWithAlphaDrawsAsBefore()
     now.setPicture(read.image);
     then.setPicture(before);
     QVERIFY2(now.image() == then.image(), qPrintable(firstDifference(now.image(), then.image())));
+}
+
+// A file a save replaces goes to the desktop's trash, byte for byte, with the .trashinfo a file
+// manager puts it back from; a second file of the same name takes a numbered name beside it. A
+// file replaced for good leaves nothing there.
+void TestPictureFile::replacedFileGoesToTheTrash_data()
+{
+    QTest::addColumn<QString>("dataHome"); // XDG_DATA_HOME, under the test's folder; null: not set
+    QTest::addColumn<QString>("trash");    // where the trash is, under the test's folder
+
+    QTest::newRow("XDG_DATA_HOME set") << "data"
+                                       << "data/Trash";
+    QTest::newRow("XDG_DATA_HOME not set") << QString() << "home/.local/share/Trash";
+    QTest::newRow("XDG_DATA_HOME relative, which is ignored") << "relative"
+                                                              << "home/.local/share/Trash";
+}
+
+void TestPictureFile::replacedFileGoesToTheTrash()
+{
+    QFETCH(QString, dataHome);
+    QFETCH(QString, trash);
+
+    QTemporaryDir dir;
+    const auto data =
+        withEnvironment("XDG_DATA_HOME", dataHome.isNull()        ? QByteArray()
+                                         : dataHome == "relative" ? QByteArray("relative/data")
+                                                                  : QFile::encodeName(dir.filePath(dataHome)));
+    const auto home = withEnvironment("HOME", QFile::encodeName(dir.filePath(QStringLiteral("home"))));
+    const QString trashFolder = dir.filePath(trash);
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("first")) && QDir(dir.path()).mkpath(QStringLiteral("second")));
+    const QString name = QStringLiteral("plan 100% é.bmp");
+    const QString first = dir.filePath(QStringLiteral("first/") + name),
+                  second = dir.filePath(QStringLiteral("second/") + name);
+    writeFile(first, "the first old picture");
+    writeFile(second, "the second old picture");
+
+    Surface surface;
+    surface.Line(0, 0, 491, 370, kRed);
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    for (const QString &path : {first, second}) {
+        const PictureWrite written = writePicture(surface.image(), path);
+        QVERIFY2(written.ok, qPrintable(written.error));
+        QCOMPARE(bytesOf(path), bitmapBytes(surface.image()));
+    }
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+
+    const QString numbered = QStringLiteral("plan 100% é.2.bmp");
+    QCOMPARE(QDir(trashFolder + "/files").entryList(QDir::Files | QDir::Hidden), (QStringList{numbered, name}));
+    QCOMPARE(bytesOf(trashFolder + "/files/" + name), QByteArray("the first old picture"));
+    QCOMPARE(bytesOf(trashFolder + "/files/" + numbered), QByteArray("the second old picture"));
+    for (auto [inTrash, path] : {std::pair{name, first}, {numbered, second}}) {
+        const QList<QByteArray> lines = bytesOf(trashFolder + "/info/" + inTrash + ".trashinfo").split('\n');
+        QCOMPARE(lines.size(), 4); // the last one empty, after the final newline
+        QCOMPARE(lines[0], QByteArray("[Trash Info]"));
+        QCOMPARE(lines[1], "Path=" + urlEncoded(path));
+        QVERIFY2(lines[2].startsWith("DeletionDate="), lines[2].constData());
+        const QDateTime deleted = QDateTime::fromString(QString::fromLatin1(lines[2].mid(13)), "yyyy-MM-ddTHH:mm:ss");
+        QVERIFY2(deleted >= before && deleted <= after, lines[2].constData());
+        QCOMPARE(lines[3], QByteArray());
+    }
+    QCOMPARE(QDir(trashFolder + "/info").entryList(QDir::Files | QDir::Hidden).size(), 2);
+    struct stat folder = {};
+    QCOMPARE(::stat(QFile::encodeName(trashFolder).constData(), &folder), 0);
+    QCOMPARE(folder.st_mode & 07777, mode_t(0700)); // made for this user alone
+
+    // Replaced for good: the trash stays as it was, and nothing is left beside the file.
+    const PictureWrite again = writePicture(surface.image(), first, OldFile::Replaced);
+    QVERIFY2(again.ok, qPrintable(again.error));
+    QCOMPARE(QDir(trashFolder + "/files").entryList(QDir::Files | QDir::Hidden).size(), 2);
+    QCOMPARE(QDir(dir.filePath("first")).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
+// Where the old file has no trash to go to, the save writes nothing and says why; the old file is
+// as it was.
+void TestPictureFile::saveWithNoTrashIsRefused()
+{
+    QTemporaryDir dir;
+    const QString blocking = dir.filePath(QStringLiteral("a file"));
+    writeFile(blocking, "where the data home's folder would be");
+    const auto data = withEnvironment("XDG_DATA_HOME", QFile::encodeName(blocking + "/data"));
+    const QString path = dir.filePath(QStringLiteral("drawing.bmp"));
+    writeFile(path, "the old picture");
+
+    Surface surface;
+    surface.Line(0, 0, 491, 370, kRed);
+    const PictureWrite written = writePicture(surface.image(), path);
+    QVERIFY(!written.ok);
+    QCOMPARE(written.error,
+             QStringLiteral("Could not save the drawing to \"%1\": the file there cannot be moved to the "
+                            "trash, so it is left as it was: the trash \"%2/data/Trash\" cannot be "
+                            "made: Not a directory.")
+                 .arg(path, blocking));
+    QCOMPARE(bytesOf(path), QByteArray("the old picture"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"a file", "drawing.bmp"}));
 }
 
 QTEST_GUILESS_MAIN(TestPictureFile)
