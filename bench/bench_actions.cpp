@@ -931,7 +931,7 @@ void pngSaveCase(const QString &saved, const QString &bare)
         [=](benchmark::State &s) {
             const QImage image = screenshotDrawing();
             for (auto _ : s)
-                if (!writePicture(image, saved).ok)
+                if (!writePicture(image, saved, OldFile::Replaced).ok)
                     s.SkipWithError("save failed");
         },
         "  floor: QImage::save as 24-bit PNG",
@@ -947,7 +947,7 @@ void pngSaveCase(const QString &saved, const QString &bare)
 std::pair<qint64, qint64> pngSizes(const QString &saved, const QString &bare)
 {
     const QImage image = screenshotDrawing();
-    const bool written = writePicture(image, saved).ok && image.save(bare, "PNG");
+    const bool written = writePicture(image, saved, OldFile::Replaced).ok && image.save(bare, "PNG");
     return written ? std::pair{QFile(saved).size(), QFile(bare).size()} : std::pair{qint64(0), qint64(0)};
 }
 
@@ -1073,7 +1073,7 @@ void registerCases(const QString &folder)
         [=](benchmark::State &s) {
             Surface surface;
             for (auto _ : s)
-                if (!writePicture(surface.image(), saved).ok)
+                if (!writePicture(surface.image(), saved, OldFile::Replaced).ok)
                     s.SkipWithError("save failed");
         },
         "  floor: the same bytes through QSaveFile: write, commit",
@@ -1081,7 +1081,7 @@ void registerCases(const QString &folder)
             // The very file the save writes, made once by Qt's writer; the save must write the same.
             const QByteArray bytes = bitmapBytes(bareImage());
             Surface surface;
-            if (!writePicture(surface.image(), saved).ok || readAll(saved) != bytes)
+            if (!writePicture(surface.image(), saved, OldFile::Replaced).ok || readAll(saved) != bytes)
                 s.SkipWithError("the save writes other bytes");
             for (auto _ : s) {
                 // open() makes an unnamed file in the folder; commit() calls fdatasync on it, links it
@@ -1117,7 +1117,7 @@ void registerCases(const QString &folder)
         "open the 492 × 371 bitmap",
         [=](benchmark::State &s) {
             Surface surface;
-            writePicture(surface.image(), saved);
+            writePicture(surface.image(), saved, OldFile::Replaced);
             for (auto _ : s) {
                 const PictureRead read = readPicture(saved);
                 if (!read.ok())

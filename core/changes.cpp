@@ -23,7 +23,7 @@ bool beyondEntryLimits(int16_t x, int16_t y)
 bool savedWhole(const PictureRead &read, const QString &path)
 {
     const QImage &image = read.image;
-    if (read.format != savedFormat(path) || image.size() != QSize(kSurfaceWidth, kSurfaceHeight))
+    if (read.narrowed || read.format != savedFormat(path) || image.size() != QSize(kSurfaceWidth, kSurfaceHeight))
         return false;
     const QPixelFormat pixel = image.pixelFormat();
     const int widest = pixel.colorModel() == QPixelFormat::Grayscale
@@ -99,11 +99,11 @@ Change stepPenStyle(Surface &surface, DrawSettings &settings)
     return {0, {}};
 }
 
-Change saveDrawing(Surface &surface, const QString &path)
+Change saveDrawing(Surface &surface, const QString &path, OldFile old)
 {
     // The picture is written before the swatch is blanked, so that a save that fails leaves the
     // drawing and the pen as they were, without having touched a pixel.
-    const PictureWrite written = writePicture(pictureAsSaved(surface), path);
+    const PictureWrite written = writePicture(pictureAsSaved(surface), path, old);
     if (!written.ok)
         return {0, written.error};
     BlankSwatch(surface, BlankOrder::LowerFirst);

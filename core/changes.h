@@ -4,6 +4,7 @@
 #include "core/draw_settings.h"
 #include "core/pointer_tools.h"
 #include "core/snap.h"
+#include "surface/picture_file.h"
 #include "surface/surface.h"
 
 #include <QByteArray>
@@ -62,8 +63,9 @@ Change stepPenStrokes(Surface &surface, DrawSettings &settings);
 Change stepPenStyle(Surface &surface, DrawSettings &settings);
 
 // Blanks the swatch, sets the pen back to one pixel and writes the drawing as a picture file (a bitmap, or PNG for a
-// ".png" path). A save that fails leaves the drawing and the pen untouched.
-Change saveDrawing(Surface &surface, const QString &path);
+// ".png" path), the file it replaces going to the trash or not as old says. A save that fails leaves the drawing and
+// the pen untouched.
+Change saveDrawing(Surface &surface, const QString &path, OldFile old = OldFile::ToTrash);
 // Makes the picture at path the drawing. The path is one to save to again only when a save there
 // writes the whole picture back: a file of the format a save gives that name, of the drawing's
 // size, opaque, at most 8 bits a channel.

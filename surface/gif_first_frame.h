@@ -21,4 +21,10 @@ namespace velmora::detail {
 // it has not read) or the first frame has no table of its own.
 std::optional<QList<SplicedDevice::Piece>> firstFrameTableMadeGlobal(QIODevice &gif);
 
+// Whether the bytes end before the first frame does: within the screen's descriptor or colour
+// table, the blocks before the frame, or the frame's descriptor, table or pixels, up to the empty
+// block that ends them. Qt's GIF reader gives such a frame without a word, the pixels it did not
+// get black. What comes after the first frame, which is never read, may be missing.
+bool firstFrameCutShort(QIODevice &gif);
+
 } // namespace velmora::detail

@@ -4,7 +4,9 @@
 #include "surface/gif_first_frame.h"
 #include "surface/palette_png.h"
 #include "surface/picture_source.h"
+#include "surface/png_picture.h"
 #include "surface/spliced_device.h"
+#include "surface/trash.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -30,11 +32,16 @@ namespace velmora {
 
 using detail::bitmapProblem;
 using detail::fewColours;
+using detail::firstFrameCutShort;
 using detail::firstFrameTableMadeGlobal;
+using detail::putInTrash;
+using detail::readPng;
 using detail::runLengthCoded;
 using detail::Source;
 using detail::SplicedDevice;
+using detail::takeOutOfTrash;
 using detail::tooLarge;
+using detail::trashFor;
 using detail::writePalettePng;
 
 namespace {
@@ -169,6 +176,23 @@ QString notAPicture(const QByteArray &head)
     return QCoreApplication::translate("velmora::PictureFile", "it is not a picture in a format this program reads");
 }
 
+// Why bytes that end before their picture does are refused, in the words of a bitmap cut short.
+QString endsWithinPicture(qint64 size, const Source &source)
+{
+    return QCoreApplication::translate("velmora::PictureFile", "%1 is cut short: it has %2 bytes, ")
+               .arg(source.noun)
+               .arg(size) +
+           QCoreApplication::translate("velmora::PictureFile", "and it ends before its picture does");
+}
+
+// Why a save is refused whose old file cannot go to the trash.
+QString notTrashed(const QString &why)
+{
+    return QCoreApplication::translate("velmora::PictureFile",
+                                       "the file there cannot be moved to the trash, so it is left as it was: %1")
+        .arg(why);
+}
+
 // Bytes in memory read as a file reads: a seek past their end succeeds, and reading there gives
 // nothing. A buffer refuses such a seek, which would have a reader that seeks (a bitmap's to its
 // pixels) read pasted bytes otherwise than the same bytes in a file.
@@ -203,12 +227,21 @@ PictureRead readBytes(QIODevice &device, const Source &source)
     if (!known)
         return refused(source.failure(notAPicture(head)));
     const QByteArray format(known->format);
+    // Qt's PNG reader turns a 16-bit tRNS colour into the wrong pixels; libpng reads it as it is.
+    if (format == "png") {
+        detail::PngPicture png = readPng(device, source);
+        if (png.image.isNull())
+            return refused(source.failure(png.error));
+        return {std::move(png.image), {}, format, png.narrowed};
+    }
     if (format == "bmp") {
         if (const QString problem = bitmapProblem(device, source); !problem.isEmpty())
             return refused(source.failure(problem));
     }
 
     const bool gif = format == "gif";
+    if (gif && firstFrameCutShort(device))
+        return refused(source.failure(endsWithinPicture(device.size(), source)));
     std::optional<SplicedDevice> spliced; // outlives the reader that may read it
     QIODevice *read = &device;
     if (gif) {
@@ -351,9 +384,12 @@ Encoded encoded(const QImage &pixels, const QByteArray &format)
 }
 
 // Puts bytes at path through QSaveFile: a new file, written whole and synced to the disk (commit()
-// calls fdatasync), then renamed over the old one, which until then stays as it was. Why it failed
-// (a full disk, the file size limit, a folder one may not write in…), or an empty text.
-QString replaceDurably(const QString &path, const QByteArray &bytes)
+// calls fdatasync), then renamed over the old one, which until then stays as it was. With a trash,
+// the old file is put there between the two, once the new one is written and before it takes the
+// old one's place, and taken out again should that fail: the old file is never lost, nor the new
+// one half there. Why it failed (a full disk, the file size limit, a folder one may not write in, no
+// trash…), or an empty text.
+QString replaceDurably(const QString &path, const QByteArray &bytes, const std::optional<QString> &trash)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -370,8 +406,21 @@ QString replaceDurably(const QString &path, const QByteArray &bytes)
         }
         done += written;
     }
-    if (!file.commit())
-        return file.errorString();
+    std::optional<detail::Trashed> trashed;
+    if (trash) {
+        // The file itself, through any link: the one the new file replaces.
+        const QString old = QFileInfo(path).canonicalFilePath();
+        if (QString why = putInTrash(*trash, old, &trashed.emplace()); !why.isEmpty()) {
+            file.cancelWriting();
+            return notTrashed(why);
+        }
+    }
+    if (!file.commit()) {
+        const QString why = file.errorString();
+        if (trashed)
+            takeOutOfTrash(*trashed);
+        return why;
+    }
     return {};
 }
 
@@ -441,7 +490,7 @@ QByteArray savedFormat(const QString &path)
                                                                      : QByteArrayLiteral("bmp");
 }
 
-PictureWrite writePicture(const QImage &image, const QString &path)
+PictureWrite writePicture(const QImage &image, const QString &path, OldFile old)
 {
     const QString what = QCoreApplication::translate("velmora::PictureFile", "save the drawing to");
     if (path.isEmpty())
@@ -465,7 +514,16 @@ PictureWrite writePicture(const QImage &image, const QString &path)
     const Encoded file = encoded(image.convertToFormat(QImage::Format_RGB32), savedFormat(path));
     if (!file.error.isEmpty())
         return {false, failure(what, path, file.error)};
-    if (const QString why = replaceDurably(path, file.bytes); !why.isEmpty())
+    // The trash is found, and made, before a byte is written: a save with no trash to put the old
+    // file in writes nothing.
+    std::optional<QString> trash;
+    if (old == OldFile::ToTrash && info.exists()) {
+        QString why;
+        trash = trashFor(info.canonicalFilePath(), &why);
+        if (!trash)
+            return {false, failure(what, path, notTrashed(why))};
+    }
+    if (const QString why = replaceDurably(path, file.bytes, trash); !why.isEmpty())
         return {false, failure(what, path, why)};
     return {true, {}};
 }

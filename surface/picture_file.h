@@ -16,15 +16,17 @@ inline constexpr int kPictureAllocationLimitMiB = 256;
 inline constexpr int kPictureFileLimitMiB = 512;
 
 struct PictureRead {
-    QImage image;      // null when the read failed
-    QString error;     // why it failed, for the user: what, from where, and the reason
-    QByteArray format; // the format it was read as, lower case: "bmp", "png", "jpeg" or "gif"; empty on failure
+    QImage image;          // null when the read failed
+    QString error;         // why it failed, for the user: what, from where, and the reason
+    QByteArray format;     // the format it was read as, lower case: "bmp", "png", "jpeg" or "gif"; empty on failure
+    bool narrowed = false; // the file holds more than 8 bits a channel (a 16-bit PNG), which the image does not
     bool ok() const { return !image.isNull(); }
 };
 
 // Reads a picture at a device pixel ratio of 1, whatever the file's name, in one of the formats this
 // program reads: BMP, PNG, JPEG and GIF, told apart by the file's first bytes and read by that
-// format's reader alone, whatever other image plugins the machine has. Any other file is refused,
+// format's reader alone, whatever other image plugins the machine has: libpng for a PNG (see
+// detail::readPng), Qt's own readers for the others. Any other file is refused,
 // naming what it seems to be where its first bytes tell (an SVG drawing, a TIFF or WebP picture…).
 // Refused without being opened: a name holding a NUL character, a path that is not a regular file
 // after following symbolic links (a folder, a named pipe, a device…); refused before a byte is read,
@@ -51,6 +53,12 @@ struct PictureWrite {
 // "bmp" otherwise.
 QByteArray savedFormat(const QString &path);
 
+// What a save does with the file it replaces.
+enum class OldFile {
+    ToTrash,  // moves it to the desktop's trash, from which it can be put back
+    Replaced, // replaces it for good: a file that holds nothing the drawing would lose
+};
+
 // Writes the image to path exactly as typed (no extension added), in savedFormat(path): PNG, or a
 // 24-bit Windows bitmap. A PNG of at most 256 colours has a palette, at the fewest bits a pixel that
 // hold its colours (1, 2, 4 or 8); one of more colours is 24-bit. Either reads back pixel for pixel
@@ -58,8 +66,10 @@ QByteArray savedFormat(const QString &path);
 // An existing file is replaced only once the whole new file is written: a failed write leaves the
 // old file as it was and nothing half-written behind. An existing path that is not a regular file
 // after following symbolic links is refused, never replaced; through a link to a file, the link
-// stays and its target is replaced.
-PictureWrite writePicture(const QImage &image, const QString &path);
+// stays and its target is replaced. ToTrash: the old file goes to the trash (detail::trashFor) as
+// the new one takes its place, and where it has no trash to go to, the save is refused and the old
+// file left as it was.
+PictureWrite writePicture(const QImage &image, const QString &path, OldFile old = OldFile::ToTrash);
 
 // Makes a write beyond the process's file size limit (ulimit -f) fail with "File too large", which a
 // save reports like a full disk, instead of the signal SIGXFSZ ending the program with the drawing

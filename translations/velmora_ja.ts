@@ -889,6 +889,34 @@ The difference must lie from %4 to %5.</source>
         <source>%1: %2.</source>
         <translation>%1: %2。</translation>
     </message>
+    <message>
+        <source>and it ends before its picture does</source>
+        <translation>画像の終わりまで届いていません</translation>
+    </message>
+    <message>
+        <source>the PNG reader could not start: out of memory</source>
+        <translation>PNG の読み込みを始められません: メモリが足りません</translation>
+    </message>
+    <message>
+        <source>there is not enough memory for its %1 × %2 pixels</source>
+        <translation>%1 × %2 ピクセルを読み込むメモリが足りません</translation>
+    </message>
+    <message>
+        <source>the file there cannot be moved to the trash, so it is left as it was: %1</source>
+        <translation>そこにあるファイルをごみ箱へ移せないため、元のまま残しました: %1</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a folder of this user&apos;s</source>
+        <translation>「%1」はこのユーザーのフォルダーではありません</translation>
+    </message>
+    <message>
+        <source>the trash &quot;%1&quot; cannot be made: %2</source>
+        <translation>ごみ箱「%1」を作れません: %2</translation>
+    </message>
+    <message>
+        <source>it is on another file system than the trash &quot;%1&quot;, and that file system has no trash of its own (%2)</source>
+        <translation>ごみ箱「%1」とは別のファイルシステムにあり、そのファイルシステムには使えるごみ箱がありません (%2)</translation>
+    </message>
 </context>
 <context>
     <name>velmora::Settings</name>

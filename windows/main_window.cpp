@@ -639,17 +639,24 @@ void MainWindow::openFile(const QString &path)
 Change MainWindow::openAt(const QString &path)
 {
     const Change change = perform(QStringLiteral("open"), [&] { return openPicture(m_surface, path); });
-    if (change.error.isEmpty())
+    if (change.error.isEmpty()) {
+        m_openedFrom = change.savePath.isEmpty() ? QString() : QFileInfo(change.savePath).canonicalFilePath();
         markSaved(path, change.savePath);
+    }
     return change;
 }
 
 Change MainWindow::saveTo(const QString &path)
 {
+    const QString file = QFileInfo(path).canonicalFilePath(); // empty: there is no file yet
+    const OldFile old =
+        !file.isEmpty() && (m_savedTo.contains(file) || file == m_openedFrom) ? OldFile::Replaced : OldFile::ToTrash;
     const Change change = perform(
-        QStringLiteral("save"), [&] { return saveDrawing(m_surface, path); }, Recording::NoStep);
-    if (change.error.isEmpty())
+        QStringLiteral("save"), [&] { return saveDrawing(m_surface, path, old); }, Recording::NoStep);
+    if (change.error.isEmpty()) {
+        m_savedTo.insert(QFileInfo(path).canonicalFilePath());
         markSaved(path, change.savePath);
+    }
     return change;
 }
 

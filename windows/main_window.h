@@ -15,6 +15,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -163,6 +164,11 @@ private:
     PointerTools m_tools;
     DrawingHistory m_history;
     QString m_lastPath; // where File ▸ Save writes without asking; empty: it shows the dialog
+    // The files a save replaces for good, the old one not going to the trash, each as its path with no
+    // link in it: those this window saved to in this run, and the one it opened last when a save
+    // there writes its whole picture back. Any other file a save replaces goes to the trash.
+    QSet<QString> m_savedTo;
+    QString m_openedFrom;
     QString m_fileName; // the file last opened or saved, which the caption names
     RecentFiles m_recent;
     bool m_quitting = false;                  // File ▸ Quit: the program ends once the window has closed

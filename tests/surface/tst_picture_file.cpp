@@ -1,8 +1,10 @@
 #include "foreign_pictures.h"
+#include "image_difference.h"
 #include "surface/palette.h"
 #include "surface/picture_file.h"
 #include "surface/surface.h"
 #include "written_bitmap.h"
+#include "written_png.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -156,6 +158,45 @@ QByteArray smallFrameGif(bool screenTable, bool frameTable, bool transparent, QP
     return gif;
 }
 
+// A white GIF of width × height pixels, colour 1 of a table of black and white, its pixels coded
+// one code of 8 bits each (a clear code every 100 pixels keeps the codes that wide), in sub-blocks
+// of 255 bytes: long enough to cut anywhere.
+QByteArray whiteGif(int width, int height)
+{
+    QByteArray gif("GIF89a");
+    const auto u16 = [&gif](int value) {
+        gif += char(value & 0xff);
+        gif += char(value >> 8);
+    };
+    u16(width);
+    u16(height);
+    gif += QByteArray("\xf0\x00\x00", 3); // a table of 2 colours, background 0, no aspect ratio
+    gif += QByteArray("\x00\x00\x00\xff\xff\xff", 6);
+    gif += ',';
+    u16(0);
+    u16(0);
+    u16(width);
+    u16(height);
+    gif += char(0); // no table of its own, not interlaced
+    constexpr char kCodeSize = 7, kClear = char(0x80), kEnd = char(0x81);
+    gif += kCodeSize;
+    QByteArray codes;
+    for (int pixel = 0; pixel < width * height; ++pixel) {
+        if (pixel % 100 == 0)
+            codes += kClear;
+        codes += char(1);
+    }
+    codes += kEnd;
+    for (qsizetype at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        gif += char(block.size());
+        gif += block;
+    }
+    gif += char(0); // the empty block that ends the pixels
+    gif += ';';
+    return gif;
+}
+
 // Small blocks of the size of a GIF reader's colour table, filled and freed, so that a table the
 // reader uses before reading it holds these bytes rather than, by chance, zero.
 void dirtyFreeBlocks()
@@ -190,6 +231,36 @@ QByteArray runLengthBitmap(const QByteArray &runs)
     bitmap += table + runs;
     qToLittleEndian<quint32>(quint32(bitmap.size()), bitmap.data() + 2);
     return bitmap;
+}
+
+// A path as a .trashinfo's Path holds it: each byte of its UTF-8 but the unreserved characters and
+// '/' as %XX.
+QByteArray urlEncoded(const QString &path)
+{
+    QByteArray encoded;
+    for (char c : path.toUtf8()) {
+        const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                          QByteArrayView("-._~/").contains(c);
+        encoded += kept ? QByteArray(1, c) : "%" + QByteArray::number(uchar(c), 16).rightJustified(2, '0').toUpper();
+    }
+    return encoded;
+}
+
+// Sets an environment variable, or unsets it for a null value, until the end of the scope.
+auto withEnvironment(const char *name, const QByteArray &value)
+{
+    const bool was = qEnvironmentVariableIsSet(name);
+    const QByteArray old = qgetenv(name);
+    if (value.isNull())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+    return qScopeGuard([=] {
+        if (was)
+            qputenv(name, old);
+        else
+            qunsetenv(name);
+    });
 }
 
 } // namespace
@@ -233,6 +304,14 @@ private slots:
     void nameFilterListsTheFormatsRead();
     void runCutShortReadsTheSameEveryTime_data();
     void runCutShortReadsTheSameEveryTime();
+    void gifCutShortIsRefused_data();
+    void gifCutShortIsRefused();
+    void pngReadsAsLibpngTransformsIt_data();
+    void pngReadsAsLibpngTransformsIt();
+    void pngWithAlphaDrawsAsBefore();
+    void replacedFileGoesToTheTrash_data();
+    void replacedFileGoesToTheTrash();
+    void saveWithNoTrashIsRefused();
 
 private:
     QTemporaryDir m_dir;
@@ -591,6 +670,7 @@ void TestPictureFile::saveBeyondFileSizeLimitFails()
 {
     keepRunningAtFileSizeLimit();
     QTemporaryDir dir;
+    const auto data = withEnvironment("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
     const QString path = dir.filePath(QStringLiteral("drawing.bmp"));
     const QByteArray old = "the old file, which must survive";
     writeFile(path, old);
@@ -607,6 +687,9 @@ void TestPictureFile::saveBeyondFileSizeLimitFails()
 
     QVERIFY(!written.ok);
     QCOMPARE(written.error, QStringLiteral("Could not save the drawing to \"%1\": File too large.").arg(path));
+    // The old file was never put in the trash: the new one was not written.
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("data/Trash/files"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), old);
@@ -1028,9 +1111,13 @@ void TestPictureFile::damagedBytesRefusedAsDamagedFiles_data()
         << "";
     QTest::newRow("GIF beyond the limit")
         << largeGif << tooLarge.arg("9000 × 8000", "opens") << tooLarge.arg("9000 × 8000", "pastes");
-    QTest::newRow("PNG cut short") << png.left(png.size() / 2)
-                                   << "the picture is damaged or cut short (Unable to read image data)"
-                                   << "";
+    const QString endsWithin = QStringLiteral("%1 is cut short: it has %2 bytes, and it ends before its picture does");
+    QTest::newRow("PNG cut short") << png.left(png.size() / 2) << endsWithin.arg("the file").arg(png.size() / 2)
+                                   << endsWithin.arg("the picture").arg(png.size() / 2);
+    QByteArray badCrc = png;
+    badCrc[29] = char(badCrc[29] ^ 1); // the IHDR chunk's CRC
+    QTest::newRow("PNG whose header fails its CRC") << badCrc << "the picture is damaged or cut short (IHDR: CRC error)"
+                                                    << "";
 }
 
 void TestPictureFile::damagedBytesRefusedAsDamagedFiles()
@@ -1132,6 +1219,331 @@ void TestPictureFile::runCutShortReadsTheSameEveryTime()
             QCOMPARE(read3, pixels);
         }
     }
+}
+
+// A GIF that ends before its first frame does is refused as a bitmap cut short is, wherever it is
+// cut; one whose first frame is whole opens, even without the trailer after it.
+void TestPictureFile::gifCutShortIsRefused_data()
+{
+    QTest::addColumn<int>("length"); // of the 40 × 30 GIF's 1,250 bytes; 0: all of them
+    QTest::addColumn<bool>("opens");
+
+    const int whole = int(whiteGif(40, 30).size());
+    QTest::newRow("whole") << 0 << true;
+    QTest::newRow("without its trailer") << whole - 1 << true;
+    QTest::newRow("without the block that ends the pixels") << whole - 2 << false;
+    QTest::newRow("within the last block of pixels") << whole - 20 << false;
+    for (int length : {60, 100, 300})
+        QTest::addRow("%d bytes, within the pixels", length) << length << false;
+    QTest::newRow("within the screen's descriptor") << 11 << false;
+    QTest::newRow("within the colour table") << 16 << false;
+    QTest::newRow("within the frame's descriptor") << 25 << false;
+    QTest::newRow("before the code size") << 29 << false;
+}
+
+void TestPictureFile::gifCutShortIsRefused()
+{
+    QFETCH(int, length);
+    QFETCH(bool, opens);
+
+    const QByteArray whole = whiteGif(40, 30);
+    QCOMPARE(whole.size(), 1250);
+    const QByteArray bytes = length ? whole.left(length) : whole;
+    const QString path = m_dir.filePath(QStringLiteral("cut.gif"));
+    writeFile(path, bytes);
+    const PictureRead file = readPicture(path);
+    const PictureRead pasted = readPictureData(bytes, QStringLiteral("the clipboard"));
+    if (opens) {
+        QVERIFY2(file.ok(), qPrintable(file.error));
+        QVERIFY2(pasted.ok(), qPrintable(pasted.error));
+        QImage white(40, 30, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QCOMPARE(file.image.convertToFormat(QImage::Format_RGB32), white);
+        QCOMPARE(pasted.image.convertToFormat(QImage::Format_RGB32), white);
+        return;
+    }
+    QVERIFY(!file.ok());
+    QCOMPARE(file.error, QStringLiteral("Could not open the picture \"%1\": the file is cut short: it has %2 bytes, "
+                                        "and it ends before its picture does.")
+                             .arg(path)
+                             .arg(bytes.size()));
+    QVERIFY(!pasted.ok());
+    QCOMPARE(pasted.error, QStringLiteral("Could not paste the picture from the clipboard: the picture is cut short: "
+                                          "it has %1 bytes, and it ends before its picture does.")
+                               .arg(bytes.size()));
+}
+
+namespace {
+
+// A sample of the bits given as 8 bits: 16 scaled with rounding, as png_set_scale_16 does (not its
+// high byte, as png_set_strip_16 would give).
+int eightBits(int value, int bits)
+{
+    return bits == 16 ? (value * 255 + 32767) / 65535 : value;
+}
+
+// The picture a PNG of the spec holds, worked out from its samples: 32-bit ARGB where the file has
+// alpha or tRNS, with a tRNS colour's pixels transparent and their colour kept; 32-bit RGB otherwise.
+QImage pictureOf(const PngSpec &spec)
+{
+    const bool alpha =
+        (spec.colourType & PNG_COLOR_MASK_ALPHA) || !spec.paletteAlpha.isEmpty() || !spec.transparent.isEmpty();
+    QImage picture(spec.width, spec.height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const int channels = spec.channels();
+    for (int y = 0; y < spec.height; ++y)
+        for (int x = 0; x < spec.width; ++x) {
+            const QList<int> sample = spec.samples.mid((y * spec.width + x) * channels, channels);
+            const auto to8 = [&spec](int value) { return eightBits(value, spec.bitDepth); };
+            QRgb pixel = 0;
+            switch (spec.colourType) {
+            case PNG_COLOR_TYPE_PALETTE:
+                pixel = spec.palette[sample[0]];
+                pixel = qRgba(qRed(pixel), qGreen(pixel), qBlue(pixel), spec.paletteAlpha.value(sample[0], 255));
+                break;
+            case PNG_COLOR_TYPE_GRAY:
+                pixel = qRgba(to8(sample[0]), to8(sample[0]), to8(sample[0]), sample == spec.transparent ? 0 : 255);
+                break;
+            case PNG_COLOR_TYPE_GRAY_ALPHA:
+                pixel = qRgba(to8(sample[0]), to8(sample[0]), to8(sample[0]), to8(sample[1]));
+                break;
+            case PNG_COLOR_TYPE_RGB:
+                pixel = qRgba(to8(sample[0]), to8(sample[1]), to8(sample[2]), sample == spec.transparent ? 0 : 255);
+                break;
+            default:
+                pixel = qRgba(to8(sample[0]), to8(sample[1]), to8(sample[2]), to8(sample[3]));
+            }
+            picture.setPixel(x, y, pixel);
+        }
+    return picture;
+}
+
+} // namespace
+
+// Every kind of PNG that needs one of libpng's transformations, written by libpng from known
+// samples: the picture read is what the samples are, worked out here, pixel for pixel.
+void TestPictureFile::pngReadsAsLibpngTransformsIt_data()
+{
+    QTest::addColumn<QByteArray>("png");
+    QTest::addColumn<QImage>("expected");
+    QTest::addColumn<bool>("narrowed");
+
+    const auto add = [](const char *name, const PngSpec &spec) {
+        const QByteArray png = writtenPng(spec);
+        QVERIFY2(!png.isEmpty(), name);
+        QTest::newRow(name) << png << pictureOf(spec) << (spec.bitDepth == 16);
+    };
+    // The transparent colour, one a low byte away from it, one with its high bytes (what a strip to
+    // 8 bits would make transparent too), and values where scaling and stripping round apart.
+    add("16-bit RGB, a tRNS colour",
+        {.width = 3,
+         .height = 2,
+         .bitDepth = 16,
+         .colourType = PNG_COLOR_TYPE_RGB,
+         .samples = {0x1234, 0x5678, 0x9abc, 0x1235, 0x5678, 0x9abc, 0x12ff, 0x56ff, 0x9aff, //
+                     0xffff, 0x0000, 0x8000, 0x7f80, 0x807f, 0x00ff, 0x1234, 0x5678, 0x9abd},
+         .transparent = {0x1234, 0x5678, 0x9abc}});
+    add("16-bit grey, a tRNS grey", {.width = 4,
+                                     .height = 1,
+                                     .bitDepth = 16,
+                                     .colourType = PNG_COLOR_TYPE_GRAY,
+                                     .samples = {0x4321, 0x4322, 0x43ff, 0xffff},
+                                     .transparent = {0x4321}});
+    add("2-bit palette, tRNS for two of its colours",
+        {.width = 5,
+         .height = 1,
+         .bitDepth = 2,
+         .colourType = PNG_COLOR_TYPE_PALETTE,
+         .samples = {0, 1, 2, 3, 1},
+         .palette = {qRgb(10, 20, 30), qRgb(40, 50, 60), qRgb(70, 80, 90), qRgb(250, 251, 252)},
+         .paletteAlpha = {0, 0x80}});
+    add("4-bit palette, no tRNS", {.width = 3,
+                                   .height = 1,
+                                   .bitDepth = 4,
+                                   .colourType = PNG_COLOR_TYPE_PALETTE,
+                                   .samples = {2, 0, 1},
+                                   .palette = {qRgb(1, 2, 3), qRgb(4, 5, 6), qRgb(7, 8, 9)}});
+    add("8-bit grey", {.width = 3, .height = 1, .colourType = PNG_COLOR_TYPE_GRAY, .samples = {0, 128, 255}});
+    // 9 × 9: pixels in each of the 7 passes.
+    PngSpec interlaced{.width = 9, .height = 9, .bitDepth = 16, .colourType = PNG_COLOR_TYPE_RGB, .interlaced = true};
+    for (int i = 0; i < 9 * 9 * 3; ++i)
+        interlaced.samples << (i * 7919 + 12345) % 65536;
+    add("interlaced 16-bit RGB", interlaced);
+    add("grey and alpha, 8 bits", {.width = 4,
+                                   .height = 1,
+                                   .colourType = PNG_COLOR_TYPE_GRAY_ALPHA,
+                                   .samples = {0, 0, 200, 1, 100, 128, 255, 255}});
+    add("grey and alpha, 16 bits", {.width = 4,
+                                    .height = 1,
+                                    .bitDepth = 16,
+                                    .colourType = PNG_COLOR_TYPE_GRAY_ALPHA,
+                                    .samples = {0x0000, 0x0000, 0xc8ff, 0x0180, 0x6464, 0x8000, 0xffff, 0xffff}});
+    add("RGBA, 16 bits",
+        {.width = 3,
+         .height = 1,
+         .bitDepth = 16,
+         .colourType = PNG_COLOR_TYPE_RGBA,
+         .samples = {0x1234, 0x5678, 0x9abc, 0x0000, 0xfedc, 0xba98, 0x7654, 0x7f80, 0x00ff, 0xff00, 0x8080, 0xffff}});
+    // No gamma is applied: the values stored are the picture, whatever gAMA says.
+    add("8-bit RGB, a gAMA of 1.0", {.width = 2,
+                                     .height = 1,
+                                     .colourType = PNG_COLOR_TYPE_RGB,
+                                     .samples = {10, 128, 240, 64, 32, 16},
+                                     .gamma = 1.0});
+}
+
+void TestPictureFile::pngReadsAsLibpngTransformsIt()
+{
+    QFETCH(QByteArray, png);
+    QFETCH(QImage, expected);
+    QFETCH(bool, narrowed);
+
+    const QString path = m_dir.filePath(QStringLiteral("samples.png"));
+    writeFile(path, png);
+    const PictureRead file = readPicture(path);
+    const PictureRead pasted = readPictureData(png, QStringLiteral("the clipboard"));
+    for (const PictureRead &read : {file, pasted}) {
+        QVERIFY2(read.ok(), qPrintable(read.error));
+        QCOMPARE(read.format, QByteArray("png"));
+        QCOMPARE(read.image.format(), expected.format());
+        QVERIFY2(read.image == expected, qPrintable(firstDifference(read.image, expected)));
+        QCOMPARE(read.narrowed, narrowed);
+    }
+
+    // On the drawing, a pixel is drawn over white by its alpha: wholly transparent is white, opaque
+    // its colour. Between them Qt's premultiplying may round a channel either way: within 1.
+    Surface surface;
+    surface.setPicture(file.image);
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x) {
+            const QRgb pixel = expected.pixel(x, y), shown = surface.image().pixel(x, y);
+            const int alpha = qAlpha(pixel);
+            const auto onWhite = [alpha](int channel) { return (channel * alpha + 255 * (255 - alpha) + 127) / 255; };
+            for (auto [was, drawn] :
+                 {std::pair{qRed(pixel), qRed(shown)}, {qGreen(pixel), qGreen(shown)}, {qBlue(pixel), qBlue(shown)}})
+                QVERIFY2(std::abs(drawn - onWhite(was)) <= (alpha % 255 ? 1 : 0),
+                         qPrintable(QStringLiteral("(%1, %2) drawn as %3 from %4")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(shown, 8, 16)
+                                        .arg(pixel, 8, 16)));
+        }
+}
+
+// An 8-bit RGBA PNG, which Qt's reader read rightly and which the program read through it, draws
+// exactly as it did: every level of alpha over white, the colours of transparent pixels ignored.
+void TestPictureFile::pngWithAlphaDrawsAsBefore()
+{
+    PngSpec spec{.width = 16, .height = 16, .colourType = PNG_COLOR_TYPE_RGBA};
+    for (int i = 0; i < 16 * 16; ++i)
+        spec.samples << (i * 37) % 256 << (i * 101 + 7) % 256 << (255 - i) % 256 << i;
+    const QByteArray png = writtenPng(spec);
+    const QString path = m_dir.filePath(QStringLiteral("alpha.png"));
+    writeFile(path, png);
+    const PictureRead read = readPicture(path);
+    QVERIFY2(read.ok(), qPrintable(read.error));
+    QImageReader qtReader(path, "png");
+    const QImage before = qtReader.read();
+    QVERIFY2(!before.isNull(), qPrintable(qtReader.errorString()));
+
+    Surface now, then;
+    now.setPicture(read.image);
+    then.setPicture(before);
+    QVERIFY2(now.image() == then.image(), qPrintable(firstDifference(now.image(), then.image())));
+}
+
+// A file a save replaces goes to the desktop's trash, byte for byte, with the .trashinfo a file
+// manager puts it back from; a second file of the same name takes a numbered name beside it. A
+// file replaced for good leaves nothing there.
+void TestPictureFile::replacedFileGoesToTheTrash_data()
+{
+    QTest::addColumn<QString>("dataHome"); // XDG_DATA_HOME, under the test's folder; null: not set
+    QTest::addColumn<QString>("trash");    // where the trash is, under the test's folder
+
+    QTest::newRow("XDG_DATA_HOME set") << "data"
+                                       << "data/Trash";
+    QTest::newRow("XDG_DATA_HOME not set") << QString() << "home/.local/share/Trash";
+    QTest::newRow("XDG_DATA_HOME relative, which is ignored") << "relative"
+                                                              << "home/.local/share/Trash";
+}
+
+void TestPictureFile::replacedFileGoesToTheTrash()
+{
+    QFETCH(QString, dataHome);
+    QFETCH(QString, trash);
+
+    QTemporaryDir dir;
+    const auto data =
+        withEnvironment("XDG_DATA_HOME", dataHome.isNull()        ? QByteArray()
+                                         : dataHome == "relative" ? QByteArray("relative/data")
+                                                                  : QFile::encodeName(dir.filePath(dataHome)));
+    const auto home = withEnvironment("HOME", QFile::encodeName(dir.filePath(QStringLiteral("home"))));
+    const QString trashFolder = dir.filePath(trash);
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("first")) && QDir(dir.path()).mkpath(QStringLiteral("second")));
+    const QString name = QStringLiteral("plan 100% é.bmp");
+    const QString first = dir.filePath(QStringLiteral("first/") + name),
+                  second = dir.filePath(QStringLiteral("second/") + name);
+    writeFile(first, "the first old picture");
+    writeFile(second, "the second old picture");
+
+    Surface surface;
+    surface.Line(0, 0, 491, 370, kRed);
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    for (const QString &path : {first, second}) {
+        const PictureWrite written = writePicture(surface.image(), path);
+        QVERIFY2(written.ok, qPrintable(written.error));
+        QCOMPARE(bytesOf(path), bitmapBytes(surface.image()));
+    }
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+
+    const QString numbered = QStringLiteral("plan 100% é.2.bmp");
+    QCOMPARE(QDir(trashFolder + "/files").entryList(QDir::Files | QDir::Hidden), (QStringList{numbered, name}));
+    QCOMPARE(bytesOf(trashFolder + "/files/" + name), QByteArray("the first old picture"));
+    QCOMPARE(bytesOf(trashFolder + "/files/" + numbered), QByteArray("the second old picture"));
+    for (auto [inTrash, path] : {std::pair{name, first}, {numbered, second}}) {
+        const QList<QByteArray> lines = bytesOf(trashFolder + "/info/" + inTrash + ".trashinfo").split('\n');
+        QCOMPARE(lines.size(), 4); // the last one empty, after the final newline
+        QCOMPARE(lines[0], QByteArray("[Trash Info]"));
+        QCOMPARE(lines[1], "Path=" + urlEncoded(path));
+        QVERIFY2(lines[2].startsWith("DeletionDate="), lines[2].constData());
+        const QDateTime deleted = QDateTime::fromString(QString::fromLatin1(lines[2].mid(13)), "yyyy-MM-ddTHH:mm:ss");
+        QVERIFY2(deleted >= before && deleted <= after, lines[2].constData());
+        QCOMPARE(lines[3], QByteArray());
+    }
+    QCOMPARE(QDir(trashFolder + "/info").entryList(QDir::Files | QDir::Hidden).size(), 2);
+    struct stat folder = {};
+    QCOMPARE(::stat(QFile::encodeName(trashFolder).constData(), &folder), 0);
+    QCOMPARE(folder.st_mode & 07777, mode_t(0700)); // made for this user alone
+
+    // Replaced for good: the trash stays as it was, and nothing is left beside the file.
+    const PictureWrite again = writePicture(surface.image(), first, OldFile::Replaced);
+    QVERIFY2(again.ok, qPrintable(again.error));
+    QCOMPARE(QDir(trashFolder + "/files").entryList(QDir::Files | QDir::Hidden).size(), 2);
+    QCOMPARE(QDir(dir.filePath("first")).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
+// Where the old file has no trash to go to, the save writes nothing and says why; the old file is
+// as it was.
+void TestPictureFile::saveWithNoTrashIsRefused()
+{
+    QTemporaryDir dir;
+    const QString blocking = dir.filePath(QStringLiteral("a file"));
+    writeFile(blocking, "where the data home's folder would be");
+    const auto data = withEnvironment("XDG_DATA_HOME", QFile::encodeName(blocking + "/data"));
+    const QString path = dir.filePath(QStringLiteral("drawing.bmp"));
+    writeFile(path, "the old picture");
+
+    Surface surface;
+    surface.Line(0, 0, 491, 370, kRed);
+    const PictureWrite written = writePicture(surface.image(), path);
+    QVERIFY(!written.ok);
+    QCOMPARE(written.error,
+             QStringLiteral("Could not save the drawing to \"%1\": the file there cannot be moved to the "
+                            "trash, so it is left as it was: the trash \"%2/data/Trash\" cannot be "
+                            "made: Not a directory.")
+                 .arg(path, blocking));
+    QCOMPARE(bytesOf(path), QByteArray("the old picture"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"a file", "drawing.bmp"}));
 }
 
 QTEST_GUILESS_MAIN(TestPictureFile)

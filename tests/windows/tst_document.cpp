@@ -245,6 +245,7 @@ private slots:
     void saveWritesToTheLastPath();
     void saveWritesBackOnlyAWholePicture_data();
     void saveWritesBackOnlyAWholePicture();
+    void savedOverPictureIsKeptInTheTrash();
     void keysWhateverHasTheFocus_data();
     void keysWhateverHasTheFocus();
     void saveFailsLikeTheDialog_data();
@@ -291,6 +292,7 @@ private:
     DrawSettings m_settings;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<QTemporaryDir> m_data; // the data home, where the trash is
     std::unique_ptr<MainWindow> m_window;
 };
 
@@ -305,6 +307,10 @@ void TestDocument::init()
     m_config = std::make_unique<QTemporaryDir>();
     QVERIFY(m_config->isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
+    // And so does the trash, where the files saves replace go.
+    m_data = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_data->isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_data->path()));
     m_settings = DrawSettings{};
     m_window = std::make_unique<MainWindow>(m_settings);
     m_window->show();
@@ -890,6 +896,65 @@ void TestDocument::saveWritesBackOnlyAWholePicture()
         VERIFY_SAME_IMAGE("the drawing", image(), drawn);
         QVERIFY(!history().isSaved());
     }
+}
+
+// File ▸ Open, a picture's path typed, Tab to save and Space: the picture is replaced by the
+// drawing, and can be brought back from the trash byte for byte. A file that holds this drawing
+// alone, saved to before or opened whole, is replaced for good.
+void TestDocument::savedOverPictureIsKeptInTheTrash()
+{
+    const QString other = m_dir->filePath(QStringLiteral("other picture.bmp"));
+    QVERIFY(samplePicture().save(other, "BMP"));
+    const QByteArray old = fileBytes(other);
+    drawStrokes();
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    QString focused;
+    answerModal<FileDialog>([&](FileDialog *dialog) {
+        QLineEdit *box = pathBox(dialog);
+        QTest::keyClicks(box, other);
+        QTest::keyClick(box, Qt::Key_Tab);
+        focused = dialog->focusWidget()->objectName();
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Space);
+    });
+    action("Open")->trigger();
+    dialogsAnswered();
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+    QCOMPARE(focused, QStringLiteral("Command1")); // save
+    QVERIFY(history().isSaved());
+    const PictureRead saved = readPicture(other);
+    QVERIFY2(saved.ok(), qPrintable(saved.error));
+    VERIFY_SAME_IMAGE("the file", saved.image.convertToFormat(QImage::Format_RGB32), image());
+
+    const QString trash = m_data->filePath(QStringLiteral("Trash"));
+    const auto trashed = [&] { return filesUnder(trash + QStringLiteral("/files")); };
+    QCOMPARE(trashed().keys(), QStringList{trash + QStringLiteral("/files/other picture.bmp")});
+    QCOMPARE(trashed().first(), old);
+    const QByteArray info = fileBytes(trash + QStringLiteral("/info/other picture.bmp.trashinfo"));
+    const QByteArray path = QFile::encodeName(QFileInfo(other).canonicalFilePath()).replace(" ", "%20");
+    const QRegularExpression form(QStringLiteral("\\[Trash Info\\]\nPath=(.*)\nDeletionDate=(.*)\n"));
+    const QRegularExpressionMatch match = form.match(QString::fromUtf8(info));
+    QVERIFY2(match.hasMatch() && match.capturedStart() == 0 && match.capturedLength() == info.size(), info.constData());
+    QCOMPARE(match.captured(1).toUtf8(), path);
+    const QDateTime deleted = QDateTime::fromString(match.captured(2), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    QVERIFY2(deleted >= before && deleted <= after, info.constData());
+
+    // Saved to in this run, the file holds this drawing alone.
+    drag({20, 300}, {470, 320});
+    activate();
+    keys(QKeySequence(Qt::CTRL | Qt::Key_S));
+    QVERIFY(history().isSaved());
+    const PictureRead again = readPicture(other);
+    QVERIFY2(again.ok(), qPrintable(again.error));
+    VERIFY_SAME_IMAGE("the file saved again", again.image.convertToFormat(QImage::Format_RGB32), image());
+    QCOMPARE(trashed().size(), 1);
+
+    // And so does the picture opened, where a save writes its whole picture back.
+    QVERIFY(useFileDialog("Open", picturePath(), "Command3"));
+    drag({400, 20}, {420, 360});
+    activate();
+    keys(QKeySequence(Qt::CTRL | Qt::Key_S));
+    QVERIFY(history().isSaved());
+    QCOMPARE(trashed().size(), 1);
 }
 
 void TestDocument::keysWhateverHasTheFocus_data()

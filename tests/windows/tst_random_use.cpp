@@ -368,6 +368,7 @@ private:
 
     DrawSettings m_settings;
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_data; // the trash's data home
     std::unique_ptr<MainWindow> m_window;
     QTimer m_poll;
 
@@ -414,6 +415,11 @@ void TestRandomUse::initTestCase()
                 ? std::make_unique<QTemporaryDir>(memory.filePath() + QStringLiteral("/tst_random_use-XXXXXX"))
                 : std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+    // The files saves replace go to a trash on the same file system, kept with the run's files.
+    m_data = std::make_unique<QTemporaryDir>(QFileInfo(m_dir->path()).path() +
+                                             QStringLiteral("/tst_random_use-data-XXXXXX"));
+    QVERIFY(m_data->isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_data->path()));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
     QVERIFY(samplePicture().save(inDir(QStringLiteral("picture.bmp")), "BMP"));
     m_pictures.insert(inDir(QStringLiteral("picture.bmp")), drawingOf(samplePicture()));

@@ -476,6 +476,8 @@ void TestX11Program::startProgram(const std::function<void()> &childSetup)
     environment.insert(QStringLiteral("XDG_STATE_HOME"), m_temp.filePath(QStringLiteral("state")));
     // And so do its settings, the recent pictures.
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_temp.filePath(QStringLiteral("config")));
+    // And its trash, where a save puts the files it replaces.
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_temp.filePath(QStringLiteral("data")));
     environment.insert(m_programVariables);
 
     m_program = childProcess();
