@@ -122,8 +122,8 @@ private:
     QImage drawingPatch(const WindowGeometry &main);
     // Waits until the patch satisfies wanted, looking again after each DAMAGE event; whether it did.
     bool waitForPatch(const WindowGeometry &main, const std::function<bool(const QImage &)> &wanted);
-    // Waits for a DAMAGE event of the main window whose rectangle holds rect (window coordinates).
-    bool waitForDamageHolding(const QRect &rect);
+    // Waits for a DAMAGE event of the main window of exactly rect (window coordinates).
+    bool waitForDamageOf(const QRect &rect);
     xcb_generic_event_t *nextDamage(const QElapsedTimer &timer);
 
     QPoint drawingOrigin(const WindowGeometry &main) const { return QPoint(0, main.rect.height() - kDrawingHeight); }
@@ -365,7 +365,7 @@ bool TestX11Kill::waitForPatch(const WindowGeometry &main, const std::function<b
     }
 }
 
-bool TestX11Kill::waitForDamageHolding(const QRect &rect)
+bool TestX11Kill::waitForDamageOf(const QRect &rect)
 {
     QElapsedTimer timer;
     timer.start();
@@ -373,7 +373,7 @@ bool TestX11Kill::waitForDamageHolding(const QRect &rect)
         const auto *damage = reinterpret_cast<xcb_damage_notify_event_t *>(event);
         const QRect area(damage->area.x, damage->area.y, damage->area.width, damage->area.height);
         std::free(event);
-        if (area.contains(rect))
+        if (area == rect)
             return true;
     }
     return false;
@@ -435,12 +435,13 @@ void TestX11Kill::strokeOutlivesAKill()
                               return !isWhite(patch, kEdge) && isWhite(patch, kMiddle);
                           }),
              "the preview of the drag did not show");
-    // The release repaints the rectangle the stroke changed, in one piece: no preview frame, which
-    // repaints bands of rows, covers it.
+    // The release repaints the rectangle the stroke changed, in one piece, and only it: a preview
+    // frame repaints bands of rows of the circle, and a repaint of the whole window (as the window
+    // is first shown or made active) is larger, so neither is taken for it.
     const QRect changed = QRect(kCentre.x() - kRadius, kCentre.y() - kRadius, 2 * kRadius + 1, 2 * kRadius + 1)
                               .translated(drawingOrigin(main));
     QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
-    QVERIFY2(waitForDamageHolding(changed), "the release was not repainted");
+    QVERIFY2(waitForDamageOf(changed), "the release was not repainted");
     timespec repainted{};
     clock_gettime(CLOCK_MONOTONIC, &repainted);
     sleepUntil(repainted, delayMs);
