@@ -199,6 +199,12 @@ bool JournalWriter::begin(const QString &folder, const QByteArray &start)
     m_fdInStep = true;
     m_size = start.size();
     startThread();
+    // Its first bytes are written and wait to be made durable.
+    {
+        const std::lock_guard guard(m_mutex);
+        ++m_written;
+    }
+    m_wake.notify_one();
     return true;
 }
 
@@ -220,8 +226,7 @@ void JournalWriter::startThread()
 {
     m_broken = false;
     m_quit = false;
-    // The journal's first bytes are written and wait to be made durable.
-    m_written = 1;
+    m_written = 0;
     m_synced = 0;
     m_thread = std::thread([this] { run(); });
 }
@@ -383,7 +388,7 @@ void JournalWriter::run()
                 if (m_fd >= 0)
                     ::close(m_fd);
                 m_fd = m_fresh;
-                m_fdInStep = true;
+                m_fdInStep = !m_broken;
             } else {
                 ::close(m_fresh);
                 ::unlink(freshName(m_path).constData());
