@@ -417,8 +417,8 @@ int applyJournal(const QByteArray &journal, QImage &image, std::vector<std::uniq
 }
 
 // What the journal costs: a LINE step journaled beside the same step without a journal, by wall
-// time and by the GUI thread's own CPU time (the writing and syncing are on the journal's own
-// thread); reading back a journal of 1,000 steps beside the least any reading of it does (its bytes
+// time and by the GUI thread's own CPU time (it writes each record; the syncing is on the journal's
+// own thread); reading back a journal of 1,000 steps beside the least any reading of it does (its bytes
 // read, their checksums checked, the base unpacked, every run applied to a drawing, trusted, and
 // each step's runs kept for undo as they are), and beside applying the same steps' differences to a
 // drawing in memory.
@@ -448,7 +448,7 @@ void journalCases(const QString &folder)
             for (auto _ : s)
                 alternating(w, i++);
         });
-    // The GUI thread's share: its own CPU time, which leaves out the journal's thread.
+    // The GUI thread's share: its own CPU time, which leaves out the journal's thread and its syncs.
     rows().back().cpuToo = true;
     const QByteArray journal = thousandStepsJournal();
     pair(

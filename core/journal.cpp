@@ -482,10 +482,17 @@ QByteArray stepRecord(const QString &name, const DrawingDiff &diff, const StepPo
 {
     const QByteArray utf8 = name.toUtf8();
     Q_ASSERT(utf8.size() <= qsizetype(kLargestName)); // names are the program's own words
+    const bool pointed = !points.isEmpty();
+    const qsizetype runsBytes = qsizetype(diff.runs().size()) * kRunBytes;
+    const qsizetype payload = 2 + utf8.size() + (pointed ? 2 + 4 * qsizetype(points.points.size()) : 0) + runsBytes;
+    // Written once into bytes sized once, the record around the payload: a step is often hundreds
+    // of runs, and the record is made on every stroke.
     Writer w;
+    w.bytes.reserve(1 + 4 + payload + 4);
+    w.u8(int(pointed ? JournalRecord::PointedStep : JournalRecord::Step));
+    w.u32(uint32_t(payload));
     w.u16(int(utf8.size()));
     w.bytes += utf8;
-    const bool pointed = !points.isEmpty();
     if (pointed) {
         // A change offers a few points, each inside the drawing.
         Q_ASSERT(points.points.size() <= std::size_t(kLargestPointCount));
@@ -497,11 +504,12 @@ QByteArray stepRecord(const QString &name, const DrawingDiff &diff, const StepPo
             w.u16(at.y());
         }
     }
-    // The runs straight into the bytes, sized once: a step is often hundreds of them.
     const qsizetype start = w.bytes.size();
-    w.bytes.resize(start + qsizetype(diff.runs().size()) * kRunBytes);
+    w.bytes.resize(start + runsBytes);
     diff.packRuns(w.bytes.data() + start);
-    return record(pointed ? JournalRecord::PointedStep : JournalRecord::Step, w.bytes);
+    Q_ASSERT(w.bytes.size() == 1 + 4 + payload);
+    w.u32(checksum(w.bytes.constData(), w.bytes.size()));
+    return w.bytes;
 }
 
 QByteArray noStepRecord(const TouchedRows &touched, const QImage &drawing)

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -16,8 +17,8 @@ namespace velmora {
 
 namespace {
 
-// How long the first record of a burst waits for the rest: well within the second in which a change
-// is to be durable.
+// How long the sync waits for the writes that follow the first: well within the second in which a
+// change is to be durable.
 constexpr std::chrono::milliseconds kGatherTime(50);
 
 QString systemError(int error)
@@ -25,18 +26,75 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Makes folder and its missing parents, and the folder itself the user's alone.
+// The folder the journals go in. Made here, it is made the user's alone; one already there keeps its
+// mode, and is taken only when it is the user's: a symbolic link to a folder of someone else's
+// (/tmp, say) would put the journals where others can remove or replace them.
 bool makeFolder(const QString &folder, QString *error)
 {
-    if (!QDir().mkpath(folder)) {
-        *error = QCoreApplication::translate("velmora::JournalWriter", "the folder %1 cannot be made")
-                     .arg(QDir::toNativeSeparators(folder));
+    const QByteArray name = QFile::encodeName(folder);
+    const QString shown = QDir::toNativeSeparators(folder);
+    const auto cannotBeMade = [&] {
+        *error = QCoreApplication::translate("velmora::JournalWriter", "the folder %1 cannot be made").arg(shown);
+        return false;
+    };
+    struct stat entry {
+    };
+    if (::lstat(name.constData(), &entry) != 0) {
+        if (errno != ENOENT || !QDir().mkpath(QFileInfo(folder).absolutePath()))
+            return cannotBeMade();
+        if (::mkdir(name.constData(), 0700) == 0) {
+            // Exactly the user's alone, whatever the umask took away.
+            const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const bool made = fd >= 0 && ::fchmod(fd, 0700) == 0;
+            const int why = errno;
+            if (fd >= 0)
+                ::close(fd);
+            if (!made) {
+                *error =
+                    QCoreApplication::translate("velmora::JournalWriter", "the folder %1 cannot be made private: %2")
+                        .arg(shown, systemError(why));
+                return false;
+            }
+        } else if (errno != EEXIST) {
+            return cannotBeMade();
+        }
+        if (::lstat(name.constData(), &entry) != 0)
+            return cannotBeMade();
+    }
+    struct stat folderItself {
+    };
+    if (::stat(name.constData(), &folderItself) != 0 || !S_ISDIR(folderItself.st_mode))
+        return cannotBeMade();
+    if (folderItself.st_uid != ::geteuid()) {
+        *error = S_ISLNK(entry.st_mode)
+                     ? QCoreApplication::translate("velmora::JournalWriter",
+                                                   "the folder %1 is a symbolic link to %2, which is not yours")
+                           .arg(shown, QDir::toNativeSeparators(QFileInfo(folder).symLinkTarget()))
+                     : QCoreApplication::translate("velmora::JournalWriter", "the folder %1 is not yours").arg(shown);
         return false;
     }
-    if (::chmod(QFile::encodeName(folder).constData(), 0700) != 0) {
-        *error = QCoreApplication::translate("velmora::JournalWriter", "the folder %1 cannot be made private: %2")
-                     .arg(QDir::toNativeSeparators(folder), systemError(errno));
-        return false;
+    return true;
+}
+
+// A new file of the user's alone, made here and now: never one that was there, nor the target of a
+// symbolic link put in its place.
+int makeFile(const QByteArray &name)
+{
+    return ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_APPEND | O_CLOEXEC, 0600);
+}
+
+bool writeAll(int fd, const QByteArray &bytes, QString *error)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            *error = systemError(wrote < 0 ? errno : ENOSPC);
+            return false;
+        }
+        done += wrote;
     }
     return true;
 }
@@ -50,6 +108,11 @@ void syncFolderOf(const QString &path)
         return;
     ::fsync(fd);
     ::close(fd);
+}
+
+QByteArray freshName(const QString &path)
+{
+    return QFile::encodeName(path + QStringLiteral(".new"));
 }
 
 } // namespace
@@ -66,8 +129,9 @@ std::vector<LeftJournal> leftJournals(const QString &folder)
 {
     std::vector<LeftJournal> left;
     // Every file, newest first, picked by name here: a name filter would compile a regular
-    // expression, which loads PCRE2 as the window opens. The case of the name does not count.
-    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Time);
+    // expression, which loads PCRE2 as the window opens. The case of the name does not count. A
+    // symbolic link is no journal this program made.
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Time);
     for (const QFileInfo &file : files) {
         const QString name = file.fileName();
         if (!name.startsWith(QLatin1String("journal-"), Qt::CaseInsensitive) ||
@@ -92,11 +156,11 @@ std::vector<LeftJournal> leftJournals(const QString &folder)
     return left;
 }
 
-JournalWriter::JournalWriter(QObject *parent) : QObject(parent) {}
+JournalWriter::JournalWriter(QObject *parent, SyncFunction sync) : QObject(parent), m_sync(sync ? sync : ::fdatasync) {}
 
 JournalWriter::~JournalWriter()
 {
-    // What was appended is written before the program goes, at once, not after the records that
+    // What was written is made durable before the program goes, at once, not after the writes that
     // would have followed; the journal stays for the next start.
     {
         const std::lock_guard guard(m_mutex);
@@ -121,26 +185,34 @@ bool JournalWriter::begin(const QString &folder, const QByteArray &start)
     auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0)) {
-        emit failed(QCoreApplication::translate("velmora::JournalWriter", "the journal %1 cannot be locked")
-                        .arg(QDir::toNativeSeparators(path)));
+        emit failed(tr("the journal %1 cannot be locked").arg(QDir::toNativeSeparators(path)));
         return false;
     }
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+    const QByteArray fileName = QFile::encodeName(path);
+    const int fd = makeFile(fileName);
     if (fd < 0) {
-        emit failed(QCoreApplication::translate("velmora::JournalWriter", "the journal %1 cannot be made: %2")
-                        .arg(QDir::toNativeSeparators(path), systemError(errno)));
+        emit failed(tr("the journal %1 cannot be made: %2").arg(QDir::toNativeSeparators(path), systemError(errno)));
+        return false;
+    }
+    if (!writeAll(fd, start, &error)) {
+        ::close(fd);
+        ::unlink(fileName.constData());
+        emit failed(tr("the journal %1 cannot be written: %2").arg(QDir::toNativeSeparators(path), error));
         return false;
     }
     stop();
     m_path = path;
     m_lock = std::move(lock);
     m_fd = fd;
-    m_broken = false;
-    m_quit = false;
-    m_size = 0;
-    m_thread = std::thread([this] { run(); });
-    append(start);
+    m_fdInStep = true;
+    m_size = start.size();
+    startThread();
+    // Its first bytes are written and wait to be made durable.
+    {
+        const std::lock_guard guard(m_mutex);
+        ++m_written;
+    }
+    m_wake.notify_one();
     return true;
 }
 
@@ -149,42 +221,97 @@ void JournalWriter::adopt(const QString &path, std::unique_ptr<QLockFile> lock, 
     stop();
     m_path = path;
     m_lock = std::move(lock);
-    m_fd = -1;
+    // The journal as it was takes the records that come until its replacement is in place, so that
+    // a program killed meanwhile leaves them in one or the other.
+    m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    m_fdInStep = m_fd >= 0;
+    m_size = 0;
+    startThread();
+    restart(start);
+}
+
+void JournalWriter::startThread()
+{
     m_broken = false;
     m_quit = false;
-    m_size = 0;
+    m_written = 0;
+    m_synced = 0;
     m_thread = std::thread([this] { run(); });
-    restart(start);
 }
 
 void JournalWriter::append(const QByteArray &record)
 {
-    {
-        const std::lock_guard guard(m_mutex);
-        if (m_broken || !m_thread.joinable())
-            return;
-        m_jobs.push_back({record, false});
-        m_size += record.size();
-        // A thread at work takes what was queued meanwhile when it is done, unwoken: a stroke
-        // then costs no wake-up while the last one is being synced.
-        if (!m_idle)
-            return;
+    std::unique_lock guard(m_mutex);
+    if (m_broken || !m_thread.joinable())
+        return;
+    // Into the journal, or into the whole one that is to replace it; the journal it replaces takes
+    // the record too while it holds all the others.
+    QString error;
+    if (!writeAll(m_fresh >= 0 ? m_fresh : m_fd, record, &error)) {
+        guard.unlock();
+        breakOff(tr("the journal %1 cannot be written: %2").arg(QDir::toNativeSeparators(m_path), error));
+        return;
     }
-    m_wake.notify_one();
+    if (m_fresh >= 0 && m_fdInStep && !writeAll(m_fd, record, &error))
+        m_fdInStep = false;
+    ++m_written;
+    m_size += record.size();
+    // A thread at work, or gathering writes, syncs this one with them, unwoken: a stroke then costs
+    // no wake-up while the last one is being synced.
+    const bool wake = m_idle;
+    guard.unlock();
+    if (wake)
+        m_wake.notify_one();
 }
 
 void JournalWriter::restart(const QByteArray &start)
 {
+    std::unique_lock guard(m_mutex);
+    if (!m_thread.joinable())
+        return;
+    // One replace at a time: the next waits for the last to be in place.
+    m_done.wait(guard, [this] { return m_fresh < 0; });
+    const QByteArray name = freshName(m_path);
+    int fd = makeFile(name);
+    // A file left there by a program that ended while replacing its journal, or anything else in
+    // its place, is removed (a symbolic link itself, never what it points to), and the file made anew.
+    if (fd < 0 && errno == EEXIST && ::unlink(name.constData()) == 0)
+        fd = makeFile(name);
+    QString error = fd < 0 ? systemError(errno) : QString();
+    if (fd >= 0 && !writeAll(fd, start, &error)) {
+        ::close(fd);
+        ::unlink(name.constData());
+        fd = -1;
+    }
+    if (fd < 0) {
+        guard.unlock();
+        breakOff(tr("the journal %1 cannot be written: %2").arg(QDir::toNativeSeparators(m_path), error));
+        return;
+    }
+    m_fresh = fd;
+    m_broken = false;
+    m_size = start.size();
+    ++m_written;
+    const bool wake = m_idle;
+    guard.unlock();
+    if (wake)
+        m_wake.notify_one();
+}
+
+void JournalWriter::breakOff(const QString &why)
+{
     {
         const std::lock_guard guard(m_mutex);
-        if (!m_thread.joinable())
+        if (m_broken)
             return;
-        m_jobs.clear();
-        m_jobs.push_back({start, true});
-        m_broken = false;
-        m_size = start.size();
+        m_broken = true;
+        m_fdInStep = false; // it misses what follows
+        m_synced = m_written;
     }
-    m_wake.notify_one();
+    m_done.notify_all();
+    // Said once the change that failed is done, on the writer's own thread.
+    QMetaObject::invokeMethod(
+        this, [this, why] { emit failed(why); }, Qt::QueuedConnection);
 }
 
 bool JournalWriter::isWriting() const
@@ -202,7 +329,8 @@ qint64 JournalWriter::size() const
 bool JournalWriter::waitDurable(int msecs) const
 {
     std::unique_lock guard(m_mutex);
-    return m_done.wait_for(guard, std::chrono::milliseconds(msecs), [this] { return m_jobs.empty() && !m_busy; });
+    return m_done.wait_for(guard, std::chrono::milliseconds(msecs),
+                           [this] { return !m_busy && m_fresh < 0 && m_synced == m_written; });
 }
 
 void JournalWriter::remove()
@@ -223,113 +351,63 @@ void JournalWriter::stop()
     m_wake.notify_one();
     if (m_thread.joinable())
         m_thread.join();
-    m_jobs.clear();
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
-}
-
-bool JournalWriter::writeAll(int fd, const QByteArray &bytes, QString *error)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0) {
-            *error = systemError(wrote < 0 ? errno : ENOSPC);
-            return false;
-        }
-        done += wrote;
-    }
-    return true;
-}
-
-bool JournalWriter::replaceWhole(const QByteArray &bytes, QString *error)
-{
-    // A new file beside the journal, durable before it takes the journal's name: a power cut leaves
-    // either the old journal or the new one, whole.
-    const QString fresh = m_path + QStringLiteral(".new");
-    const QByteArray freshName = QFile::encodeName(fresh);
-    const int fd = ::open(freshName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        *error = systemError(errno);
-        return false;
-    }
-    if (!writeAll(fd, bytes, error) || ::fdatasync(fd) != 0) {
-        if (error->isEmpty())
-            *error = systemError(errno);
-        ::close(fd);
-        ::unlink(freshName.constData());
-        return false;
-    }
-    if (::rename(freshName.constData(), QFile::encodeName(m_path).constData()) != 0) {
-        *error = systemError(errno);
-        ::close(fd);
-        ::unlink(freshName.constData());
-        return false;
-    }
-    syncFolderOf(m_path);
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = fd;
-    return true;
+    m_fdInStep = false;
 }
 
 void JournalWriter::run()
 {
     std::unique_lock guard(m_mutex);
-    std::vector<QByteArray> records;
     for (;;) {
         m_idle = true;
-        m_wake.wait(guard, [this] { return m_quit || !m_jobs.empty(); });
+        m_wake.wait(guard, [this] { return m_quit || m_written != m_synced || m_fresh >= 0; });
         m_idle = false;
-        if (m_jobs.empty())
-            return; // quit, with everything written
-        // A record waits a little for those that follow it, so that a burst of changes costs one
-        // write and one sync, and the interrupts of one disk write, not one each. A whole journal,
-        // or the end, cuts it short.
-        m_wake.wait_for(guard, kGatherTime,
-                        [this] { return m_quit || m_hurry || m_jobs.empty() || m_jobs.back().whole; });
-        if (m_jobs.empty())
-            continue;
-        // Every record queued goes in one write and one sync; a whole journal goes on its own. The
-        // records are joined once the lock is let go, so that an append never waits for it.
-        Job job = std::move(m_jobs.front());
-        m_jobs.pop_front();
-        records.clear();
-        if (!job.whole)
-            while (!m_jobs.empty() && !m_jobs.front().whole) {
-                records.push_back(std::move(m_jobs.front().bytes));
-                m_jobs.pop_front();
-            }
-        const bool skip = m_broken && !job.whole;
+        if (m_written == m_synced && m_fresh < 0)
+            return; // quit, with everything durable
+        // The first write waits a little for those that follow it, so that a burst of changes costs
+        // one sync, and the interrupts of one disk write, not one each. A replace, or the end, cuts
+        // it short.
+        m_wake.wait_for(guard, kGatherTime, [this] { return m_quit || m_hurry || m_fresh >= 0; });
+        const quint64 written = m_written;
+        const bool replacing = m_fresh >= 0;
+        const int fd = replacing ? m_fresh : m_fd;
         m_busy = true;
         guard.unlock();
-        for (const QByteArray &record : records)
-            job.bytes += record;
+        // Everything written before now is durable once this returns. A replacing file takes the
+        // journal's name once it is durable: a power cut leaves either the old journal or the new
+        // one, whole.
         QString error;
-        bool ok = true;
-        if (!skip) {
-            if (job.whole) {
-                ok = replaceWhole(job.bytes, &error);
-            } else {
-                ok = m_fd >= 0 && writeAll(m_fd, job.bytes, &error) && ::fdatasync(m_fd) == 0;
-                if (!ok && error.isEmpty())
-                    error = m_fd < 0 ? QCoreApplication::translate("velmora::JournalWriter", "it is not open")
-                                     : systemError(errno);
-            }
+        bool ok = m_sync(fd) == 0;
+        if (!ok)
+            error = systemError(errno);
+        if (ok && replacing) {
+            ok = ::rename(freshName(m_path).constData(), QFile::encodeName(m_path).constData()) == 0;
+            if (ok)
+                syncFolderOf(m_path);
+            else
+                error = systemError(errno);
         }
         guard.lock();
         m_busy = false;
-        if (!ok && !m_broken) {
-            m_broken = true;
-            m_jobs.clear();
-            const QString why =
-                QCoreApplication::translate("velmora::JournalWriter", "the journal %1 cannot be written: %2")
-                    .arg(QDir::toNativeSeparators(m_path), error);
+        if (replacing) {
+            if (ok) {
+                if (m_fd >= 0)
+                    ::close(m_fd);
+                m_fd = m_fresh;
+                m_fdInStep = !m_broken;
+            } else {
+                ::close(m_fresh);
+                ::unlink(freshName(m_path).constData());
+            }
+            m_fresh = -1;
+        }
+        if (ok && !m_broken)
+            m_synced = std::max(m_synced, written);
+        if (!ok) {
             guard.unlock();
-            emit failed(why);
+            breakOff(tr("the journal %1 cannot be written: %2").arg(QDir::toNativeSeparators(m_path), error));
             guard.lock();
         }
         m_done.notify_all();

@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -34,12 +33,16 @@ struct LeftJournal {
 // it makes its journal. A lock naming a process of another machine is never taken for stale.
 std::vector<LeftJournal> leftJournals(const QString &folder);
 
-// One journal file, written off the GUI thread: each record handed to append() is written and made
-// durable (fdatasync) by a thread of its own, together with those appended in the 50 ms after it, so
-// that a change is on the disk well within a second of being made, a burst of changes costs one
-// sync, and the GUI thread never waits for the disk. The file is the user's alone
-// (mode 0600, in a folder of mode 0700) and is held with a lock file for as long as the program
-// runs, so that no other running program offers it back or writes to it.
+// One journal file. Each record handed to append() is written into it at once, on the caller's
+// thread, before append() returns: it is then in the kernel's hands, and a program killed the
+// moment after loses nothing, since the kernel's copy of the file outlives the process. A thread of
+// the journal's own makes what was written durable (fdatasync) for a power cut too, together with
+// what is written in the 50 ms after it, so that a change is on the disk well within a second of
+// being made, a burst of changes costs one sync, and the caller never waits for the disk. The file
+// is the user's alone (mode 0600, in a folder of mode 0700 when the program makes it) and is held
+// with a lock file for as long as the program runs, so that no other running program offers it
+// back or writes to it. No file the journal makes in its folder is ever opened through a symbolic
+// link, and a folder that is not the user's is refused.
 //
 // When a write fails (the disk is full, the folder read-only or gone, a quota reached) the journal
 // stops, failed() says why once, and what follows is not written until restart() begins it again
@@ -49,7 +52,10 @@ class JournalWriter : public QObject
     Q_OBJECT
 
 public:
-    explicit JournalWriter(QObject *parent = nullptr);
+    // What makes the data written to a file durable: fdatasync, or a test's stand-in for it.
+    using SyncFunction = int (*)(int fd);
+
+    explicit JournalWriter(QObject *parent = nullptr, SyncFunction sync = nullptr);
     ~JournalWriter() override;
     JournalWriter(const JournalWriter &) = delete;
     JournalWriter &operator=(const JournalWriter &) = delete;
@@ -60,10 +66,11 @@ public:
     // Takes over the journal at path, whose lock the caller holds in lock, as this program's own,
     // written again whole as start.
     void adopt(const QString &path, std::unique_ptr<QLockFile> lock, const QByteArray &start);
-    // Appends a record; nothing while the journal is stopped.
+    // Writes a record into the journal; nothing while the journal is stopped.
     void append(const QByteArray &record);
-    // Replaces the whole journal with start, safely (a new file made durable, then renamed over
-    // the old one): a journal made compact, or begun again after a failure.
+    // Replaces the whole journal with start, safely: a new file beside it, made durable, then renamed
+    // over the old one, which takes the records that come meanwhile too. A journal made compact, or
+    // begun again after a failure.
     void restart(const QByteArray &start);
     // Waits until everything appended so far is durable, or msecs have passed; returns whether it is.
     bool waitDurable(int msecs) const;
@@ -72,7 +79,7 @@ public:
 
     QString path() const { return m_path; }
     bool isWriting() const;
-    // The bytes the journal holds on disk, or will once what is queued is written.
+    // The bytes the journal holds.
     qint64 size() const;
 
 signals:
@@ -80,28 +87,32 @@ signals:
     void failed(const QString &why);
 
 private:
-    struct Job {
-        QByteArray bytes;
-        bool whole = false; // the journal's whole content, replacing what was there
-    };
     void run();
-    bool writeAll(int fd, const QByteArray &bytes, QString *error);
-    bool replaceWhole(const QByteArray &bytes, QString *error);
+    void startThread();
+    // Stops the journal and says why, once the caller's change is done.
+    void breakOff(const QString &why);
     void stop();
 
     QString m_path;
     std::unique_ptr<QLockFile> m_lock;
-    int m_fd = -1;
+    SyncFunction m_sync;
+
+    // Written by the caller's thread while it holds m_mutex; the journal's thread syncs them, and
+    // closes and swaps them only while it holds it.
+    int m_fd = -1;           // the journal
+    bool m_fdInStep = false; // the journal holds every record so far: a replace writes to it too
+    int m_fresh = -1;        // the whole journal that is to replace it, until it is durable and renamed
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     mutable std::condition_variable m_done;
-    std::deque<Job> m_jobs;
-    bool m_busy = false;   // the thread is writing a job it took
-    bool m_idle = false;   // the thread waits to be woken for the next job
+    quint64 m_written = 0; // writes made, counted
+    quint64 m_synced = 0;  // of them, those made durable
+    bool m_busy = false;   // the thread is syncing
+    bool m_idle = false;   // the thread waits to be woken for the next sync
     bool m_broken = false; // a write failed: nothing is written until restart()
     bool m_quit = false;
-    bool m_hurry = false; // the program goes: what is queued is written without waiting for more
+    bool m_hurry = false; // the program goes: what was written is synced without waiting for more
     qint64 m_size = 0;
     std::thread m_thread;
 };

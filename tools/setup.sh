@@ -20,6 +20,7 @@ declare -A velmora_groups=(
             weston qt6-wayland
             libqt6svg6 qt6-image-formats-plugins
             fonts-dejavu-core fonts-noto-core fonts-cantarell
+            libxcb-damage0-dev
             clang-format"
     [bench]="libbenchmark-dev libxcb-damage0-dev libxcb-xtest0-dev"
     [fuzz]="clang-14 libclang-rt-14-dev"
@@ -44,7 +45,8 @@ declare -A velmora_groups=(
 #   weston qt6-wayland: the install test runs the program on a headless Weston to read the app id
 #     it gives its windows on Wayland.
 #   libxcb-damage0-dev libxcb-xtest0-dev: bench/startup.sh times a start by the X server's events,
-#     a window's first drawing (DAMAGE), after a click it sends itself (XTEST).
+#     a window's first drawing (DAMAGE), after a click it sends itself (XTEST); tst_x11_kill sees a
+#     stroke's release repainted through DAMAGE before it kills the program.
 #   fonts-dejavu-core fonts-noto-core fonts-cantarell: the families desktops commonly give their
 #     programs, in which the window tests check that every caption fits its box.
 #   clang-format: ./test.sh fails on a source file that differs from .clang-format.

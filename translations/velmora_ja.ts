@@ -302,12 +302,16 @@ Type a whole number from %4 to %5.</source>
         <translation>ジャーナル %1 を作成できません: %2</translation>
     </message>
     <message>
-        <source>it is not open</source>
-        <translation>開かれていません</translation>
-    </message>
-    <message>
         <source>the journal %1 cannot be written: %2</source>
         <translation>ジャーナル %1 に書き込めません: %2</translation>
+    </message>
+    <message>
+        <source>the folder %1 is a symbolic link to %2, which is not yours</source>
+        <translation>フォルダー %1 は %2 へのシンボリックリンクで、%2 はあなたのものではありません</translation>
+    </message>
+    <message>
+        <source>the folder %1 is not yours</source>
+        <translation>フォルダー %1 はあなたのものではありません</translation>
     </message>
 </context>
 <context>

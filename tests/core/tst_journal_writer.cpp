@@ -3,6 +3,7 @@
 #include "surface/picture_file.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -13,6 +14,11 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 using namespace velmora;
 
@@ -29,6 +35,58 @@ mode_t modeOf(const QString &path)
     struct stat status {
     };
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : mode_t(-1);
+}
+
+bool isLink(const QString &path)
+{
+    struct stat status {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+// The syncs a writer asks for, in place of fdatasync: when, on which thread, and how many bytes the
+// file then held. failWith, when set, is the error each then fails with.
+struct SyncSeen {
+    qint64 atMs;
+    std::thread::id thread;
+    qint64 fileBytes;
+};
+struct Syncs {
+    std::mutex mutex;
+    QElapsedTimer clock;
+    std::vector<SyncSeen> seen;
+    int failWith = 0;
+
+    static int sync(int fd);
+    std::vector<SyncSeen> taken()
+    {
+        const std::lock_guard guard(mutex);
+        return std::exchange(seen, {});
+    }
+};
+Syncs syncs;
+
+int Syncs::sync(int fd)
+{
+    struct stat status {
+    };
+    ::fstat(fd, &status);
+    const std::lock_guard guard(syncs.mutex);
+    syncs.seen.push_back({syncs.clock.elapsed(), std::this_thread::get_id(), qint64(status.st_size)});
+    if (syncs.failWith) {
+        errno = syncs.failWith;
+        return -1;
+    }
+    return ::fdatasync(fd);
+}
+
+// The journals in folder, by name.
+QStringList journalsIn(const QString &folder)
+{
+    QStringList paths;
+    for (const QString &name : QDir(folder).entryList({QStringLiteral("journal-*.vlj")}, QDir::Files))
+        paths << QDir(folder).filePath(name);
+    return paths;
 }
 
 } // namespace
@@ -51,6 +109,14 @@ private slots:
     void locksThatNameNoProgramAreStale();
     void offeredWhenNoLockCanBeMade();
     void writeBeyondTheFileSizeLimit();
+    void killedRightAfterAChangeLosesNothing_data();
+    void killedRightAfterAChangeLosesNothing();
+    void syncComesWithinASecondOffTheCallersThread();
+    void failedSyncStopsTheJournal();
+    void replaceMakesItsOwnNewFile_data();
+    void replaceMakesItsOwnNewFile();
+    void folderIsTakenOnlyWhenTheUsers_data();
+    void folderIsTakenOnlyWhenTheUsers();
 };
 
 void TestJournalWriter::folderFollowsTheStateHome_data()
@@ -228,6 +294,18 @@ void TestJournalWriter::leftJournalsAreThoseOfProgramsGone()
     const QString killed = journal("journal-killed.vlj", 300);
     const QString ended = journal("journal-ended.vlj", 100);
     journal("notes.txt", 0); // no journal
+    // No journal this program made: a symbolic link; nor one whose lock file is one, which is
+    // neither taken nor written through.
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("precious"));
+    {
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+    }
+    QVERIFY(QFile::link(victim, dir.filePath(QStringLiteral("journal-linked.vlj"))));
+    const QString lockLinked = journal("journal-lock-linked.vlj", 200);
+    QVERIFY(QFile::link(victim, lockLinked + QStringLiteral(".lock")));
     // The killed program: a child that takes the lock and dies holding it.
     const pid_t child = fork();
     if (child == 0) {
@@ -252,6 +330,7 @@ void TestJournalWriter::leftJournalsAreThoseOfProgramsGone()
     QStringList paths;
     for (const LeftJournal &journal : left)
         paths << journal.path;
+    QCOMPARE(contents(victim), QByteArray("precious"));
     QCOMPARE(paths, (QStringList{ended, killed}));
     // Held while offered: a second look finds none of them.
     QCOMPARE(leftJournals(dir.path()).size(), std::size_t(0));
@@ -319,6 +398,211 @@ void TestJournalWriter::offeredWhenNoLockCanBeMade()
     QCOMPARE(left[0].path, path);
     QVERIFY(!left[0].lock);
     QVERIFY(!QFile::exists(path + QStringLiteral(".lock")));
+}
+
+// A record is in the file's kernel copy once append() returns, so that a program killed the moment
+// after leaves it for the next start: a child process appends and kills itself at once. Killed in
+// the middle of a replace, the journal holds the records since too, as the old file or the new.
+void TestJournalWriter::killedRightAfterAChangeLosesNothing_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<QList<QByteArray>>("either");
+    QTest::newRow("append") << false << QList<QByteArray>{"start|stroke|"};
+    QTest::newRow("append after a replace") << true << QList<QByteArray>{"start|stroke|after|", "new start|after|"};
+}
+
+void TestJournalWriter::killedRightAfterAChangeLosesNothing()
+{
+    QFETCH(bool, replace);
+    QFETCH(QList<QByteArray>, either);
+    QTemporaryDir dir;
+    const pid_t child = fork();
+    if (child == 0) {
+        JournalWriter writer;
+        if (!writer.begin(dir.path(), "start|"))
+            _exit(1);
+        writer.append("stroke|");
+        if (replace) {
+            writer.restart("new start|");
+            writer.append("after|");
+        }
+        ::kill(::getpid(), SIGKILL);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the child did not get as far as its kill");
+    const QStringList journals = journalsIn(dir.path());
+    QCOMPARE(journals.size(), 1);
+    const QByteArray kept = contents(journals.first());
+    QVERIFY2(either.contains(kept), kept.constData());
+}
+
+// What is written is made durable by the journal's own thread, never the caller's, well within a
+// second of the change, and a burst of changes costs a sync or two, not one each.
+void TestJournalWriter::syncComesWithinASecondOffTheCallersThread()
+{
+    QTemporaryDir dir;
+    JournalWriter writer(nullptr, &Syncs::sync);
+    syncs.clock.start();
+    QVERIFY(writer.begin(dir.path(), "start|"));
+    QVERIFY(writer.waitDurable(5000));
+    syncs.taken();
+    qint64 bytes = writer.size();
+    for (int burst = 0; burst < 3; ++burst) {
+        const qint64 changedAt = syncs.clock.elapsed();
+        for (int i = 0; i < 20; ++i)
+            writer.append(QByteArray::number(burst * 20 + i) + '|');
+        bytes = writer.size();
+        QVERIFY(writer.waitDurable(5000));
+        const std::vector<SyncSeen> seen = syncs.taken();
+        QVERIFY2(!seen.empty(), "no sync after the changes");
+        QVERIFY2(seen.size() <= 2, qPrintable(QStringLiteral("%1 syncs for one burst").arg(seen.size())));
+        // The last sync covers every byte written, and comes within a second of the first change.
+        QCOMPARE(seen.back().fileBytes, bytes);
+        QVERIFY2(seen.back().atMs - changedAt < 1000,
+                 qPrintable(QStringLiteral("synced %1 ms after the change").arg(seen.back().atMs - changedAt)));
+        for (const SyncSeen &sync : seen)
+            QVERIFY(sync.thread != std::this_thread::get_id());
+    }
+    // A whole journal that replaces it is durable before it takes its name.
+    writer.restart("new|");
+    QVERIFY(writer.waitDurable(5000));
+    const std::vector<SyncSeen> seen = syncs.taken();
+    QVERIFY(!seen.empty());
+    QCOMPARE(seen.front().fileBytes, qint64(4));
+    QCOMPARE(contents(writer.path()), QByteArray("new|"));
+}
+
+void TestJournalWriter::failedSyncStopsTheJournal()
+{
+    QTemporaryDir dir;
+    JournalWriter writer(nullptr, &Syncs::sync);
+    QSignalSpy failures(&writer, &JournalWriter::failed);
+    QVERIFY(writer.begin(dir.path(), "start|"));
+    QVERIFY(writer.waitDurable(5000));
+    syncs.failWith = EIO;
+    writer.append("lost on a power cut|");
+    writer.append("and this|");
+    QVERIFY(writer.waitDurable(5000));
+    syncs.failWith = 0;
+    QTRY_COMPARE(failures.count(), 1);
+    QVERIFY(!writer.isWriting());
+    QCOMPARE(failures.at(0).at(0).toString(), QStringLiteral("the journal %1 cannot be written: %2")
+                                                  .arg(writer.path(), QString::fromLocal8Bit(strerror(EIO))));
+    writer.restart("again|");
+    QVERIFY(writer.waitDurable(5000));
+    QVERIFY(writer.isWriting());
+    QCOMPARE(failures.count(), 1);
+}
+
+// Whatever is found at the name of the file that is to replace the journal, left by a program
+// killed in a replace or put there by anyone else, the replace makes a file of its own there: it
+// never writes through a link, and nothing left there keeps it from working.
+void TestJournalWriter::replaceMakesItsOwnNewFile_data()
+{
+    QTest::addColumn<QString>("found");
+    QTest::newRow("a symbolic link to someone's file") << "link";
+    QTest::newRow("a symbolic link to nowhere") << "dangling";
+    QTest::newRow("a file left by a crash") << "file";
+}
+
+void TestJournalWriter::replaceMakesItsOwnNewFile()
+{
+    QFETCH(QString, found);
+    QTemporaryDir dir, elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("precious"));
+    {
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+    }
+    JournalWriter writer;
+    QSignalSpy failures(&writer, &JournalWriter::failed);
+    QVERIFY(writer.begin(dir.filePath(QStringLiteral("velmora")), "start|"));
+    QVERIFY(writer.waitDurable(5000));
+    const QString fresh = writer.path() + QStringLiteral(".new");
+    if (found == QLatin1String("file")) {
+        QFile file(fresh);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("half a journal");
+    } else {
+        QVERIFY(
+            QFile::link(found == QLatin1String("link") ? victim : elsewhere.filePath(QStringLiteral("none")), fresh));
+    }
+    writer.restart("new|");
+    writer.append("record|");
+    QVERIFY(writer.waitDurable(5000));
+    QCOMPARE(failures.count(), 0);
+    QVERIFY(!isLink(writer.path()));
+    QCOMPARE(contents(writer.path()), QByteArray("new|record|"));
+    QCOMPARE(modeOf(writer.path()), mode_t(0600));
+    QVERIFY(!QFile::exists(fresh) && !isLink(fresh));
+    QCOMPARE(contents(victim), QByteArray("precious"));
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::System), QStringList{QStringLiteral("precious")});
+}
+
+// A state folder is taken as it is, its mode left alone, when it is the user's, through a symbolic
+// link or not; one that is not the user's (a link to /tmp, say) is refused with the reason, and
+// nothing is written into it nor changed about it. Only a folder the program makes is made 0700.
+void TestJournalWriter::folderIsTakenOnlyWhenTheUsers_data()
+{
+    QTest::addColumn<bool>("link");
+    QTest::addColumn<bool>("othersFolder");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("the user's folder, open to all") << false << false << 01777 << QString();
+    QTest::newRow("a link to a folder of the user's") << true << false << 0755 << QString();
+    QTest::newRow("a link to a folder open to all, someone else's")
+        << true << true << 01777 << QStringLiteral("the folder %1 is a symbolic link to %2, which is not yours");
+    QTest::newRow("someone else's folder") << false << true << 0755 << QStringLiteral("the folder %1 is not yours");
+}
+
+void TestJournalWriter::folderIsTakenOnlyWhenTheUsers()
+{
+    QFETCH(bool, link);
+    QFETCH(bool, othersFolder);
+    QFETCH(int, mode);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    QString target = dir.filePath(QStringLiteral("target"));
+    QVERIFY(QDir().mkdir(target));
+    if (othersFolder) {
+        // Root can make one; anyone else takes the system's temporary folder, when it is not theirs.
+        if (::geteuid() == 0) {
+            QVERIFY(::chown(QFile::encodeName(target).constData(), 65534, 65534) == 0);
+        } else {
+            target = QDir::tempPath();
+            struct stat status {
+            };
+            if (::stat(QFile::encodeName(target).constData(), &status) != 0 || status.st_uid == ::geteuid() ||
+                (status.st_mode & 07777) != mode_t(mode))
+                QSKIP("no folder of someone else's of that mode to point at");
+        }
+    }
+    if (target.startsWith(dir.path()))
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), mode_t(mode)) == 0);
+    const QStringList before = QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QString folder = link ? dir.filePath(QStringLiteral("velmora")) : target;
+    if (link)
+        QVERIFY(QFile::link(target, folder));
+
+    JournalWriter writer;
+    QSignalSpy failures(&writer, &JournalWriter::failed);
+    const bool begun = writer.begin(folder, "start|");
+    QCOMPARE(modeOf(target), mode_t(mode));
+    if (refusal.isEmpty()) {
+        QVERIFY(begun);
+        QVERIFY(writer.waitDurable(5000));
+        QCOMPARE(contents(writer.path()), QByteArray("start|"));
+        QCOMPARE(failures.count(), 0);
+        writer.remove();
+        return;
+    }
+    QVERIFY(!begun);
+    QCOMPARE(failures.count(), 1);
+    QCOMPARE(failures.at(0).at(0).toString(), link ? refusal.arg(folder, target) : refusal.arg(folder));
+    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    QVERIFY(!writer.isWriting());
 }
 
 QTEST_GUILESS_MAIN(TestJournalWriter)
