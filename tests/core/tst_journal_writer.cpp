@@ -288,14 +288,15 @@ void TestJournalWriter::leftJournalsAreThoseOfProgramsGone()
         if (!file.open(QIODevice::WriteOnly))
             return QString();
         file.write("journal");
+        file.flush(); // else the write at close would make it new again
         file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime);
         return path;
     };
     const QString killed = journal("journal-killed.vlj", 300);
     const QString ended = journal("journal-ended.vlj", 100);
     journal("notes.txt", 0); // no journal
-    // No journal this program made: a symbolic link; nor one whose lock file is one, which is
-    // neither taken nor written through.
+    // No journal this program made: a symbolic link. A lock file that is one names no program: it is
+    // stale, and made again in its place, never written through.
     QTemporaryDir elsewhere;
     const QString victim = elsewhere.filePath(QStringLiteral("precious"));
     {
@@ -331,11 +332,13 @@ void TestJournalWriter::leftJournalsAreThoseOfProgramsGone()
     for (const LeftJournal &journal : left)
         paths << journal.path;
     QCOMPARE(contents(victim), QByteArray("precious"));
-    QCOMPARE(paths, (QStringList{ended, killed}));
+    QVERIFY(!QFileInfo(lockLinked + QStringLiteral(".lock")).isSymLink());
+    QCOMPARE(paths, (QStringList{ended, lockLinked, killed}));
     // Held while offered: a second look finds none of them.
     QCOMPARE(leftJournals(dir.path()).size(), std::size_t(0));
     left.clear();
-    QCOMPARE(leftJournals(dir.path()).size(), std::size_t(2));
+    QCOMPARE(leftJournals(dir.path()).size(), std::size_t(3));
+    QCOMPARE(contents(victim), QByteArray("precious"));
 }
 
 // A lock that names no process (a program killed while the disk filled, a file made by hand) keeps
