@@ -6,18 +6,15 @@
 // read from the X server with GetImage, each time a DAMAGE event says the window was drawn on.
 // Every wait is bounded.
 
-#include <QDir>
+#include "x_server.h"
+
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <poll.h>
-#include <sys/prctl.h>
 #include <time.h>
 
 #include <xcb/damage.h>
@@ -25,18 +22,12 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace {
 
-constexpr int kDrawingWidth = 492;
-constexpr int kDrawingHeight = 371;
-constexpr int kToolButtonWidth = 53;
-constexpr int kToolButtonHeight = 35;
 constexpr int kCircleTool = 2; // its place in the tool bar
-// Deadlines only: every wait ends as soon as what it waits for is there.
-constexpr int kStepTimeoutMs = 20000;
-constexpr QRect kStartOk(100, 190, 151, 41); // within the start window
 
 // The stroke: a circle about centre through edge, drawn with the pointer passing through middle
 // first, so that the preview of the whole drag is told from the one on the way.
@@ -46,29 +37,6 @@ constexpr QPoint kMiddle(kCentre.x() + kRadius / 2, kCentre.y());
 constexpr QPoint kEdge(kCentre.x() + kRadius, kCentre.y());
 // Around the circle, with a margin, in drawing coordinates.
 constexpr QRect kAround(kCentre.x() - kRadius - 4, kCentre.y() - kRadius - 4, 2 * kRadius + 9, 2 * kRadius + 9);
-
-void dieWithParent()
-{
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-}
-
-std::unique_ptr<QProcess> childProcess()
-{
-    auto process = std::make_unique<QProcess>();
-    process->setChildProcessModifier(dieWithParent);
-    return process;
-}
-
-void stop(QProcess *process)
-{
-    if (!process || process->state() == QProcess::NotRunning)
-        return;
-    process->terminate();
-    if (!process->waitForFinished(3000)) {
-        process->kill();
-        process->waitForFinished(3000);
-    }
-}
 
 // Sleeps until ms milliseconds after since: the delay under test, not a wait for anything.
 void sleepUntil(const timespec &since, int ms)
@@ -80,11 +48,6 @@ void sleepUntil(const timespec &since, int ms)
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
 }
-
-struct WindowGeometry {
-    quint32 id = 0;
-    QRect rect; // on the screen
-};
 
 } // namespace
 
@@ -101,22 +64,16 @@ private slots:
     void strokeOutlivesAKill();
 
 private:
-    QByteArray runTool(const QString &program, const QStringList &arguments);
-    bool xdotool(const QStringList &arguments) { return !runTool(QStringLiteral("xdotool"), arguments).isNull(); }
-    QList<quint32> visibleWindows(const QString &titlePattern);
-    WindowGeometry geometry(quint32 id);
     QString programLog() const;
-    // The xdotool arguments that move the pointer to onScreen and wait until it is there; none when
-    // it is there already, where xdotool would wait for a motion that never comes.
+    // The xdotool arguments that move the pointer from where it is now to onScreen.
     QStringList moveTo(QPoint onScreen);
 
     // Starts the program on a state folder of its own and presses OK in its start window; the main
     // window, watched for DAMAGE from then on, or none.
     WindowGeometry startProgram();
-    // The question a start asks when a journal is left, once it shows; 0 when none does.
-    quint32 restoreQuestion(const WindowGeometry &main);
-    // Presses the question's Restore button, by its mnemonic ("&Restore").
-    bool pressRestore(quint32 question);
+    // Presses Restore, by its mnemonic ("&Restore"), in the question a start asks when a journal
+    // is left.
+    bool pressRestore(quint64 question);
 
     // The patch kAround of the drawing as the X server holds it.
     QImage drawingPatch(const WindowGeometry &main);
@@ -129,10 +86,8 @@ private:
     QPoint drawingOrigin(const WindowGeometry &main) const { return QPoint(0, main.rect.height() - kDrawingHeight); }
 
     QTemporaryDir m_temp;
-    std::unique_ptr<QProcess> m_xvfb;
+    XServer m_server;
     std::unique_ptr<QProcess> m_program;
-    QString m_display;
-    QProcessEnvironment m_toolEnvironment;
     xcb_connection_t *m_connection = nullptr;
     uint8_t m_damageEvent = 0;
     xcb_damage_damage_t m_damage = 0;
@@ -140,37 +95,13 @@ private:
 
 void TestX11Kill::initTestCase()
 {
-    for (const char *tool : {"Xvfb", "xdotool"})
-        QVERIFY2(
-            !QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
-            qPrintable(QStringLiteral("%1 is not installed (tools/setup.sh installs it)").arg(QLatin1String(tool))));
-    QVERIFY2(QFile::exists(QStringLiteral(VELMORA_PROGRAM)), VELMORA_PROGRAM " is not built");
+    const QString missing = missingTools({QStringLiteral("Xvfb"), QStringLiteral("xdotool")});
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
     QVERIFY(m_temp.isValid());
+    const QString failed = m_server.start(m_temp.filePath(QStringLiteral("xvfb.log")));
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
-    // -displayfd 1: the server picks a free display and writes its number once it takes
-    // connections. -noreset: it does not reset when the last program of a case leaves.
-    m_xvfb = childProcess();
-    m_xvfb->setStandardErrorFile(m_temp.filePath(QStringLiteral("xvfb.log")));
-    m_xvfb->start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                   QStringLiteral("1280x1024x24"), QStringLiteral("-dpi"), QStringLiteral("96"),
-                   QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
-    QVERIFY2(m_xvfb->waitForStarted(kStepTimeoutMs), "Xvfb did not start");
-    QElapsedTimer timer;
-    timer.start();
-    QByteArray number;
-    while (!number.contains('\n') && timer.elapsed() < kStepTimeoutMs && m_xvfb->state() == QProcess::Running) {
-        m_xvfb->waitForReadyRead(200);
-        number += m_xvfb->readAllStandardOutput();
-    }
-    bool ok = false;
-    const int display = number.trimmed().toInt(&ok);
-    QVERIFY2(ok, "Xvfb named no display");
-    m_display = QStringLiteral(":%1").arg(display);
-    m_toolEnvironment = QProcessEnvironment::systemEnvironment();
-    m_toolEnvironment.insert(QStringLiteral("DISPLAY"), m_display);
-
-    m_connection = xcb_connect(m_display.toLatin1().constData(), nullptr);
+    m_connection = xcb_connect(m_server.display().toLatin1().constData(), nullptr);
     QVERIFY(!xcb_connection_has_error(m_connection));
     const xcb_query_extension_reply_t *damage = xcb_get_extension_data(m_connection, &xcb_damage_id);
     QVERIFY2(damage && damage->present, "the X server has no DAMAGE extension");
@@ -192,58 +123,13 @@ void TestX11Kill::cleanupTestCase()
 {
     if (m_connection)
         xcb_disconnect(m_connection);
-    stop(m_xvfb.get());
-}
-
-QByteArray TestX11Kill::runTool(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setChildProcessModifier(dieWithParent);
-    process.setProcessEnvironment(m_toolEnvironment);
-    process.start(program, arguments);
-    if (!process.waitForFinished(kStepTimeoutMs)) {
-        stop(&process);
-        return {};
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return {};
-    QByteArray output = process.readAllStandardOutput();
-    return output.isNull() ? QByteArray("") : output;
-}
-
-QList<quint32> TestX11Kill::visibleWindows(const QString &titlePattern)
-{
-    QList<quint32> ids;
-    const QByteArray output =
-        runTool(QStringLiteral("xdotool"),
-                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titlePattern});
-    for (const QByteArray &line : output.split('\n'))
-        if (const quint32 id = line.trimmed().toUInt())
-            ids << id;
-    return ids;
-}
-
-WindowGeometry TestX11Kill::geometry(quint32 id)
-{
-    const QString shell =
-        QString::fromLatin1(runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
-                                                                QStringLiteral("--shell"), QString::number(id)}));
-    const auto value = [&shell](const char *name) {
-        const QRegularExpression pattern(QStringLiteral("^%1=(-?\\d+)$").arg(QLatin1String(name)),
-                                         QRegularExpression::MultilineOption);
-        return pattern.match(shell).captured(1).toInt();
-    };
-    return {id, QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"))};
+    m_server.shutDown();
 }
 
 QStringList TestX11Kill::moveTo(QPoint onScreen)
 {
-    const QString shell = QString::fromLatin1(
-        runTool(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation"), QStringLiteral("--shell")}));
-    if (shell.startsWith(QStringLiteral("X=%1\nY=%2\n").arg(onScreen.x()).arg(onScreen.y())))
-        return {};
-    return {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(onScreen.x()),
-            QString::number(onScreen.y())};
+    QPoint at = m_server.pointer();
+    return ::moveTo(onScreen, at);
 }
 
 QString TestX11Kill::programLog() const
@@ -254,77 +140,37 @@ QString TestX11Kill::programLog() const
 
 WindowGeometry TestX11Kill::startProgram()
 {
-    QProcessEnvironment environment = m_toolEnvironment;
-    for (const char *name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
-                             "QT_ENABLE_HIGHDPI_SCALING", "QT_AUTO_SCREEN_SCALE_FACTOR"})
-        environment.remove(QLatin1String(name));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_temp.filePath(QStringLiteral("runtime")));
-    environment.insert(QStringLiteral("XDG_STATE_HOME"), m_temp.filePath(QStringLiteral("state")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_temp.filePath(QStringLiteral("config")));
-    m_program = childProcess();
-    m_program->setProcessEnvironment(environment);
-    m_program->setProcessChannelMode(QProcess::MergedChannels);
-    m_program->setStandardOutputFile(m_temp.filePath(QStringLiteral("velmora.log")), QIODevice::Append);
-    m_program->start(QStringLiteral(VELMORA_PROGRAM), {});
-    if (!m_program->waitForStarted(kStepTimeoutMs))
+    m_program = m_server.startProgram(m_temp.path(), m_temp.filePath(QStringLiteral("velmora.log")), QIODevice::Append);
+    const WindowGeometry start = m_server.waitForWindow(QStringLiteral("^start for VELMORA$"), *m_program);
+    if (!start.id)
         return {};
-
-    QElapsedTimer timer;
-    timer.start();
-    QList<quint32> start;
-    while (start.isEmpty() && timer.elapsed() < kStepTimeoutMs && m_program->state() == QProcess::Running)
-        if ((start = visibleWindows(QStringLiteral("^start for VELMORA$"))).isEmpty())
-            QThread::msleep(50);
-    if (start.isEmpty())
+    if (!m_server.xdotool(moveTo(start.rect.topLeft() + kStartOk.center()) +
+                          QStringList{QStringLiteral("click"), QStringLiteral("1")}))
         return {};
-    const QPoint ok = geometry(start.first()).rect.topLeft() + kStartOk.center();
-    if (!xdotool(moveTo(ok) + QStringList{QStringLiteral("click"), QStringLiteral("1")}))
-        return {};
-    // The program's hidden leader window and its menus carry the same title; the main window is
-    // the one as wide as the drawing.
-    while (timer.elapsed() < kStepTimeoutMs && m_program->state() == QProcess::Running) {
-        for (quint32 id : visibleWindows(QStringLiteral("^VELMORA$"))) {
-            const WindowGeometry candidate = geometry(id);
-            if (candidate.rect.width() == kDrawingWidth && candidate.rect.height() > kDrawingHeight) {
-                m_damage = xcb_generate_id(m_connection);
-                xcb_damage_create(m_connection, m_damage, candidate.id, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
-                xcb_flush(m_connection);
-                return candidate;
-            }
-        }
-        QThread::msleep(50);
+    const WindowGeometry main = m_server.waitForMainWindow(*m_program);
+    if (main.id) {
+        m_damage = xcb_generate_id(m_connection);
+        xcb_damage_create(m_connection, m_damage, xcb_window_t(main.id), XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        xcb_flush(m_connection);
     }
-    return {};
+    return main;
 }
 
-quint32 TestX11Kill::restoreQuestion(const WindowGeometry &main)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < kStepTimeoutMs && m_program->state() == QProcess::Running) {
-        for (quint32 id : visibleWindows(QStringLiteral("^VELMORA$")))
-            if (id != main.id && geometry(id).rect.height() < kDrawingHeight)
-                return id;
-        QThread::msleep(50);
-    }
-    return 0;
-}
-
-bool TestX11Kill::pressRestore(quint32 question)
+bool TestX11Kill::pressRestore(quint64 question)
 {
     // No window manager hands out the keyboard focus, so the test gives it to the question.
-    return xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(question)}) &&
-           xdotool({QStringLiteral("key"), QStringLiteral("alt+r")});
+    return m_server.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(question)}) &&
+           m_server.xdotool({QStringLiteral("key"), QStringLiteral("alt+r")});
 }
 
 QImage TestX11Kill::drawingPatch(const WindowGeometry &main)
 {
     const QPoint at = drawingOrigin(main) + kAround.topLeft();
-    xcb_get_image_reply_t *reply =
-        xcb_get_image_reply(m_connection,
-                            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, main.id, int16_t(at.x()),
-                                          int16_t(at.y()), uint16_t(kAround.width()), uint16_t(kAround.height()), ~0u),
-                            nullptr);
+    xcb_get_image_reply_t *reply = xcb_get_image_reply(
+        m_connection,
+        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(main.id), int16_t(at.x()), int16_t(at.y()),
+                      uint16_t(kAround.width()), uint16_t(kAround.height()), ~0u),
+        nullptr);
     if (!reply)
         return {};
     QImage patch;
@@ -404,10 +250,7 @@ void TestX11Kill::strokeOutlivesAKill_data()
 void TestX11Kill::strokeOutlivesAKill()
 {
     QFETCH(int, delayMs);
-    QDir(m_temp.filePath(QStringLiteral("state"))).removeRecursively();
-    QDir(m_temp.path()).mkdir(QStringLiteral("runtime"));
-    QFile::setPermissions(m_temp.filePath(QStringLiteral("runtime")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    freshProgramFolders(m_temp.path());
 
     WindowGeometry main = startProgram();
     QVERIFY2(main.id, qPrintable(QStringLiteral("no main window: ") + programLog()));
@@ -423,9 +266,10 @@ void TestX11Kill::strokeOutlivesAKill()
                            QString::number(origin.y() + at.y())};
     };
     const QPoint circleButton(kCircleTool * kToolButtonWidth + kToolButtonWidth / 2, kToolButtonHeight / 2);
-    QVERIFY(xdotool(moveTo(origin + circleButton) + QStringList{QStringLiteral("click"), QStringLiteral("1")}));
-    QVERIFY(xdotool(onScreen(kCentre) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} +
-                    onScreen(kMiddle) + onScreen(kEdge)));
+    QVERIFY(
+        m_server.xdotool(moveTo(origin + circleButton) + QStringList{QStringLiteral("click"), QStringLiteral("1")}));
+    QVERIFY(m_server.xdotool(onScreen(kCentre) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} +
+                             onScreen(kMiddle) + onScreen(kEdge)));
     // The preview of the whole drag, and nothing of the one on the way: the program has taken the
     // last move. It shows exactly the pixels the stroke will set.
     QImage stroke;
@@ -440,7 +284,7 @@ void TestX11Kill::strokeOutlivesAKill()
     // is first shown or made active) is larger, so neither is taken for it.
     const QRect changed = QRect(kCentre.x() - kRadius, kCentre.y() - kRadius, 2 * kRadius + 1, 2 * kRadius + 1)
                               .translated(drawingOrigin(main));
-    QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    QVERIFY(m_server.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
     QVERIFY2(waitForDamageOf(changed), "the release was not repainted");
     timespec repainted{};
     clock_gettime(CLOCK_MONOTONIC, &repainted);
@@ -451,7 +295,7 @@ void TestX11Kill::strokeOutlivesAKill()
 
     main = startProgram();
     QVERIFY2(main.id, qPrintable(QStringLiteral("no main window after the kill: ") + programLog()));
-    const quint32 question = restoreQuestion(main);
+    const quint64 question = m_server.waitForQuestion(main.id, *m_program);
     QVERIFY2(question, qPrintable(QStringLiteral("no offer after the kill: ") + programLog()));
     QVERIFY(pressRestore(question));
     QImage shown;

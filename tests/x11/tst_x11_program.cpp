@@ -9,6 +9,7 @@
 #include "core/journal.h"
 #include "picture_bytes.h"
 #include "written_bitmap.h"
+#include "x_server.h"
 
 #include <QBuffer>
 #include <QDeadlineTimer>
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,54 +34,21 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sys/prctl.h>
 #include <tuple>
 
 namespace {
 
-constexpr int kDrawingWidth = 492;
-constexpr int kDrawingHeight = 371;
-constexpr int kToolButtonWidth = 53;
-constexpr int kToolButtonHeight = 35;
-// Deadlines only: every wait ends as soon as what it waits for is there, so they can be generous
-// enough for a sanitizer build on a loaded machine.
-constexpr int kStepTimeoutMs = 20000;  // the longest any one step may take
-constexpr int kPaintTimeoutMs = 10000; // how long a change may take to reach the screen
+constexpr int kPaintTimeoutMs = 10000; // how long a change may take to reach the screen, at the most
 
 // Where the start window and the main window are laid out, in pixels of the screen.
 constexpr QRect kStartWindow(132, 325, 358, 256);
 constexpr QPoint kMainWindowAt(221, 346);
-constexpr QRect kStartOk(100, 190, 151, 41); // within the start window
 
 enum Tool { Line, HvLine, Circle, Erase, Copy, Input };
 
 QPoint centre(const QRect &rect)
 {
     return rect.topLeft() + QPoint(rect.width() / 2, rect.height() / 2);
-}
-
-// Children die with the test, even when ctest kills it at its timeout.
-void dieWithParent()
-{
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-}
-
-std::unique_ptr<QProcess> childProcess()
-{
-    auto process = std::make_unique<QProcess>();
-    process->setChildProcessModifier(dieWithParent);
-    return process;
-}
-
-void stop(QProcess *process)
-{
-    if (!process || process->state() == QProcess::NotRunning)
-        return;
-    process->terminate();
-    if (!process->waitForFinished(3000)) {
-        process->kill();
-        process->waitForFinished(3000);
-    }
 }
 
 QString hex(QRgb rgb)
@@ -164,11 +131,6 @@ public:
 private:
     QRect m_area; // in drawing coordinates
     QImage m_image;
-};
-
-struct WindowGeometry {
-    quint64 id = 0;
-    QRect rect; // on the screen
 };
 
 xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
@@ -358,21 +320,16 @@ private slots:
     void quitKeyEndsTheProgram();
 
 private:
-    // Runs xdotool or import on the test's display; the output, or a null array on failure.
-    QByteArray runTool(const QString &program, const QStringList &arguments);
-    bool xdotool(const QStringList &arguments) { return !runTool(QStringLiteral("xdotool"), arguments).isNull(); }
-
-    QList<quint64> visibleWindows(const QString &titlePattern);
     // Waits until the window's caption, as the desktop reads it (_NET_WM_NAME), is caption; the
     // caption it has at the deadline.
     QString waitForCaption(quint64 window, const QString &caption);
-    WindowGeometry geometry(quint64 id);
-    WindowGeometry waitForWindow(const QString &titlePattern);
+    WindowGeometry waitForWindow(const QString &titlePattern)
+    {
+        return m_server.waitForWindow(titlePattern, *m_program);
+    }
     bool waitUntilGone(const QString &titlePattern);
     QString programLog() const;
 
-    QPoint pointer();
-    QStringList moveTo(QPoint onScreen, QPoint &pointer);
     void click(QPoint onScreen);
     void drag(QPoint from, QPoint to); // in drawing coordinates
     void pressTool(Tool tool);
@@ -398,7 +355,7 @@ private:
     QStringList journals() const;
     int journalChanges() const;
     // The question a start asks when a journal is left: its window, once it shows; 0 when none does.
-    quint64 restoreQuestion();
+    quint64 restoreQuestion() { return m_server.waitForQuestion(m_main.id, *m_program); }
 
     QImage screenshot(quint64 window);
     // The parts of the window once it is drawn: when two looks in a row find them the same, and
@@ -408,10 +365,8 @@ private:
     QString waitForPicture(const Expected &expected);
 
     QTemporaryDir m_temp;
-    std::unique_ptr<QProcess> m_xvfb;
+    XServer m_server;
     std::unique_ptr<QProcess> m_program;
-    QString m_display;
-    QProcessEnvironment m_toolEnvironment;
     QProcessEnvironment m_programVariables; // set for the program beside the rest, for one case
     WindowGeometry m_main;
     qint64 m_okToMainMs = 0;
@@ -420,77 +375,28 @@ private:
 
 void TestX11Program::initTestCase()
 {
-    for (const char *tool : {"Xvfb", "xdotool", "import", "xprop"})
-        QVERIFY2(
-            !QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
-            qPrintable(QStringLiteral("%1 is not installed (tools/setup.sh installs it)").arg(QLatin1String(tool))));
-    QVERIFY2(QFile::exists(QStringLiteral(VELMORA_PROGRAM)), VELMORA_PROGRAM " is not built");
+    const QString missing = missingTools(
+        {QStringLiteral("Xvfb"), QStringLiteral("xdotool"), QStringLiteral("import"), QStringLiteral("xprop")});
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
     QVERIFY(m_temp.isValid());
-
-    // -displayfd 1: the server picks a free display itself and writes its number to our pipe
-    // once it takes connections. -noreset: without it the server resets whenever its last client
-    // leaves, as each case's program does, and the next program may find it unable to connect.
-    m_xvfb = childProcess();
-    m_xvfb->setStandardErrorFile(m_temp.filePath(QStringLiteral("xvfb.log")));
-    m_xvfb->start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                   QStringLiteral("1280x1024x24"), QStringLiteral("-dpi"), QStringLiteral("96"),
-                   QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
-    QVERIFY2(m_xvfb->waitForStarted(kStepTimeoutMs), "Xvfb did not start");
-    QElapsedTimer timer;
-    timer.start();
-    QByteArray number;
-    while (!number.contains('\n') && timer.elapsed() < kStepTimeoutMs && m_xvfb->state() == QProcess::Running) {
-        m_xvfb->waitForReadyRead(200);
-        number += m_xvfb->readAllStandardOutput();
-    }
-    bool ok = false;
-    const int display = number.trimmed().toInt(&ok);
-    QVERIFY2(ok, "Xvfb named no display");
-    m_display = QStringLiteral(":%1").arg(display);
-
-    m_toolEnvironment = QProcessEnvironment::systemEnvironment();
-    m_toolEnvironment.insert(QStringLiteral("DISPLAY"), m_display);
+    const QString failed = m_server.start(m_temp.filePath(QStringLiteral("xvfb.log")));
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
 void TestX11Program::init()
 {
     // Each test starts with no journal left by the one before.
-    QDir(m_temp.filePath(QStringLiteral("state"))).removeRecursively();
-    QDir(m_temp.path()).mkdir(QStringLiteral("runtime"));
-    QFile::setPermissions(m_temp.filePath(QStringLiteral("runtime")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    freshProgramFolders(m_temp.path());
 
     startProgram();
 }
 
 void TestX11Program::startProgram(const std::function<void()> &childSetup)
 {
-    // The program gets the X display and nothing that would send it elsewhere or scale it.
-    QProcessEnvironment environment = m_toolEnvironment;
-    for (const char *name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
-                             "QT_ENABLE_HIGHDPI_SCALING", "QT_AUTO_SCREEN_SCALE_FACTOR"})
-        environment.remove(QLatin1String(name));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_temp.filePath(QStringLiteral("runtime")));
-    // The journals of unsaved drawings go into the test's own folder, not the user's.
-    environment.insert(QStringLiteral("XDG_STATE_HOME"), m_temp.filePath(QStringLiteral("state")));
-    // And so do its settings, the recent pictures.
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_temp.filePath(QStringLiteral("config")));
-    // And its trash, where a save puts the files it replaces.
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_temp.filePath(QStringLiteral("data")));
-    environment.insert(m_programVariables);
-
-    m_program = childProcess();
-    if (childSetup)
-        m_program->setChildProcessModifier([childSetup] {
-            dieWithParent();
-            childSetup();
-        });
-    m_program->setProcessEnvironment(environment);
-    m_program->setProcessChannelMode(QProcess::MergedChannels);
-    m_program->setStandardOutputFile(m_temp.filePath(QStringLiteral("velmora.log")));
-    m_program->start(QStringLiteral(VELMORA_PROGRAM), {});
-    QVERIFY2(m_program->waitForStarted(kStepTimeoutMs), "the program did not start");
+    m_program = m_server.startProgram(m_temp.path(), m_temp.filePath(QStringLiteral("velmora.log")),
+                                      QIODevice::Truncate, m_programVariables, childSetup);
+    QVERIFY2(m_program->state() == QProcess::Running,
+             qPrintable(QStringLiteral("the program did not start: ") + programLog()));
 
     const WindowGeometry start = waitForWindow(QStringLiteral("^start for VELMORA$"));
     QVERIFY2(start.id, qPrintable(QStringLiteral("no start window: ") + programLog()));
@@ -498,20 +404,7 @@ void TestX11Program::startProgram(const std::function<void()> &childSetup)
     QElapsedTimer sinceOk;
     sinceOk.start();
 
-    // The program's hidden leader window and its menus carry the same title; the main window is
-    // the one as wide as the drawing.
-    QElapsedTimer timer;
-    timer.start();
-    m_main = {};
-    while (!m_main.id && timer.elapsed() < kStepTimeoutMs) {
-        for (quint64 id : visibleWindows(QStringLiteral("^VELMORA$"))) {
-            const WindowGeometry candidate = geometry(id);
-            if (candidate.rect.width() == kDrawingWidth && candidate.rect.height() > kDrawingHeight)
-                m_main = candidate;
-        }
-        if (!m_main.id)
-            QThread::msleep(100);
-    }
+    m_main = m_server.waitForMainWindow(*m_program);
     QVERIFY2(m_main.id, qPrintable(QStringLiteral("OK opened no main window: ") + programLog()));
     m_okToMainMs = sinceOk.elapsed();
     // The first paint: the swatch line (170..235, 50) shows once the window is drawn.
@@ -544,64 +437,7 @@ void TestX11Program::cleanup()
 void TestX11Program::cleanupTestCase()
 {
     stop(m_program.get());
-    stop(m_xvfb.get());
-}
-
-QByteArray TestX11Program::runTool(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setChildProcessModifier(dieWithParent);
-    process.setProcessEnvironment(m_toolEnvironment);
-    process.start(program, arguments);
-    if (!process.waitForFinished(kStepTimeoutMs)) {
-        qWarning().noquote() << program << arguments.join(QLatin1Char(' ')) << "did not finish in time";
-        stop(&process);
-        return {};
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return {};
-    QByteArray output = process.readAllStandardOutput();
-    if (output.isNull())
-        output = QByteArray("");
-    return output;
-}
-
-QList<quint64> TestX11Program::visibleWindows(const QString &titlePattern)
-{
-    QList<quint64> ids;
-    const QByteArray output =
-        runTool(QStringLiteral("xdotool"),
-                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titlePattern});
-    for (const QByteArray &line : output.split('\n'))
-        if (const quint64 id = line.trimmed().toULongLong())
-            ids << id;
-    return ids;
-}
-
-WindowGeometry TestX11Program::geometry(quint64 id)
-{
-    const QString shell =
-        QString::fromLatin1(runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
-                                                                QStringLiteral("--shell"), QString::number(id)}));
-    auto value = [&shell](const char *name) {
-        const QRegularExpression pattern(QStringLiteral("^%1=(-?\\d+)$").arg(QLatin1String(name)),
-                                         QRegularExpression::MultilineOption);
-        return pattern.match(shell).captured(1).toInt();
-    };
-    return {id, QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"))};
-}
-
-WindowGeometry TestX11Program::waitForWindow(const QString &titlePattern)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < kStepTimeoutMs && m_program->state() == QProcess::Running) {
-        const QList<quint64> ids = visibleWindows(titlePattern);
-        if (!ids.isEmpty())
-            return geometry(ids.first());
-        QThread::msleep(100);
-    }
-    return {};
+    m_server.shutDown();
 }
 
 bool TestX11Program::waitUntilGone(const QString &titlePattern)
@@ -609,7 +445,7 @@ bool TestX11Program::waitUntilGone(const QString &titlePattern)
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < kStepTimeoutMs) {
-        if (visibleWindows(titlePattern).isEmpty())
+        if (m_server.visibleWindows(titlePattern).isEmpty())
             return true;
         QThread::msleep(100);
     }
@@ -623,7 +459,7 @@ QString TestX11Program::waitForCaption(quint64 window, const QString &caption)
     timer.start();
     do {
         // _NET_WM_NAME(UTF8_STRING) = "name", each byte past ASCII written as \ooo.
-        const QByteArray line = runTool(
+        const QByteArray line = m_server.runTool(
             QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_NAME")});
         const qsizetype first = line.indexOf('"'), last = line.lastIndexOf('"');
         QByteArray bytes;
@@ -653,42 +489,22 @@ QString TestX11Program::programLog() const
     return text.isEmpty() ? state : state + QStringLiteral(", its output:\n") + text;
 }
 
-// Where the pointer is on the screen; (-1, -1) when xdotool cannot tell.
-QPoint TestX11Program::pointer()
-{
-    const QString shell = QString::fromLatin1(
-        runTool(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation"), QStringLiteral("--shell")}));
-    const QRegularExpression pattern(QStringLiteral("^X=(\\d+)\\nY=(\\d+)$"), QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch match = pattern.match(shell);
-    return match.hasMatch() ? QPoint(match.captured(1).toInt(), match.captured(2).toInt()) : QPoint(-1, -1);
-}
-
-// The xdotool arguments that move the pointer from pointer to onScreen, and wait until it is there.
-// None when it is there already: xdotool would wait for a motion that never comes.
-QStringList TestX11Program::moveTo(QPoint onScreen, QPoint &pointer)
-{
-    if (onScreen == pointer)
-        return {};
-    pointer = onScreen;
-    return {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(onScreen.x()),
-            QString::number(onScreen.y())};
-}
-
 void TestX11Program::click(QPoint onScreen)
 {
-    QPoint at = pointer();
+    QPoint at = m_server.pointer();
     QVERIFY2(at.x() >= 0, "xdotool told no pointer position");
-    QVERIFY(xdotool(moveTo(onScreen, at) + QStringList{QStringLiteral("click"), QStringLiteral("1")}));
+    QVERIFY(m_server.xdotool(moveTo(onScreen, at) + QStringList{QStringLiteral("click"), QStringLiteral("1")}));
 }
 
 void TestX11Program::drag(QPoint from, QPoint to)
 {
     const QPoint origin = m_main.rect.topLeft() + drawingOriginInWindow();
     const QPoint a = origin + from, b = origin + to, middle = (a + b) / 2;
-    QPoint at = pointer();
+    QPoint at = m_server.pointer();
     QVERIFY2(at.x() >= 0, "xdotool told no pointer position");
-    QVERIFY(xdotool(moveTo(a, at) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} + moveTo(middle, at) +
-                    moveTo(b, at) + QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}));
+    QVERIFY(m_server.xdotool(moveTo(a, at) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} +
+                             moveTo(middle, at) + moveTo(b, at) +
+                             QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}));
 }
 
 void TestX11Program::pressTool(Tool tool)
@@ -700,14 +516,14 @@ void TestX11Program::pressTool(Tool tool)
 bool TestX11Program::focus(quint64 window)
 {
     // No window manager hands out the keyboard focus, so the test gives it to the dialog.
-    return xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)});
+    return m_server.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)});
 }
 
 // What the window's close box does: asks the window to close (WM_DELETE_WINDOW), as a window
 // manager does for it. There is none on the test's server.
 bool TestX11Program::closeBox(quint64 window)
 {
-    xcb_connection_t *connection = xcb_connect(m_display.toLatin1().constData(), nullptr);
+    xcb_connection_t *connection = xcb_connect(m_server.display().toLatin1().constData(), nullptr);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
         return false;
@@ -745,11 +561,11 @@ quint64 TestX11Program::closeQuestion()
                 return 0;
             sent.start();
         }
-        const QList<quint64> shown = visibleWindows(QStringLiteral("^VELMORA$"));
+        const QList<quint64> shown = m_server.visibleWindows(QStringLiteral("^VELMORA$"));
         if (!shown.contains(m_main.id))
             return 0;
         for (quint64 id : shown)
-            if (id != m_main.id && geometry(id).rect.height() < kDrawingHeight)
+            if (id != m_main.id && m_server.geometry(id).rect.height() < kDrawingHeight)
                 return id;
         QThread::msleep(100);
     }
@@ -759,12 +575,12 @@ quint64 TestX11Program::closeQuestion()
 void TestX11Program::typeInto(const QString &text)
 {
     key(QStringLiteral("ctrl+a"));
-    QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}));
+    QVERIFY(m_server.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}));
 }
 
 void TestX11Program::key(const QString &name)
 {
-    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50"), name}));
+    QVERIFY(m_server.xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50"), name}));
 }
 
 quint64 TestX11Program::waitForNewWindow(const QString &titlePattern, const QList<quint64> &known)
@@ -772,7 +588,7 @@ quint64 TestX11Program::waitForNewWindow(const QString &titlePattern, const QLis
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < kStepTimeoutMs && m_program->state() == QProcess::Running) {
-        for (quint64 id : visibleWindows(titlePattern))
+        for (quint64 id : m_server.visibleWindows(titlePattern))
             if (!known.contains(id))
                 return id;
         QThread::msleep(50);
@@ -782,12 +598,12 @@ quint64 TestX11Program::waitForNewWindow(const QString &titlePattern, const QLis
 
 bool TestX11Program::answerMessage(quint64 message)
 {
-    if (!focus(message) || !xdotool({QStringLiteral("key"), QStringLiteral("Return")}))
+    if (!focus(message) || !m_server.xdotool({QStringLiteral("key"), QStringLiteral("Return")}))
         return false;
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < kStepTimeoutMs) {
-        if (!visibleWindows(QStringLiteral(".*")).contains(message))
+        if (!m_server.visibleWindows(QStringLiteral(".*")).contains(message))
             return true;
         QThread::msleep(100);
     }
@@ -811,8 +627,9 @@ quint64 TestX11Program::saveAs(const QString &path)
 QImage TestX11Program::screenshot(quint64 window)
 {
     const QString file = m_temp.filePath(QStringLiteral("shot-%1.png").arg(++m_shots));
-    if (runTool(QStringLiteral("import"),
-                {QStringLiteral("-window"), QString::number(window), QStringLiteral("png:") + file})
+    if (m_server
+            .runTool(QStringLiteral("import"),
+                     {QStringLiteral("-window"), QString::number(window), QStringLiteral("png:") + file})
             .isNull())
         return {};
     QImage image(file);
@@ -886,7 +703,7 @@ void TestX11Program::windowsAskToBePlacedByTheirFrames()
     // gravity, which says whether that place is the frame's (north-west) or the client area's
     // (static, where the frame would stand above the place).
     const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t *)> connection(
-        xcb_connect(m_display.toLatin1().constData(), nullptr), xcb_disconnect);
+        xcb_connect(m_server.display().toLatin1().constData(), nullptr), xcb_disconnect);
     QVERIFY(!xcb_connection_has_error(connection.get()));
     const auto asked = [&connection](quint64 window) {
         // WM_NORMAL_HINTS: flags, then x and y; the gravity is the 18th value.
@@ -909,7 +726,7 @@ void TestX11Program::windowsAskToBePlacedByTheirFrames()
         return text;
     };
 
-    const QList<quint64> start = visibleWindows(QStringLiteral("^start for VELMORA$"));
+    const QList<quint64> start = m_server.visibleWindows(QStringLiteral("^start for VELMORA$"));
     QVERIFY(!start.isEmpty());
     QCOMPARE(asked(start.first()), QStringLiteral("at 132,325, the frame's place"));
     QCOMPARE(asked(m_main.id), QStringLiteral("at 221,346, the frame's place"));
@@ -1147,18 +964,19 @@ void TestX11Program::closingAsksBeforeTheDrawingIsLost()
 
     const quint64 question = closeQuestion();
     QStringList windows;
-    for (quint64 id : visibleWindows(QStringLiteral(".*")))
+    for (quint64 id : m_server.visibleWindows(QStringLiteral(".*")))
         windows << QStringLiteral("%1 %2").arg(id).arg(QString::fromLatin1(
-            runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), QString::number(id)}).trimmed()));
+            m_server.runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), QString::number(id)})
+                .trimmed()));
     QVERIFY2(question, qPrintable(QStringLiteral("no question before closing; windows shown: ") +
                                   windows.join(QStringLiteral(", ")) + QStringLiteral("; ") + programLog()));
     QVERIFY(focus(question));
     key(QStringLiteral("alt+d")); // Discard
     QElapsedTimer timer;
     timer.start();
-    while (visibleWindows(QStringLiteral("^VELMORA$")).contains(m_main.id) && timer.elapsed() < kStepTimeoutMs)
+    while (m_server.visibleWindows(QStringLiteral("^VELMORA$")).contains(m_main.id) && timer.elapsed() < kStepTimeoutMs)
         QThread::msleep(100);
-    QVERIFY2(!visibleWindows(QStringLiteral("^VELMORA$")).contains(m_main.id), "the main window stayed open");
+    QVERIFY2(!m_server.visibleWindows(QStringLiteral("^VELMORA$")).contains(m_main.id), "the main window stayed open");
     QVERIFY2(waitForWindow(QStringLiteral("^start for VELMORA$")).id, "the start window is gone too");
 }
 
@@ -1176,9 +994,9 @@ void TestX11Program::copyPutsThePictureOnTheClipboard()
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < kStepTimeoutMs) {
-        png =
-            runTool(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                              QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")});
+        png = m_server.runTool(QStringLiteral("xclip"),
+                               {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                QStringLiteral("image/png"), QStringLiteral("-o")});
         if (png.startsWith("\x89PNG"))
             break;
         QThread::msleep(100);
@@ -1188,9 +1006,9 @@ void TestX11Program::copyPutsThePictureOnTheClipboard()
     // Offered only in the forms that hold it exactly, beside the requests every owner answers:
     // not as JPEG (lossy), a 1-bit PBM or BITMAP, nor an icon, whose header cannot hold the
     // drawing's size.
-    const QString targets = QString::fromLatin1(
-        runTool(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                          QStringLiteral("-t"), QStringLiteral("TARGETS"), QStringLiteral("-o")}));
+    const QString targets = QString::fromLatin1(m_server.runTool(
+        QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                  QStringLiteral("TARGETS"), QStringLiteral("-o")}));
     QStringList offered = targets.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const char *form :
          {"image/jpeg", "image/x-portable-bitmap", "image/pbm", "image/x-icon", "image/vnd.microsoft.icon", "BITMAP"})
@@ -1200,9 +1018,9 @@ void TestX11Program::copyPutsThePictureOnTheClipboard()
         offered.removeAll(QLatin1String(request));
     offered.sort();
     QCOMPARE(offered, (QStringList{"image/bmp", "image/png"}));
-    const QByteArray bmp =
-        runTool(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                          QStringLiteral("-t"), QStringLiteral("image/bmp"), QStringLiteral("-o")});
+    const QByteArray bmp = m_server.runTool(QStringLiteral("xclip"),
+                                            {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                             QStringLiteral("-t"), QStringLiteral("image/bmp"), QStringLiteral("-o")});
     QVERIFY2(bmp.startsWith("BM"), "no image/bmp on the clipboard");
 
     // The whole drawing as a save writes it, in both: the stroke, and the swatch blanked.
@@ -1224,7 +1042,7 @@ void TestX11Program::copyPutsThePictureOnTheClipboard()
     key(QStringLiteral("ctrl+v"));
     const QString pasted = waitForPicture(Expected(around).line({100, 300}, {300, 100}));
     QVERIFY2(pasted.isEmpty(), qPrintable(QStringLiteral("pasted back: ") + pasted));
-    QCOMPARE(visibleWindows(QStringLiteral("^VELMORA$")), QList<quint64>{m_main.id}); // no message
+    QCOMPARE(m_server.visibleWindows(QStringLiteral("^VELMORA$")), QList<quint64>{m_main.id}); // no message
 }
 
 void TestX11Program::saveAgainWithCtrlS()
@@ -1264,22 +1082,22 @@ void TestX11Program::saveAgainWithCtrlS()
             QThread::msleep(100);
     }
     QVERIFY2(found.isEmpty(), qPrintable(found));
-    QVERIFY2(visibleWindows(QStringLiteral("^FILE$")).isEmpty(), "the second Ctrl+S showed the dialog");
+    QVERIFY2(m_server.visibleWindows(QStringLiteral("^FILE$")).isEmpty(), "the second Ctrl+S showed the dialog");
     QCOMPARE(waitForCaption(m_main.id, saved), saved);
 }
 
 void TestX11Program::heldDragShowsTheComingLine()
 {
     const QPoint origin = m_main.rect.topLeft() + drawingOriginInWindow();
-    QPoint at = pointer();
+    QPoint at = m_server.pointer();
     QVERIFY2(at.x() >= 0, "xdotool told no pointer position");
-    QVERIFY(xdotool(moveTo(origin + QPoint(100, 250), at) +
-                    QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} +
-                    moveTo(origin + QPoint(200, 250), at) + moveTo(origin + QPoint(300, 250), at)));
+    QVERIFY(m_server.xdotool(moveTo(origin + QPoint(100, 250), at) +
+                             QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} +
+                             moveTo(origin + QPoint(200, 250), at) + moveTo(origin + QPoint(300, 250), at)));
     // Before the release the coming line is on the screen already.
     const QRect around(90, 240, 221, 21);
     const QString held = waitForPicture(Expected(around).line({100, 250}, {300, 250}));
-    QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    QVERIFY(m_server.xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
     QVERIFY2(held.isEmpty(), qPrintable(QStringLiteral("while held: ") + held));
     const QString released = waitForPicture(Expected(around).line({100, 250}, {300, 250}));
     QVERIFY2(released.isEmpty(), qPrintable(QStringLiteral("after the release: ") + released));
@@ -1289,7 +1107,7 @@ void TestX11Program::heldDragShowsTheComingLine()
 // clipboard would wait 5 seconds for each question, and ask once for every image form it reads.
 void TestX11Program::silentClipboardOwnerHoldsNothingUp()
 {
-    std::unique_ptr<ClipboardOwner> silent = std::make_unique<ClipboardOwner>(m_display);
+    std::unique_ptr<ClipboardOwner> silent = std::make_unique<ClipboardOwner>(m_server.display());
     QVERIFY2(silent->owns(), "the silent program did not get the clipboard");
     restartProgram();
     if (QTest::currentTestFailed())
@@ -1298,7 +1116,7 @@ void TestX11Program::silentClipboardOwnerHoldsNothingUp()
              qPrintable(QStringLiteral("the main window showed %1 ms after OK").arg(m_okToMainMs)));
 
     // Another that takes the clipboard while the window is open does not stop it either.
-    silent = std::make_unique<ClipboardOwner>(m_display);
+    silent = std::make_unique<ClipboardOwner>(m_server.display());
     QVERIFY2(silent->owns(), "the second silent program did not get the clipboard");
     const QRect around(90, 190, 221, 21);
     QElapsedTimer timer;
@@ -1321,7 +1139,7 @@ void TestX11Program::silentClipboardOwnerHoldsNothingUp()
 
     // The Edit menu asks only briefly, and without an answer leaves Paste on, to try and report.
     QVERIFY(focus(m_main.id));
-    const QList<quint64> shown = visibleWindows(QStringLiteral(".*"));
+    const QList<quint64> shown = m_server.visibleWindows(QStringLiteral(".*"));
     timer.start();
     key(QStringLiteral("alt+e"));
     // A menu's window carries its title only as _NET_WM_NAME, where xdotool's search does not look.
@@ -1351,7 +1169,7 @@ void TestX11Program::pictureInParts()
     const QByteArray bitmap = encoded(picture, "BMP");
     const QRect patch(0, 70, kDrawingWidth, 200);
     {
-        const ClipboardOwner tooLarge(m_display, "image/bmp", bitmap, 4096, 300u << 20);
+        const ClipboardOwner tooLarge(m_server.display(), "image/bmp", bitmap, 4096, 300u << 20);
         QVERIFY2(tooLarge.owns(), "the other program did not get the clipboard");
         QVERIFY(focus(m_main.id));
         key(QStringLiteral("ctrl+v"));
@@ -1362,7 +1180,7 @@ void TestX11Program::pictureInParts()
         QVERIFY2(kept.isEmpty(), qPrintable(QStringLiteral("after the refused paste: ") + kept));
     }
     // The bitmap, of 547,650 bytes, in parts of 64 KiB.
-    const ClipboardOwner inParts(m_display, "image/bmp", bitmap, 65536);
+    const ClipboardOwner inParts(m_server.display(), "image/bmp", bitmap, 65536);
     QVERIFY2(inParts.owns(), "the other program did not get the clipboard");
     QVERIFY(focus(m_main.id));
     key(QStringLiteral("ctrl+v"));
@@ -1376,7 +1194,7 @@ void TestX11Program::tricklingClipboardOwnerHasOneDeadline()
 {
     QImage black(150, 150, QImage::Format_RGB32);
     black.fill(qRgb(0, 0, 0));
-    const ClipboardOwner trickling(m_display, "image/bmp", encoded(black, "BMP"), 1, 0, 200);
+    const ClipboardOwner trickling(m_server.display(), "image/bmp", encoded(black, "BMP"), 1, 0, 200);
     QVERIFY2(trickling.owns(), "the other program did not get the clipboard");
     QVERIFY(focus(m_main.id));
     QElapsedTimer timer;
@@ -1410,7 +1228,7 @@ void TestX11Program::cutShortBitmapIsNotPasted()
     Expected pasted(patch);
     pasted.block(QRect(0, 0, 150, 150), qRgb(0, 0, 0));
     {
-        const ClipboardOwner good(m_display, "image/bmp", bitmap);
+        const ClipboardOwner good(m_server.display(), "image/bmp", bitmap);
         QVERIFY2(good.owns(), "the other program did not get the clipboard");
         QVERIFY(focus(m_main.id));
         key(QStringLiteral("ctrl+v"));
@@ -1425,7 +1243,7 @@ void TestX11Program::cutShortBitmapIsNotPasted()
     // of 450 bytes and 2 of padding: the upper rows are missing.
     QImage white(150, 150, QImage::Format_RGB32);
     white.fill(qRgb(255, 255, 255));
-    const ClipboardOwner cutShort(m_display, "image/bmp", encoded(white, "BMP").left(54 + 75 * 452));
+    const ClipboardOwner cutShort(m_server.display(), "image/bmp", encoded(white, "BMP").left(54 + 75 * 452));
     QVERIFY2(cutShort.owns(), "the other program did not get the clipboard");
     QVERIFY(focus(m_main.id));
     key(QStringLiteral("ctrl+v"));
@@ -1478,7 +1296,7 @@ void TestX11Program::saveAtTheFileSizeLimit()
         QVERIFY(closeBox(dialog));
         QElapsedTimer sent;
         sent.start();
-        while (!(gone = visibleWindows(QStringLiteral("^FILE$")).isEmpty()) && sent.elapsed() < 2000)
+        while (!(gone = m_server.visibleWindows(QStringLiteral("^FILE$")).isEmpty()) && sent.elapsed() < 2000)
             QThread::msleep(100);
     }
     QVERIFY2(gone, "FILE stayed open after its close box");
@@ -1506,19 +1324,6 @@ int TestX11Program::journalChanges() const
     velmora::Surface surface;
     velmora::DrawingHistory history(surface);
     return velmora::readJournal(file, surface, history).changes;
-}
-
-quint64 TestX11Program::restoreQuestion()
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < kStepTimeoutMs) {
-        for (quint64 id : visibleWindows(QStringLiteral("^VELMORA$")))
-            if (id != m_main.id && geometry(id).rect.height() < kDrawingHeight)
-                return id;
-        QThread::msleep(100);
-    }
-    return 0;
 }
 
 // Killed at once, the program loses no change: the next start offers the drawing back, which
@@ -1571,7 +1376,7 @@ void TestX11Program::journalGivesBackWhatAKillLost()
     // Nothing is offered after a Discard: the start after shows no question.
     restartProgram();
     QVERIFY2(waitForPicture(Expected(around)).isEmpty(), "the drawing after a Discard is not white");
-    QCOMPARE(visibleWindows(QStringLiteral("^VELMORA$")), QList<quint64>{m_main.id});
+    QCOMPARE(m_server.visibleWindows(QStringLiteral("^VELMORA$")), QList<quint64>{m_main.id});
 }
 
 // Ctrl+Q with nothing unsaved ends the program at once, as closing both windows would.
@@ -1594,7 +1399,7 @@ void TestX11Program::quitKeyEndsTheProgram()
         QVERIFY2(magnifier, "the magnifier did not open");
         QVERIFY(focus(magnifier));
         key(QStringLiteral("ctrl+shift+m"));
-        QTRY_VERIFY_WITH_TIMEOUT(visibleWindows(QStringLiteral("^Magnifier$")).isEmpty(), kStepTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.visibleWindows(QStringLiteral("^Magnifier$")).isEmpty(), kStepTimeoutMs);
     }
     key(QStringLiteral("ctrl+q"));
     QVERIFY2(m_program->waitForFinished(kStepTimeoutMs), "the program is still running after Ctrl+Q");
