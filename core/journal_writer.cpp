@@ -245,15 +245,20 @@ void JournalWriter::append(const QByteArray &record)
     if (m_broken || !m_thread.joinable())
         return;
     // Into the journal, or into the whole one that is to replace it; the journal it replaces takes
-    // the record too while it holds all the others.
+    // the record too while it holds all the others. While the journal's thread still writes the
+    // whole one, the record waits for it there, and is in the journal it replaces meanwhile.
     QString error;
-    if (!writeAll(m_fresh >= 0 ? m_fresh : m_fd, record, &error)) {
+    if (m_fresh >= 0 && !m_freshCaughtUp) {
+        if (!writeAll(m_fd, record, &error))
+            m_fdInStep = false;
+        m_freshPending.push_back(record);
+    } else if (!writeAll(m_fresh >= 0 ? m_fresh : m_fd, record, &error)) {
         guard.unlock();
         breakOff(tr("the journal %1 cannot be written: %2").arg(QDir::toNativeSeparators(m_path), error));
         return;
-    }
-    if (m_fresh >= 0 && m_fdInStep && !writeAll(m_fd, record, &error))
+    } else if (m_fresh >= 0 && m_fdInStep && !writeAll(m_fd, record, &error)) {
         m_fdInStep = false;
+    }
     ++m_written;
     m_size += record.size();
     // A thread at work, or gathering writes, syncs this one with them, unwoken: a stroke then costs
@@ -278,7 +283,11 @@ void JournalWriter::restart(const QByteArray &start)
     if (fd < 0 && errno == EEXIST && ::unlink(name.constData()) == 0)
         fd = makeFile(name);
     QString error = fd < 0 ? systemError(errno) : QString();
-    if (fd >= 0 && !writeAll(fd, start, &error)) {
+    // While the journal holds every record, the journal's thread writes the whole new one, which
+    // may be many megabytes, and the records that come meanwhile are in the journal; else (begun
+    // again after a failure) it is written here, before any record that follows it.
+    const bool inThread = m_fd >= 0 && m_fdInStep && !m_broken;
+    if (fd >= 0 && !inThread && !writeAll(fd, start, &error)) {
         ::close(fd);
         ::unlink(name.constData());
         fd = -1;
@@ -289,6 +298,9 @@ void JournalWriter::restart(const QByteArray &start)
         return;
     }
     m_fresh = fd;
+    m_freshStart = inThread ? start : QByteArray();
+    m_freshPending.clear();
+    m_freshCaughtUp = !inThread;
     m_broken = false;
     m_size = start.size();
     ++m_written;
@@ -357,6 +369,26 @@ void JournalWriter::stop()
     m_fdInStep = false;
 }
 
+bool JournalWriter::catchUp(std::unique_lock<std::mutex> &guard, QString *error)
+{
+    // The whole journal first, then what was appended meanwhile, until nothing waits: from then on
+    // append() writes into it itself.
+    QByteArray start = std::exchange(m_freshStart, QByteArray());
+    guard.unlock();
+    bool ok = writeAll(m_fresh, start, error);
+    guard.lock();
+    while (ok && !m_freshPending.empty()) {
+        std::vector<QByteArray> pending = std::exchange(m_freshPending, {});
+        guard.unlock();
+        for (const QByteArray &record : pending)
+            ok = ok && writeAll(m_fresh, record, error);
+        guard.lock();
+    }
+    m_freshPending.clear();
+    m_freshCaughtUp = ok;
+    return ok;
+}
+
 void JournalWriter::run()
 {
     std::unique_lock guard(m_mutex);
@@ -370,17 +402,18 @@ void JournalWriter::run()
         // one sync, and the interrupts of one disk write, not one each. A replace, or the end, cuts
         // it short.
         m_wake.wait_for(guard, kGatherTime, [this] { return m_quit || m_hurry || m_fresh >= 0; });
-        const quint64 written = m_written;
         const bool replacing = m_fresh >= 0;
         const int fd = replacing ? m_fresh : m_fd;
         m_busy = true;
+        QString error;
+        bool ok = !replacing || m_freshCaughtUp || catchUp(guard, &error);
+        const quint64 written = m_written;
         guard.unlock();
         // Everything written before now is durable once this returns. A replacing file takes the
         // journal's name once it is durable: a power cut leaves either the old journal or the new
         // one, whole.
-        QString error;
-        bool ok = m_sync(fd) == 0;
-        if (!ok)
+        ok = ok && m_sync(fd) == 0;
+        if (!ok && error.isEmpty())
             error = systemError(errno);
         if (ok && replacing) {
             ok = ::rename(freshName(m_path).constData(), QFile::encodeName(m_path).constData()) == 0;

@@ -70,7 +70,8 @@ public:
     void append(const QByteArray &record);
     // Replaces the whole journal with start, safely: a new file beside it, made durable, then renamed
     // over the old one, which takes the records that come meanwhile too. A journal made compact, or
-    // begun again after a failure.
+    // begun again after a failure. While the old journal holds every record, the journal's thread
+    // writes start (the whole history, up to its budget) and the caller does not wait for it.
     void restart(const QByteArray &start);
     // Waits until everything appended so far is durable, or msecs have passed; returns whether it is.
     bool waitDurable(int msecs) const;
@@ -92,6 +93,9 @@ private:
     // Stops the journal and says why, once the caller's change is done.
     void breakOff(const QString &why);
     void stop();
+    // On the journal's thread: writes the whole journal that is to replace the journal, and the
+    // records appended since; false, with why, when a write failed.
+    bool catchUp(std::unique_lock<std::mutex> &guard, QString *error);
 
     QString m_path;
     std::unique_ptr<QLockFile> m_lock;
@@ -99,9 +103,12 @@ private:
 
     // Written by the caller's thread while it holds m_mutex; the journal's thread syncs them, and
     // closes and swaps them only while it holds it.
-    int m_fd = -1;           // the journal
-    bool m_fdInStep = false; // the journal holds every record so far: a replace writes to it too
-    int m_fresh = -1;        // the whole journal that is to replace it, until it is durable and renamed
+    int m_fd = -1;                          // the journal
+    bool m_fdInStep = false;                // the journal holds every record so far: a replace writes to it too
+    int m_fresh = -1;                       // the whole journal that is to replace it, until it is durable and renamed
+    QByteArray m_freshStart;                // what the journal's thread is to write into it first
+    std::vector<QByteArray> m_freshPending; // the records appended before it has, to follow it
+    bool m_freshCaughtUp = true;            // it holds every record: append() writes into it
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;

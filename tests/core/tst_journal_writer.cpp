@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <mutex>
 #include <thread>
@@ -80,6 +83,38 @@ int Syncs::sync(int fd)
     return ::fdatasync(fd);
 }
 
+// A sync that, while the gate is shut, holds the journal's thread until it opens again.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool shut = false;
+    int held = 0; // syncs waiting at the gate
+
+    static int sync(int fd);
+    void setShut(bool to)
+    {
+        const std::lock_guard guard(mutex);
+        shut = to;
+        changed.notify_all();
+    }
+    bool waitForHeld()
+    {
+        std::unique_lock guard(mutex);
+        return changed.wait_for(guard, std::chrono::seconds(5), [this] { return held > 0; });
+    }
+};
+Gate gate;
+
+int Gate::sync(int fd)
+{
+    std::unique_lock guard(gate.mutex);
+    ++gate.held;
+    gate.changed.notify_all();
+    gate.changed.wait(guard, [] { return !gate.shut; });
+    --gate.held;
+    return ::fdatasync(fd);
+}
+
 // The journals in folder, by name.
 QStringList journalsIn(const QString &folder)
 {
@@ -117,6 +152,7 @@ private slots:
     void replaceMakesItsOwnNewFile();
     void folderIsTakenOnlyWhenTheUsers_data();
     void folderIsTakenOnlyWhenTheUsers();
+    void replaceIsWrittenOffTheCallersThread();
 };
 
 void TestJournalWriter::folderFollowsTheStateHome_data()
@@ -606,6 +642,36 @@ void TestJournalWriter::folderIsTakenOnlyWhenTheUsers()
     QCOMPARE(failures.at(0).at(0).toString(), link ? refusal.arg(folder, target) : refusal.arg(folder));
     QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
     QVERIFY(!writer.isWriting());
+}
+
+// A journal made compact again holds the whole history, up to its budget: the journal's thread
+// writes it, and the caller goes on. Until it is in place, the journal it replaces takes every
+// record, so that a kill meanwhile loses none; then the new one holds them after its start.
+void TestJournalWriter::replaceIsWrittenOffTheCallersThread()
+{
+    QTemporaryDir dir;
+    JournalWriter writer(nullptr, &Gate::sync);
+    QVERIFY(writer.begin(dir.path(), "start|"));
+    QVERIFY(writer.waitDurable(5000));
+    gate.setShut(true);
+    const auto open = qScopeGuard([] { gate.setShut(false); }); // a failed check lets the thread go
+    writer.append("a|");
+    QVERIFY2(gate.waitForHeld(), "the journal's thread did not sync");
+    writer.restart("new start|");
+    writer.append("b|");
+    writer.append("c|");
+    const QString journal = writer.path();
+    QCOMPARE(contents(journal), QByteArray("start|a|b|c|"));
+    QVERIFY(QFile::exists(journal + QStringLiteral(".new")));
+    QCOMPARE(contents(journal + QStringLiteral(".new")), QByteArray()); // nothing of it written here
+    QCOMPARE(writer.size(), qint64(sizeof("new start|b|c|") - 1));
+    gate.setShut(false);
+    QVERIFY(writer.waitDurable(5000));
+    writer.append("d|");
+    QVERIFY(writer.waitDurable(5000));
+    QCOMPARE(contents(journal), QByteArray("new start|b|c|d|"));
+    QVERIFY(!QFile::exists(journal + QStringLiteral(".new")));
+    QVERIFY(writer.isWriting());
 }
 
 QTEST_GUILESS_MAIN(TestJournalWriter)
