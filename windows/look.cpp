@@ -171,7 +171,9 @@ void setJapaneseTextFont(QWidget *control, const QString &text)
     if (!japanese)
         return;
     QFont font = layoutFont();
-    font.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック")});
+    // The proportional cut, as for the labels, so that the Latin letters among the Japanese ones
+    // are not set as on a typewriter.
+    font.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"), QStringLiteral("IPAGothic")});
     control->setFont(font);
 }
 

@@ -37,10 +37,10 @@ QFont layoutFont();
 // chooser) keep the desktop's font.
 void useLayoutFont(QWidget *widget);
 
-// Where text is Japanese, sets control's text in IPA Gothic, the face the desktop takes Japanese
-// characters from, at kTextPixelSize: its lines are then as far apart as that face's, not as the
-// desktop family's, whose lines may stand further apart (Noto Sans's do), and a caption of two
-// lines fits the box laid out for two.
+// Where text is Japanese, sets control's text in IPA P Gothic, the proportional cut of the face the
+// desktop takes Japanese characters from, at kTextPixelSize: its lines are then as far apart as that
+// face's, not as the desktop family's, whose lines may stand further apart (Noto Sans's do), and a
+// caption of two lines fits the box laid out for two.
 void setJapaneseTextFont(QWidget *control, const QString &text);
 
 // The 12-point Japanese label font the dialogs ask for, at kLabelPixelSize. Where that face is
