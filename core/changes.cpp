@@ -52,14 +52,14 @@ Change releasePointer(const PointerTools &tools, DrawSettings &settings, Surface
     Release(tools, settings, surface, &capture, button, shift, x, y);
     if (captured)
         *captured = capture.captured();
-    return {0, {}, {}, releasePoints(tools, x, y)};
+    return {.points = releasePoints(tools, x, y)};
 }
 
 Change mergeCopy(Surface &surface, DrawSettings &settings, const CapturedBlock &captured,
                  const DestinationAnswer &answer)
 {
     const bool overValue = MergeCapturedBlock(surface, settings, captured, answer);
-    return {overValue ? 1 : 0, {}, {}, mergedBlockPoints(captured, settings)};
+    return {.warnings = overValue ? 1 : 0, .points = mergedBlockPoints(captured, settings)};
 }
 
 Change drawTypedLine(Surface &surface, DrawSettings &settings, const TypedLine &line)
@@ -74,7 +74,7 @@ Change drawTypedLine(Surface &surface, DrawSettings &settings, const TypedLine &
     // numbers exactly.
     ThickStroke(surface, settings, settings.InputX1, settings.InputY1, settings.InputX2, settings.InputY2,
                 settings.PenColorNo);
-    return {warnings, {}, {}, typedLinePoints(line.x1, line.y1, line.x2, line.y2)};
+    return {.warnings = warnings, .points = typedLinePoints(line.x1, line.y1, line.x2, line.y2)};
 }
 
 Change drawTypedRings(Surface &surface, DrawSettings &settings, const TypedRings &rings)
@@ -84,19 +84,20 @@ Change drawTypedRings(Surface &surface, DrawSettings &settings, const TypedRings
     settings.InputR = rings.r;
     // Unlike the pointer CIRCLE tool, typed rings keep the pen's colour and dash style.
     Rings(surface, settings, settings.InputX1, settings.InputY1, settings.InputR, settings.PenColorNo);
-    return {int(beyondEntryLimits(rings.x, rings.y)), {}, {}, typedRingsPoints(rings.x, rings.y, rings.r)};
+    return {.warnings = int(beyondEntryLimits(rings.x, rings.y)),
+            .points = typedRingsPoints(rings.x, rings.y, rings.r)};
 }
 
 Change stepPenStrokes(Surface &surface, DrawSettings &settings)
 {
     StepStrokes(surface, settings);
-    return {0, {}};
+    return {};
 }
 
 Change stepPenStyle(Surface &surface, DrawSettings &settings)
 {
     StepStyle(surface, settings);
-    return {0, {}};
+    return {};
 }
 
 Change saveDrawing(Surface &surface, const QString &path, OldFile old)
@@ -105,30 +106,31 @@ Change saveDrawing(Surface &surface, const QString &path, OldFile old)
     // drawing and the pen as they were, without having touched a pixel.
     const PictureWrite written = writePicture(pictureAsSaved(surface), path, old);
     if (!written.ok)
-        return {0, written.error};
+        return {.error = written.error};
     BlankSwatch(surface, BlankOrder::LowerFirst);
     surface.pen().DrawWidth = 1;
-    return {0, {}, path};
+    return {.savePath = path};
 }
 
 Change openPicture(Surface &surface, const QString &path)
 {
     const PictureRead read = readPicture(path);
     if (!read.ok())
-        return {0, read.error};
+        return {.error = read.error};
     surface.setPicture(read.image);
-    return {0, {}, savedWhole(read, path) ? path : QString(), picturePoints()};
+    return {.savePath = savedWhole(read, path) ? path : QString(), .points = picturePoints()};
 }
 
 Change pastePicture(Surface &surface, const QByteArray &bytes, const QString &origin)
 {
     if (bytes.isEmpty())
-        return {0, QCoreApplication::translate("velmora::Changes", "Could not paste: the clipboard holds no picture.")};
+        return {.error = QCoreApplication::translate("velmora::Changes",
+                                                     "Could not paste: the clipboard holds no picture.")};
     const PictureRead read = readPictureData(bytes, origin);
     if (!read.ok())
-        return {0, read.error};
+        return {.error = read.error};
     surface.setPicture(read.image);
-    return {0, {}, {}, picturePoints()};
+    return {.points = picturePoints()};
 }
 
 QImage pictureAsSaved(const Surface &surface)

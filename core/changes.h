@@ -19,8 +19,8 @@ namespace velmora {
 // change and says what it did; where it drew, the drawing's touched rows say. The main window
 // performs them all in one place.
 struct Change {
-    int warnings = 0; // typed points beyond their limits, each warned about and used all the same
-    QString error;    // why it failed, for the user; the drawing is then as it was
+    int warnings = 0;   // typed points beyond their limits, each warned about and used all the same
+    QString error = {}; // why it failed, for the user; the drawing is then as it was
     // After an open or a save that succeeded: the path File ▸ Save may write the drawing to again
     // without asking. Empty when it may not, as after opening a picture that a save there would not
     // write back whole.

@@ -89,9 +89,7 @@ public:
     // Whether the drawing is at the point of the history that was last saved or opened; at the start
     // when it never was. False once the steps to that point have been dropped.
     bool isSaved() const { return m_saved == m_index; }
-    // The point last saved, if it is still among the steps; forgetSavedPoint() makes the drawing
-    // count as unsaved at every point, as a drawing given back after a crash does.
-    std::optional<int> savedIndex() const { return m_saved ? std::optional<int>(int(*m_saved)) : std::nullopt; }
+    // Makes the drawing count as unsaved at every point, as a drawing given back after a crash does.
     void forgetSavedPoint();
     // Step i (0 the oldest): its name and the difference it turns, for whoever writes the history
     // down whole (the journal).

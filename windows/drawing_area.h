@@ -58,9 +58,9 @@ public:
     void paintPicture(QPainter &painter, const QRegion &region, QPoint origin) const;
 
 signals:
-    void pressed(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at);
-    void moved(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at);
-    void released(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at);
+    void pressed(Qt::MouseButtons button, Qt::KeyboardModifiers modifiers, QPointF at);
+    void moved(Qt::MouseButtons button, Qt::KeyboardModifiers modifiers, QPointF at);
+    void released(Qt::MouseButtons button, Qt::KeyboardModifiers modifiers, QPointF at);
     // A local file was dropped onto the drawing.
     void fileDropped(const QString &path);
     // The pointer left the drawing.

@@ -219,11 +219,11 @@ QString Magnifier::place() const
     return m_place->text();
 }
 
-void Magnifier::follow(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at)
+void Magnifier::follow(Qt::MouseButtons button, Qt::KeyboardModifiers modifiers, QPointF at)
 {
     // Closed, it only notes where the pointer is, and writes its place when it opens: a move of
     // the drawing window costs no more for a magnifier that does not show.
-    m_pointer = {button, shift, at};
+    m_pointer = {button, modifiers, at};
     if (isVisible())
         showPlace();
     const QPoint centre(qFloor(at.x()), qFloor(at.y()));
@@ -236,7 +236,8 @@ void Magnifier::follow(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPo
 void Magnifier::showPlace()
 {
     if (m_pointer)
-        m_place->setText(Move(m_pointer->button, m_pointer->shift, float(m_pointer->at.x()), float(m_pointer->at.y())));
+        m_place->setText(
+            Move(m_pointer->button, m_pointer->modifiers, float(m_pointer->at.x()), float(m_pointer->at.y())));
 }
 
 void Magnifier::showEvent(QShowEvent *event)

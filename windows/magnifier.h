@@ -38,7 +38,7 @@ public:
     QString place() const;
 
     // A pointer move over the drawing (the drawing area's moved signal).
-    void follow(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at);
+    void follow(Qt::MouseButtons button, Qt::KeyboardModifiers modifiers, QPointF at);
     // The screen picture changed within rect: repainted if it shows any of it.
     void showChanged(const QRect &rect);
 
@@ -61,7 +61,7 @@ private:
     QPoint m_centre;
     struct Pointer {
         Qt::MouseButtons button;
-        Qt::KeyboardModifiers shift;
+        Qt::KeyboardModifiers modifiers;
         QPointF at;
     };
     std::optional<Pointer> m_pointer; // the last move over the drawing, if any

@@ -304,7 +304,7 @@ void MainWindow::buildMenu()
     m_snapping = new Snapping(m_history, view, this);
     connect(m_snapping, &Snapping::switched, this, [this] {
         if (m_lastMove)
-            move(m_lastMove->buttons, m_lastMove->shift, m_lastMove->at);
+            move(m_lastMove->buttons, m_lastMove->modifiers, m_lastMove->at);
     });
     QAction *magnifier = view->addAction(tr("&Magnifier"));
     magnifier->setObjectName(QStringLiteral("Magnifier"));
@@ -413,7 +413,7 @@ void MainWindow::pasteTaken(const ClipboardPicture &picture)
     const Change change =
         picture.error.isEmpty()
             ? perform(QStringLiteral("paste"), [&] { return pastePicture(m_surface, picture.bytes, picture.origin); })
-            : Change{0, picture.error};
+            : Change{.error = picture.error};
     if (!change.error.isEmpty())
         showWarning(this, kProgramName, change.error, QStringLiteral("PasteMessage"));
 }
@@ -499,18 +499,18 @@ void MainWindow::selectTool(const QString &word)
         showNumericEntry();
 }
 
-void MainWindow::press(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF pointer)
+void MainWindow::press(Qt::MouseButtons button, Qt::KeyboardModifiers modifiers, QPointF pointer)
 {
     const QPointF at = m_snapping->place(pointer);
-    Press(m_tools, button, shift, float(at.x()), float(at.y()));
+    Press(m_tools, button, modifiers, float(at.x()), float(at.y()));
 }
 
-void MainWindow::move(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF pointer)
+void MainWindow::move(Qt::MouseButtons button, Qt::KeyboardModifiers modifiers, QPointF pointer)
 {
-    m_lastMove = PointerMove{button, shift, pointer};
+    m_lastMove = PointerMove{button, modifiers, pointer};
     const QPointF at = m_snapping->place(pointer);
-    showPointer(Move(button, shift, float(at.x()), float(at.y())));
-    m_magnifier->follow(button, shift, at); // where a press would take the pointer to, as POINT says
+    showPointer(Move(button, modifiers, float(at.x()), float(at.y())));
+    m_magnifier->follow(button, modifiers, at); // where a press would take the pointer to, as POINT says
     // The point a press or a release here would snap to shows, with a button held or not.
     const std::optional<QPoint> marked = m_snapping->pointTaken(pointer);
     const auto mark = [&] {
@@ -556,15 +556,16 @@ void MainWindow::showPreview(const std::function<void()> &draw)
     }
 }
 
-void MainWindow::release(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF pointer)
+void MainWindow::release(Qt::MouseButtons button, Qt::KeyboardModifiers modifiers, QPointF pointer)
 {
     const QPointF at = m_snapping->place(pointer);
     showPreview({}); // the real change lands instead
     m_snapMarked = false;
-    m_lastMove = PointerMove{Qt::NoButton, shift, pointer};
+    m_lastMove = PointerMove{Qt::NoButton, modifiers, pointer};
     std::optional<CapturedBlock> captured;
     perform(toolWord(m_tools.ToolMode), [&, this] {
-        return releasePointer(m_tools, m_settings, m_surface, button, shift, float(at.x()), float(at.y()), &captured);
+        return releasePointer(m_tools, m_settings, m_surface, button, modifiers, float(at.x()), float(at.y()),
+                              &captured);
     });
     if (captured)
         askCopyDestination(*captured);

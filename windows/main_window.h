@@ -107,9 +107,9 @@ private:
     void selectTool(const QString &word);
     // Checks the Tools menu's item of the current tool.
     void checkCurrentTool();
-    void press(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at);
-    void move(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at);
-    void release(Qt::MouseButtons button, Qt::KeyboardModifiers shift, QPointF at);
+    void press(Qt::MouseButtons button, Qt::KeyboardModifiers modifiers, QPointF at);
+    void move(Qt::MouseButtons button, Qt::KeyboardModifiers modifiers, QPointF at);
+    void release(Qt::MouseButtons button, Qt::KeyboardModifiers modifiers, QPointF at);
     void showNumericEntry();
     // Shows the FILE dialog and returns at once; then, if given, learns what it did once it is gone.
     enum class FileAction { None, Opened, Saved };
@@ -194,7 +194,7 @@ private:
     // preview and the marker follow the snaps at once; none once the pointer has left.
     struct PointerMove {
         Qt::MouseButtons buttons;
-        Qt::KeyboardModifiers shift;
+        Qt::KeyboardModifiers modifiers;
         QPointF at;
     };
     std::optional<PointerMove> m_lastMove;

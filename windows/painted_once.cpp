@@ -19,8 +19,10 @@ void CaptionLabel::paintEvent(QPaintEvent *)
     const qreal ratio = devicePixelRatioF();
     if (m_picture.isNull() || m_picture.deviceIndependentSize() != QSizeF(size()) ||
         m_picture.devicePixelRatio() != ratio || m_pictured != text()) {
-        if (!m_model)
+        if (!m_model) {
             m_model = std::make_unique<QLabel>();
+            m_model->setObjectName(QStringLiteral("CaptionPicture"));
+        }
         m_model->setTextFormat(textFormat());
         m_model->setText(text());
         m_model->setFont(font());
@@ -46,7 +48,6 @@ void CaptionLabel::paintEvent(QPaintEvent *)
             m_picture.fill(Qt::transparent);
         m_model->render(&m_picture, QPoint(), QRegion(), flags);
         m_pictured = text();
-        ++m_timesPictured;
     }
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_picture);

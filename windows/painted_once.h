@@ -23,20 +23,16 @@ public:
     explicit CaptionLabel(QWidget *parent = nullptr);
     ~CaptionLabel() override;
 
-    // How many times its picture was made.
-    int timesPictured() const { return m_timesPictured; }
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     // A label set up as this one, never shown, that draws the picture: a widget cannot be drawn
-    // into a picture while it is being painted.
+    // into a picture while it is being painted. Its object name is "CaptionPicture".
     std::unique_ptr<QLabel> m_model;
     QPixmap m_picture;
     QString m_pictured; // the text the picture shows
-    int m_timesPictured = 0;
 };
 
 // The application's style, with the panel of a line edit drawn once for each size, state and

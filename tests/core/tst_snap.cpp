@@ -356,7 +356,7 @@ void TestSnap::pictureHidesEarlierPoints()
     QImage picture = plainPicture();
     picture.fill(paletteColour(kRed));
     pasted.surface.setPicture(picture);
-    const Change paste{0, {}, {}, picturePoints()};
+    const Change paste{.points = picturePoints()};
     QVERIFY(pasted.record(QStringLiteral("paste"), paste));
     QCOMPARE(pasted.offered(), Points{});
 }

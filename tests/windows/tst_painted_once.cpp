@@ -65,6 +65,23 @@ QImage grabbed(QWidget *widget)
     return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+// How many times a caption's picture is made: the paint events of the label that draws it.
+class PicturesCounted : public QObject
+{
+public:
+    PicturesCounted() { qApp->installEventFilter(this); }
+    ~PicturesCounted() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("CaptionPicture"))
+            ++count;
+        return false;
+    }
+};
+
 } // namespace
 
 void TestPaintedOnce::captionLooksAsALabel_data()
@@ -84,15 +101,17 @@ void TestPaintedOnce::captionLooksAsALabel()
     QFETCH(QSize, size);
     const auto plain = caption<QLabel>(text, opaque, size);
     const auto once = caption<CaptionLabel>(text, opaque, size);
+    const PicturesCounted pictures;
     QCOMPARE(grabbed(once.get()), grabbed(plain.get()));
     // Painted again from its picture, it is the same.
     QCOMPARE(grabbed(once.get()), grabbed(plain.get()));
-    QCOMPARE(once->timesPictured(), 1);
+    QCOMPARE(pictures.count, 1);
 }
 
 void TestPaintedOnce::captionIsPicturedAgainOnlyWhenItChanges()
 {
     const auto once = caption<CaptionLabel>(QStringLiteral("LINE"), true, QSize(33, 17));
+    const PicturesCounted pictures;
     grabbed(once.get());
     once->setText(QStringLiteral("CIRCLE"));
     QCOMPARE(grabbed(once.get()), grabbed(caption<QLabel>(QStringLiteral("CIRCLE"), true, QSize(33, 17)).get()));
@@ -105,9 +124,9 @@ void TestPaintedOnce::captionIsPicturedAgainOnlyWhenItChanges()
     once->resize(60, 20);
     boldPlain->resize(60, 20);
     QCOMPARE(grabbed(once.get()), grabbed(boldPlain.get()));
-    QCOMPARE(once->timesPictured(), 4);
+    QCOMPARE(pictures.count, 4);
     grabbed(once.get());
-    QCOMPARE(once->timesPictured(), 4);
+    QCOMPARE(pictures.count, 4);
 }
 
 void TestPaintedOnce::panelLooksAsTheStyleDrawsIt_data()
