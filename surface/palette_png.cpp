@@ -1,4 +1,5 @@
 #include "surface/palette_png.h"
+#include "surface/png_failure.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -7,7 +8,6 @@
 #include <png.h>
 
 #include <csetjmp>
-#include <cstring>
 #include <vector>
 
 namespace velmora::detail {
@@ -18,17 +18,8 @@ namespace {
 // destructor, so nothing that has one may be alive between the setjmp and the jump.
 struct PngOutput {
     QIODevice *device;
-    char message[200];
+    PngFailure failure;
 };
-
-void failed(png_structp png, png_const_charp message)
-{
-    auto *output = static_cast<PngOutput *>(png_get_error_ptr(png));
-    std::strncpy(output->message, message, sizeof output->message - 1);
-    png_longjmp(png, 1);
-}
-
-void ignoreWarning(png_structp, png_const_charp) {}
 
 void writeBytes(png_structp png, png_bytep data, size_t length)
 {
@@ -43,7 +34,7 @@ void flushNothing(png_structp) {}
 bool writePng(PngOutput &output, png_uint_32 width, png_uint_32 height, int bits, const png_color *palette, int colours,
               png_bytepp rows)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &output, failed, ignoreWarning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &output.failure, keepPngFailure, ignorePngWarning);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);
@@ -137,8 +128,8 @@ QString writePalettePng(const QImage &rgb32, const QList<QRgb> &colours, QIODevi
     if (writePng(output, png_uint_32(width), png_uint_32(height), bits, palette.data(), int(palette.size()),
                  rows.data()))
         return {};
-    return output.message[0]
-               ? QString::fromLocal8Bit(output.message)
+    return output.failure.message[0]
+               ? QString::fromLocal8Bit(output.failure.message)
                : QCoreApplication::translate("velmora::PictureFile", "the PNG writer could not start: out of memory");
 }
 

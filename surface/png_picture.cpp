@@ -1,4 +1,5 @@
 #include "surface/png_picture.h"
+#include "surface/png_failure.h"
 
 #include <QCoreApplication>
 #include <QIODevice>
@@ -6,7 +7,6 @@
 #include <png.h>
 
 #include <csetjmp>
-#include <cstring>
 #include <vector>
 
 namespace velmora::detail {
@@ -20,17 +20,8 @@ struct PngInput {
     QIODevice *device;
     bool ended;      // the bytes ended before libpng had what it asked for
     bool readFailed; // the device could not be read; its error string says why
-    char message[200];
+    PngFailure failure;
 };
-
-void failed(png_structp png, png_const_charp message)
-{
-    auto *input = static_cast<PngInput *>(png_get_error_ptr(png));
-    std::strncpy(input->message, message, sizeof input->message - 1);
-    png_longjmp(png, 1);
-}
-
-void ignoreWarning(png_structp, png_const_charp) {}
 
 void readBytes(png_structp png, png_bytep data, size_t length)
 {
@@ -60,7 +51,7 @@ struct PngRead {
 // Reads the header up to the first pixels.
 bool readHeader(PngRead &read)
 {
-    read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read.input, failed, ignoreWarning);
+    read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read.input.failure, keepPngFailure, ignorePngWarning);
     if (!read.png)
         return false;
     read.info = png_create_info_struct(read.png);
@@ -117,8 +108,8 @@ QString whyNot(const PngRead &read, const Source &source)
                    .arg(source.noun)
                    .arg(read.input.device->size()) +
                QCoreApplication::translate("velmora::PictureFile", "and it ends before its picture does");
-    const QString libpng = read.input.message[0]
-                               ? QString::fromLatin1(read.input.message)
+    const QString libpng = read.input.failure.message[0]
+                               ? QString::fromLatin1(read.input.failure.message)
                                : QCoreApplication::translate("velmora::PictureFile", "the PNG reader could not start: "
                                                                                      "out of memory");
     return QCoreApplication::translate("velmora::PictureFile", "the picture is damaged or cut short (%1)").arg(libpng);
