@@ -6,7 +6,7 @@
 
 namespace velmora::detail {
 
-// The desktop's trash, as the freedesktop.org Trash specification lays it out: a folder holding
+// The desktop's trash, laid out as freedesktop.org's file managers share it: a folder holding
 // files/, the trashed files, and info/, a NAME.trashinfo for each saying where it was and when it
 // was trashed, from which a file manager puts it back.
 

@@ -1282,32 +1282,32 @@ int eightBits(int value, int bits)
     return bits == 16 ? (value * 255 + 32767) / 65535 : value;
 }
 
-// The picture a PNG of the spec holds, worked out from its samples: 32-bit ARGB where the file has
+// The picture the PNG a fixture describes holds, worked out from its samples: 32-bit ARGB where the file has
 // alpha or tRNS, with a tRNS colour's pixels transparent and their colour kept; 32-bit RGB otherwise.
-QImage pictureOf(const PngSpec &spec)
+QImage pictureOf(const PngFixture &fixture)
 {
-    const bool alpha =
-        (spec.colourType & PNG_COLOR_MASK_ALPHA) || !spec.paletteAlpha.isEmpty() || !spec.transparent.isEmpty();
-    QImage picture(spec.width, spec.height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    const int channels = spec.channels();
-    for (int y = 0; y < spec.height; ++y)
-        for (int x = 0; x < spec.width; ++x) {
-            const QList<int> sample = spec.samples.mid((y * spec.width + x) * channels, channels);
-            const auto to8 = [&spec](int value) { return eightBits(value, spec.bitDepth); };
+    const bool alpha = (fixture.colourType & PNG_COLOR_MASK_ALPHA) || !fixture.paletteAlpha.isEmpty() ||
+                       !fixture.transparent.isEmpty();
+    QImage picture(fixture.width, fixture.height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const int channels = fixture.channels();
+    for (int y = 0; y < fixture.height; ++y)
+        for (int x = 0; x < fixture.width; ++x) {
+            const QList<int> sample = fixture.samples.mid((y * fixture.width + x) * channels, channels);
+            const auto to8 = [&fixture](int value) { return eightBits(value, fixture.bitDepth); };
             QRgb pixel = 0;
-            switch (spec.colourType) {
+            switch (fixture.colourType) {
             case PNG_COLOR_TYPE_PALETTE:
-                pixel = spec.palette[sample[0]];
-                pixel = qRgba(qRed(pixel), qGreen(pixel), qBlue(pixel), spec.paletteAlpha.value(sample[0], 255));
+                pixel = fixture.palette[sample[0]];
+                pixel = qRgba(qRed(pixel), qGreen(pixel), qBlue(pixel), fixture.paletteAlpha.value(sample[0], 255));
                 break;
             case PNG_COLOR_TYPE_GRAY:
-                pixel = qRgba(to8(sample[0]), to8(sample[0]), to8(sample[0]), sample == spec.transparent ? 0 : 255);
+                pixel = qRgba(to8(sample[0]), to8(sample[0]), to8(sample[0]), sample == fixture.transparent ? 0 : 255);
                 break;
             case PNG_COLOR_TYPE_GRAY_ALPHA:
                 pixel = qRgba(to8(sample[0]), to8(sample[0]), to8(sample[0]), to8(sample[1]));
                 break;
             case PNG_COLOR_TYPE_RGB:
-                pixel = qRgba(to8(sample[0]), to8(sample[1]), to8(sample[2]), sample == spec.transparent ? 0 : 255);
+                pixel = qRgba(to8(sample[0]), to8(sample[1]), to8(sample[2]), sample == fixture.transparent ? 0 : 255);
                 break;
             default:
                 pixel = qRgba(to8(sample[0]), to8(sample[1]), to8(sample[2]), to8(sample[3]));
@@ -1327,10 +1327,10 @@ void TestPictureFile::pngReadsAsLibpngTransformsIt_data()
     QTest::addColumn<QImage>("expected");
     QTest::addColumn<bool>("narrowed");
 
-    const auto add = [](const char *name, const PngSpec &spec) {
-        const QByteArray png = writtenPng(spec);
+    const auto add = [](const char *name, const PngFixture &fixture) {
+        const QByteArray png = writtenPng(fixture);
         QVERIFY2(!png.isEmpty(), name);
-        QTest::newRow(name) << png << pictureOf(spec) << (spec.bitDepth == 16);
+        QTest::newRow(name) << png << pictureOf(fixture) << (fixture.bitDepth == 16);
     };
     // The transparent colour, one a low byte away from it, one with its high bytes (what a strip to
     // 8 bits would make transparent too), and values where scaling and stripping round apart.
@@ -1364,7 +1364,8 @@ void TestPictureFile::pngReadsAsLibpngTransformsIt_data()
                                    .palette = {qRgb(1, 2, 3), qRgb(4, 5, 6), qRgb(7, 8, 9)}});
     add("8-bit grey", {.width = 3, .height = 1, .colourType = PNG_COLOR_TYPE_GRAY, .samples = {0, 128, 255}});
     // 9 × 9: pixels in each of the 7 passes.
-    PngSpec interlaced{.width = 9, .height = 9, .bitDepth = 16, .colourType = PNG_COLOR_TYPE_RGB, .interlaced = true};
+    PngFixture interlaced{
+        .width = 9, .height = 9, .bitDepth = 16, .colourType = PNG_COLOR_TYPE_RGB, .interlaced = true};
     for (int i = 0; i < 9 * 9 * 3; ++i)
         interlaced.samples << (i * 7919 + 12345) % 65536;
     add("interlaced 16-bit RGB", interlaced);
@@ -1433,10 +1434,10 @@ void TestPictureFile::pngReadsAsLibpngTransformsIt()
 // exactly as it did: every level of alpha over white, the colours of transparent pixels ignored.
 void TestPictureFile::pngWithAlphaDrawsAsBefore()
 {
-    PngSpec spec{.width = 16, .height = 16, .colourType = PNG_COLOR_TYPE_RGBA};
+    PngFixture fixture{.width = 16, .height = 16, .colourType = PNG_COLOR_TYPE_RGBA};
     for (int i = 0; i < 16 * 16; ++i)
-        spec.samples << (i * 37) % 256 << (i * 101 + 7) % 256 << (255 - i) % 256 << i;
-    const QByteArray png = writtenPng(spec);
+        fixture.samples << (i * 37) % 256 << (i * 101 + 7) % 256 << (255 - i) % 256 << i;
+    const QByteArray png = writtenPng(fixture);
     const QString path = m_dir.filePath(QStringLiteral("alpha.png"));
     writeFile(path, png);
     const PictureRead read = readPicture(path);

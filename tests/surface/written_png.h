@@ -12,7 +12,7 @@
 #include <csetjmp>
 #include <vector>
 
-struct PngSpec {
+struct PngFixture {
     int width = 0, height = 0;
     int bitDepth = 8;
     int colourType = PNG_COLOR_TYPE_RGB;
@@ -49,7 +49,7 @@ inline void appendBytes(png_structp png, png_bytep data, size_t length)
 inline void flushNothing(png_structp) {}
 
 // Everything made ready by the caller: libpng leaves a failure by longjmp, past any destructor.
-inline bool write(QByteArray *out, const PngSpec *spec, const png_color *palette, const png_byte *paletteAlpha,
+inline bool write(QByteArray *out, const PngFixture *fixture, const png_color *palette, const png_byte *paletteAlpha,
                   const png_color_16 *transparent, png_bytepp rows)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -61,17 +61,17 @@ inline bool write(QByteArray *out, const PngSpec *spec, const png_color *palette
         return false;
     }
     png_set_write_fn(png, out, appendBytes, flushNothing);
-    png_set_IHDR(png, info, png_uint_32(spec->width), png_uint_32(spec->height), spec->bitDepth, spec->colourType,
-                 spec->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    if (spec->colourType == PNG_COLOR_TYPE_PALETTE)
-        png_set_PLTE(png, info, palette, int(spec->palette.size()));
-    if (!spec->paletteAlpha.isEmpty())
-        png_set_tRNS(png, info, paletteAlpha, int(spec->paletteAlpha.size()), nullptr);
-    if (!spec->transparent.isEmpty())
+    png_set_IHDR(png, info, png_uint_32(fixture->width), png_uint_32(fixture->height), fixture->bitDepth,
+                 fixture->colourType, fixture->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (fixture->colourType == PNG_COLOR_TYPE_PALETTE)
+        png_set_PLTE(png, info, palette, int(fixture->palette.size()));
+    if (!fixture->paletteAlpha.isEmpty())
+        png_set_tRNS(png, info, paletteAlpha, int(fixture->paletteAlpha.size()), nullptr);
+    if (!fixture->transparent.isEmpty())
         png_set_tRNS(png, info, nullptr, 0, transparent);
-    if (spec->gamma != 0)
-        png_set_gAMA(png, info, spec->gamma);
+    if (fixture->gamma != 0)
+        png_set_gAMA(png, info, fixture->gamma);
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, info);
@@ -81,40 +81,40 @@ inline bool write(QByteArray *out, const PngSpec *spec, const png_color *palette
 
 } // namespace written_png
 
-// The PNG file of the spec, or nothing when libpng refused it.
-inline QByteArray writtenPng(const PngSpec &spec)
+// The PNG file the fixture describes, or nothing when libpng refused it.
+inline QByteArray writtenPng(const PngFixture &fixture)
 {
-    const int channels = spec.channels();
-    const qsizetype rowBytes = (qsizetype(spec.width) * channels * spec.bitDepth + 7) / 8;
-    std::vector<png_byte> pixels(size_t(rowBytes * spec.height), 0);
-    std::vector<png_bytep> rows(size_t(spec.height));
-    for (int y = 0; y < spec.height; ++y) {
+    const int channels = fixture.channels();
+    const qsizetype rowBytes = (qsizetype(fixture.width) * channels * fixture.bitDepth + 7) / 8;
+    std::vector<png_byte> pixels(size_t(rowBytes * fixture.height), 0);
+    std::vector<png_bytep> rows(size_t(fixture.height));
+    for (int y = 0; y < fixture.height; ++y) {
         png_bytep row = rows[size_t(y)] = pixels.data() + y * rowBytes;
-        for (int i = 0; i < spec.width * channels; ++i) {
-            const int value = spec.samples.value(y * spec.width * channels + i);
-            if (spec.bitDepth == 16) {
+        for (int i = 0; i < fixture.width * channels; ++i) {
+            const int value = fixture.samples.value(y * fixture.width * channels + i);
+            if (fixture.bitDepth == 16) {
                 row[2 * i] = png_byte(value >> 8);
                 row[2 * i + 1] = png_byte(value);
-            } else if (spec.bitDepth == 8) {
+            } else if (fixture.bitDepth == 8) {
                 row[i] = png_byte(value);
             } else { // packed, the leftmost sample in the highest bits
-                const int perByte = 8 / spec.bitDepth;
-                row[i / perByte] |= png_byte(value << (8 - spec.bitDepth * (i % perByte + 1)));
+                const int perByte = 8 / fixture.bitDepth;
+                row[i / perByte] |= png_byte(value << (8 - fixture.bitDepth * (i % perByte + 1)));
             }
         }
     }
     std::vector<png_color> palette;
-    for (QRgb colour : spec.palette)
+    for (QRgb colour : fixture.palette)
         palette.push_back({png_byte(qRed(colour)), png_byte(qGreen(colour)), png_byte(qBlue(colour))});
-    std::vector<png_byte> paletteAlpha(spec.paletteAlpha.begin(), spec.paletteAlpha.end());
+    std::vector<png_byte> paletteAlpha(fixture.paletteAlpha.begin(), fixture.paletteAlpha.end());
     png_color_16 transparent{};
-    if (spec.transparent.size() == 1)
-        transparent.gray = png_uint_16(spec.transparent[0]);
-    else if (spec.transparent.size() == 3)
-        transparent = {0, png_uint_16(spec.transparent[0]), png_uint_16(spec.transparent[1]),
-                       png_uint_16(spec.transparent[2]), 0};
+    if (fixture.transparent.size() == 1)
+        transparent.gray = png_uint_16(fixture.transparent[0]);
+    else if (fixture.transparent.size() == 3)
+        transparent = {0, png_uint_16(fixture.transparent[0]), png_uint_16(fixture.transparent[1]),
+                       png_uint_16(fixture.transparent[2]), 0};
     QByteArray out;
-    if (!written_png::write(&out, &spec, palette.data(), paletteAlpha.data(), &transparent, rows.data()))
+    if (!written_png::write(&out, &fixture, palette.data(), paletteAlpha.data(), &transparent, rows.data()))
         return {};
     return out;
 }

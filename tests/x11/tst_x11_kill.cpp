@@ -1,6 +1,8 @@
-// The built program killed right after a stroke, on an X server of the test's own: the stroke's
-// release is seen repainted through the X server's DAMAGE events, the program is sent SIGKILL that
-// many milliseconds after, and the next start must give the stroke back on Restore.
+// The built program killed right after a stroke, on an X server of the test's own (an Xvfb started
+// by XServer with -noreset, so that the program killed, its last client, does not reset it under
+// the program started next): the stroke's release is seen repainted through the X server's DAMAGE
+// events, the program is sent SIGKILL that many milliseconds after, and the next start must give
+// the stroke back on Restore.
 //
 // The program is driven with real pointer and key events from xdotool (XTEST); what it shows is
 // read from the X server with GetImage, each time a DAMAGE event says the window was drawn on.

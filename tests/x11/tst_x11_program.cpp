@@ -1,6 +1,7 @@
-// The built program in a real X server. The test starts its own Xvfb, runs the program on it,
-// drives it with real pointer and key events from xdotool (XTEST), and looks at what the X server
-// shows through ImageMagick's import, or at the file the program saved.
+// The built program in a real X server. The test starts its own Xvfb (XServer, with -noreset, so
+// that the server does not reset each time a case's program, its last client, goes and the next
+// program's connection fails), runs the program on it, drives it with real pointer and key events from xdotool (XTEST),
+// and looks at what the X server shows through ImageMagick's import, or at the file the program saved.
 //
 // Each case starts the program afresh and presses OK in the start window, so that a case left
 // half done (a dialog that never closes) cannot spoil the next one. Every wait is bounded.
