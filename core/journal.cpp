@@ -176,10 +176,8 @@ private:
 JournalRead JournalReader::read()
 {
     m_read.problem = journalHeaderProblem(m_device);
-    if (!m_read.problem.isEmpty()) {
-        m_read.unreadable = true;
+    if (!m_read.problem.isEmpty())
         return m_read;
-    }
     for (;;) {
         // Each record into the same bytes: a journal is thousands of them.
         m_record.resize(kFrameStartBytes);

@@ -90,7 +90,6 @@ struct JournalRead {
     int lost = 0;                  // the records after those that could not be read or made again
     QString savePath;              // where File ▸ Save writes the drawing, as the journal last said
     std::optional<JournalPen> pen; // the pen as the journal last said; none in a journal of version 1
-    bool unreadable = false;       // its header is none this program reads: nothing was restored
     // For the user, when something could not be restored; empty when everything was.
     QString problem;
 };

@@ -304,10 +304,9 @@ void JournalWriter::restart(const QByteArray &start)
     m_broken = false;
     m_size = start.size();
     ++m_written;
-    const bool wake = m_idle;
     guard.unlock();
-    if (wake)
-        m_wake.notify_one();
+    // Whether the thread waits to be woken or gathers writes: a replace cuts the gathering short.
+    m_wake.notify_one();
 }
 
 void JournalWriter::breakOff(const QString &why)

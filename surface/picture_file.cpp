@@ -176,15 +176,6 @@ QString notAPicture(const QByteArray &head)
     return QCoreApplication::translate("velmora::PictureFile", "it is not a picture in a format this program reads");
 }
 
-// Why bytes that end before their picture does are refused, in the words of a bitmap cut short.
-QString endsWithinPicture(qint64 size, const Source &source)
-{
-    return QCoreApplication::translate("velmora::PictureFile", "%1 is cut short: it has %2 bytes, ")
-               .arg(source.noun)
-               .arg(size) +
-           QCoreApplication::translate("velmora::PictureFile", "and it ends before its picture does");
-}
-
 // Why a save is refused whose old file cannot go to the trash.
 QString notTrashed(const QString &why)
 {

@@ -20,4 +20,12 @@ QString tooLarge(qint64 width, qint64 height, const Source &source)
         .arg(source.verb);
 }
 
+QString endsWithinPicture(qint64 size, const Source &source)
+{
+    return QCoreApplication::translate("velmora::PictureFile", "%1 is cut short: it has %2 bytes, ")
+               .arg(source.noun)
+               .arg(size) +
+           QCoreApplication::translate("velmora::PictureFile", "and it ends before its picture does");
+}
+
 } // namespace velmora::detail

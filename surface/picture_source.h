@@ -21,4 +21,7 @@ struct Source {
 // would overflow a 64-bit product.
 QString tooLarge(qint64 width, qint64 height, const Source &source);
 
+// Why bytes that end before their picture does are refused, in the words of a bitmap cut short.
+QString endsWithinPicture(qint64 size, const Source &source);
+
 } // namespace velmora::detail

@@ -104,10 +104,7 @@ QString whyNot(const PngRead &read, const Source &source)
     if (read.input.readFailed)
         return read.input.device->errorString();
     if (read.input.ended)
-        return QCoreApplication::translate("velmora::PictureFile", "%1 is cut short: it has %2 bytes, ")
-                   .arg(source.noun)
-                   .arg(read.input.device->size()) +
-               QCoreApplication::translate("velmora::PictureFile", "and it ends before its picture does");
+        return endsWithinPicture(read.input.device->size(), source);
     const QString libpng = read.input.failure.message[0]
                                ? QString::fromLatin1(read.input.failure.message)
                                : QCoreApplication::translate("velmora::PictureFile", "the PNG reader could not start: "

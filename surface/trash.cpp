@@ -242,12 +242,13 @@ QString putInTrash(const QString &trash, const QString &file, Trashed *trashed)
 
 void takeOutOfTrash(const Trashed &trashed)
 {
-    if (trashed.moved)
-        ::renameat2(AT_FDCWD, native(trashed.inFiles).constData(), AT_FDCWD, native(trashed.file).constData(),
-                    RENAME_NOREPLACE);
-    else
-        ::unlink(native(trashed.inFiles).constData());
-    ::unlink(native(trashed.inInfo).constData());
+    // Its info goes only once the file is out of files/: a file left there keeps what a file
+    // manager needs to put it back.
+    const bool out = trashed.moved ? ::renameat2(AT_FDCWD, native(trashed.inFiles).constData(), AT_FDCWD,
+                                                 native(trashed.file).constData(), RENAME_NOREPLACE) == 0
+                                   : ::unlink(native(trashed.inFiles).constData()) == 0;
+    if (out)
+        ::unlink(native(trashed.inInfo).constData());
 }
 
 } // namespace velmora::detail
