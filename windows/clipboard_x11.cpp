@@ -340,7 +340,11 @@ X11ClipboardRead::X11ClipboardRead(xcb_connection_t *program, const QList<QByteA
     QMetaObject::invokeMethod(this, &X11ClipboardRead::handleEvents, Qt::QueuedConnection);
 }
 
-X11ClipboardRead::~X11ClipboardRead() = default;
+X11ClipboardRead::~X11ClipboardRead()
+{
+    // Before the request and its connection go: the notifier watches the connection's descriptor.
+    delete m_readable;
+}
 
 void X11ClipboardRead::handleEvents()
 {

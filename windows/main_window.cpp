@@ -687,6 +687,9 @@ void MainWindow::markSaved(const QString &file, const QString &path)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // A picture still on its way from the clipboard is not waited for: it would land while the
+    // close question is open, after the user was asked about the drawing as it was.
+    delete m_paste;
     // Closed with nothing unsaved, the drawing needs no recovery.
     const auto closeForGood = [this, event] {
         if (m_journal)
@@ -906,6 +909,8 @@ MainWindow::Offer MainWindow::offerLeftJournal(LeftJournal &left)
         text += QStringLiteral("\n\n") + read.problem;
     // Closed, or Escape: not now, for this journal and the rest; they stay for a later start.
     enum { Restore, Discard, Later };
+    // Nor is one asked for before the question: it would land in the drawing the answer replaces.
+    delete m_paste;
     const int answer = askQuestion(this, kProgramName, text, {tr("&Restore"), tr("&Discard")}, Later,
                                    QStringLiteral("RestoreQuestion"));
     if (answer == Discard) {

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,20 +67,6 @@ FileBytes readChecked(const QString &path)
     return read;
 }
 
-// The value of key in INI text, as QSettings reads it: the text is handed to it in a file in
-// memory, so that it reads what was checked and nothing else.
-QVariant iniValue(const QByteArray &bytes, const QString &key)
-{
-    const int fd = ::memfd_create("velmora-settings", MFD_CLOEXEC);
-    if (fd < 0)
-        return {};
-    QVariant value;
-    if (::write(fd, bytes.constData(), std::size_t(bytes.size())) == ssize_t(bytes.size()))
-        value = QSettings(QStringLiteral("/proc/self/fd/%1").arg(fd), QSettings::IniFormat).value(key);
-    ::close(fd);
-    return value;
-}
-
 } // namespace
 
 SettingsFile::SettingsFile(QString path) : m_path(std::move(path)) {}
@@ -91,7 +76,9 @@ QVariant SettingsFile::value(const QString &key) const
     const FileBytes read = readChecked(m_path);
     if (read.missing || !read.problem.isEmpty() || read.bytes.isEmpty())
         return {};
-    return iniValue(read.bytes, key);
+    // Read again by QSettings once checked, under its own name, so that what it caches of the file
+    // is kept up to date by its own writes.
+    return QSettings(m_path, QSettings::IniFormat).value(key);
 }
 
 QString SettingsFile::write(const QList<std::pair<QString, QVariant>> &values)
