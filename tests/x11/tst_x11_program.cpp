@@ -1127,14 +1127,15 @@ void TestX11Program::silentClipboardOwnerHoldsNothingUp()
     QVERIFY2(drawn.isEmpty(), qPrintable(QStringLiteral("the stroke is not there: ") + drawn));
     QVERIFY2(timer.elapsed() < 4000, qPrintable(QStringLiteral("the stroke took %1 ms").arg(timer.elapsed())));
 
-    // A paste asks once, and gives up with a message within 2 seconds.
+    // A paste asks once, waits 2 seconds for the answer, and then gives up with a message.
     QVERIFY(focus(m_main.id));
     timer.start();
     key(QStringLiteral("ctrl+v"));
     const quint64 message = waitForNewWindow(QStringLiteral("^VELMORA$"), {m_main.id});
     const qint64 waited = timer.elapsed();
     QVERIFY2(message, qPrintable(QStringLiteral("Ctrl+V showed no message: ") + programLog()));
-    QVERIFY2(waited < 4000, qPrintable(QStringLiteral("the message came %1 ms after Ctrl+V").arg(waited)));
+    QVERIFY2(waited >= 2000 && waited < 3000,
+             qPrintable(QStringLiteral("the message came %1 ms after Ctrl+V, not 2 s").arg(waited)));
     QVERIFY2(silent->requests() >= 1, "the program holding the clipboard was never asked");
     QVERIFY2(answerMessage(message), "the message stayed after OK");
 
@@ -1211,7 +1212,8 @@ void TestX11Program::tricklingClipboardOwnerHasOneDeadline()
     const quint64 message = waitForNewWindow(QStringLiteral("^VELMORA$"), {m_main.id});
     const qint64 waited = timer.elapsed();
     QVERIFY2(message, qPrintable(QStringLiteral("the trickling paste showed no message: ") + programLog()));
-    QVERIFY2(waited < 4000, qPrintable(QStringLiteral("the message came %1 ms after Ctrl+V").arg(waited)));
+    QVERIFY2(waited >= 2000 && waited < 4000,
+             qPrintable(QStringLiteral("the message came %1 ms after Ctrl+V, not 2 s").arg(waited)));
     QVERIFY2(answerMessage(message), "the message stayed after OK");
     const QString kept = waitForPicture(stroke);
     QVERIFY2(kept.isEmpty(), qPrintable(QStringLiteral("after the paste given up: ") + kept));
