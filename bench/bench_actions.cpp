@@ -1009,9 +1009,7 @@ void registerCases(const QString &folder)
                 s.ResumeTiming();
                 // The click checks the boxes; the window then draws what was entered.
                 circle->click();
-                w.window->perform(QStringLiteral("INPUT CIRCLE"), [&] {
-                    return drawTypedRings(w.window->surface(), w.settings, std::get<TypedRings>(entry.entry()));
-                });
+                w.window->perform(std::get<TypedRings>(entry.entry()));
             }
         },
         "  floor: QPainter, the same 42 circles",

@@ -27,6 +27,8 @@ struct Change {
     QString savePath = {};
     // What a change that becomes a step offers later presses and releases to snap to.
     StepPoints points = {};
+    // The block a COPY release took, to be merged once its destination is known.
+    std::optional<CapturedBlock> captured = {};
 };
 
 // Typed points beyond these limits are warned about with "OVER VALUE!!"; the limits themselves,
@@ -38,9 +40,11 @@ inline constexpr int kEntryLimitY = 370;
 // numbers in the Integer range, and for a line X and Y differences that fit it too.
 struct TypedLine {
     int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool operator==(const TypedLine &) const = default;
 };
 struct TypedRings {
     int16_t x = 0, y = 0, r = 0;
+    bool operator==(const TypedRings &) const = default;
 };
 
 // A release of the mouse on the drawing: the stroke or the rings of the tool. A COPY release

@@ -111,6 +111,13 @@ Try &apos;velmora --help&apos; for more.
     </message>
 </context>
 <context>
+    <name>velmora::Document</name>
+    <message>
+        <source>It cannot be opened: %1.</source>
+        <translation>開けません: %1。</translation>
+    </message>
+</context>
+<context>
     <name>velmora::FileDialog</name>
     <message>
         <source>the file name</source>
@@ -594,10 +601,6 @@ Qt %2 で作成 (Qt %3 で実行中)。</translation>
     <message>
         <source>The recent pictures and the folder the file chooser starts in cannot be kept in %1: %2. The file has been left as it is.</source>
         <translation>最近使った画像とファイル選択の開始フォルダーを %1 に保存できません: %2。このファイルはそのままにしてあります。</translation>
-    </message>
-    <message>
-        <source>It cannot be opened: %1.</source>
-        <translation>開けません: %1。</translation>
     </message>
     <message>
         <source>A journal of a drawing left unsaved is not offered back: this program cannot read it. It is left where it is.</source>

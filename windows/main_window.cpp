@@ -78,11 +78,11 @@ const QString kOverValue = QStringLiteral("OVER VALUE!!");
 } // namespace
 
 MainWindow::MainWindow(DrawSettings &settings, QWidget *parent)
-    : QMainWindow(parent), m_settings(settings), m_screen(m_surface), m_previewBands(m_surface.image().height()),
-      m_history(m_surface)
+    : QMainWindow(parent), m_settings(settings), m_document(settings), m_screen(m_document.surface()),
+      m_previewBands(kSurfaceHeight)
 {
     setObjectName(QStringLiteral("Form2"));
-    showFileName({});
+    showFileName();
     // The icon of the window it was opened from, when that has one (the start window's): its
     // pictures are read whole, a third of a MiB of them, and need not be read twice.
     const QIcon opener = parent ? parent->window()->windowIcon() : QIcon();
@@ -92,7 +92,7 @@ MainWindow::MainWindow(DrawSettings &settings, QWidget *parent)
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
     giveAccessibleRoles();
-    m_area = new DrawingArea(m_surface, m_screen, this);
+    m_area = new DrawingArea(m_document.surface(), m_screen, this);
     // The controls on the drawing; the menu bar keeps the desktop's font, as the menus do.
     useLayoutFont(m_area);
     m_area->setAccessibleName(tr("Drawing"));
@@ -205,14 +205,8 @@ void MainWindow::buildControlRow()
     m_spin->upArrow()->setAccessibleDescription(tr("Steps the pen to the next of its five thicknesses"));
     m_spin->downArrow()->setAccessibleName(tr("Pen style"));
     m_spin->downArrow()->setAccessibleDescription(tr("Steps the pen to the next of its five styles and colours"));
-    connect(m_spin, &SpinButton::spinUp, this, [this] {
-        perform(
-            QStringLiteral("pen strokes"), [this] { return stepPenStrokes(m_surface, m_settings); }, Recording::NoStep);
-    });
-    connect(m_spin, &SpinButton::spinDown, this, [this] {
-        perform(
-            QStringLiteral("pen style"), [this] { return stepPenStyle(m_surface, m_settings); }, Recording::NoStep);
-    });
+    connect(m_spin, &SpinButton::spinUp, this, [this] { perform(PenStep{PenStep::Strokes}); });
+    connect(m_spin, &SpinButton::spinDown, this, [this] { perform(PenStep{PenStep::Style}); });
 
     // The copy buffer: hidden, shown over the captured block while a copy asks for its destination.
     m_copyBuffer = control(new QLabel(m_area), "Picture1", twipsRect(240, 3120, 2652, 1452));
@@ -251,15 +245,15 @@ void MainWindow::buildMenu()
     quit->setObjectName(QStringLiteral("Quit"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     // The caption's "*" follows the history, so that undoing back to the saved state takes it away.
-    connect(&m_history, &DrawingHistory::changed, this, &MainWindow::showModified);
+    connect(&m_document, &Document::stepsChanged, this, &MainWindow::showModified);
 
     // Undo and Redo name the step they would take ("Undo LINE"), and are off when there is none.
     QMenu *edit = menuBar()->addMenu(tr("&Edit"));
     edit->setObjectName(QStringLiteral("Edit"));
-    QAction *undo = edit->addAction(tr("&Undo"), this, [this] { undoOrRedo(true); });
+    QAction *undo = edit->addAction(tr("&Undo"), &m_document, &Document::undo);
     undo->setObjectName(QStringLiteral("Undo"));
     undo->setShortcut(QKeySequence::Undo);
-    QAction *redo = edit->addAction(tr("&Redo"), this, [this] { undoOrRedo(false); });
+    QAction *redo = edit->addAction(tr("&Redo"), &m_document, &Document::redo);
     redo->setObjectName(QStringLiteral("Redo"));
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     const auto named = [](const QString &prefix, const QString &step) {
@@ -270,12 +264,13 @@ void MainWindow::buildMenu()
         return step.isEmpty() ? prefix : prefix + QLatin1Char(' ') + shown;
     };
     const auto update = [=, this] {
-        undo->setEnabled(m_history.canUndo());
-        undo->setText(named(tr("&Undo"), m_history.undoText()));
-        redo->setEnabled(m_history.canRedo());
-        redo->setText(named(tr("&Redo"), m_history.redoText()));
+        const DrawingHistory &history = m_document.history();
+        undo->setEnabled(history.canUndo());
+        undo->setText(named(tr("&Undo"), history.undoText()));
+        redo->setEnabled(history.canRedo());
+        redo->setText(named(tr("&Redo"), history.redoText()));
     };
-    connect(&m_history, &DrawingHistory::changed, this, update);
+    connect(&m_document, &Document::stepsChanged, this, update);
     update();
 
     // The clipboard: the whole drawing as a save would write it, and a picture pasted as open
@@ -301,7 +296,7 @@ void MainWindow::buildMenu()
     grid->setCheckable(true);
     grid->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     connect(grid, &QAction::toggled, m_area, &DrawingArea::setGridShown);
-    m_snapping = new Snapping(m_history, view, this);
+    m_snapping = new Snapping(m_document.history(), view, this);
     connect(m_snapping, &Snapping::switched, this, [this] {
         if (m_lastMove)
             move(m_lastMove->buttons, m_lastMove->modifiers, m_lastMove->at);
@@ -318,7 +313,7 @@ void MainWindow::buildMenu()
             takeKeyboardBack();
     });
     connect(m_magnifier, &Magnifier::closed, magnifier, [magnifier] { magnifier->setChecked(false); });
-    connect(grid, &QAction::toggled, m_magnifier, [this] { m_magnifier->showChanged(m_surface.rect()); });
+    connect(grid, &QAction::toggled, m_magnifier, [this] { m_magnifier->showChanged(m_document.surface().rect()); });
 }
 
 // The keys of the tools, where a desktop shows shortcuts: one item for each tool, the current one
@@ -398,7 +393,7 @@ void MainWindow::checkCurrentTool()
 
 void MainWindow::copyToClipboard()
 {
-    QGuiApplication::clipboard()->setMimeData(new ClipboardDrawing(pictureAsSaved(m_surface)));
+    QGuiApplication::clipboard()->setMimeData(new ClipboardDrawing(pictureAsSaved(m_document.surface())));
 }
 
 void MainWindow::pasteFromClipboard()
@@ -411,77 +406,33 @@ void MainWindow::pasteFromClipboard()
 void MainWindow::pasteTaken(const ClipboardPicture &picture)
 {
     const Change change =
-        picture.error.isEmpty()
-            ? perform(QStringLiteral("paste"), [&] { return pastePicture(m_surface, picture.bytes, picture.origin); })
-            : Change{.error = picture.error};
+        picture.error.isEmpty() ? perform(PastePicture{picture.bytes, picture.origin}) : Change{.error = picture.error};
     if (!change.error.isEmpty())
         showWarning(this, kProgramName, change.error, QStringLiteral("PasteMessage"));
 }
 
-void MainWindow::undoOrRedo(bool undo)
-{
-    const QString name = undo ? m_history.undoText() : m_history.redoText();
-    perform((undo ? QStringLiteral("Undo ") : QStringLiteral("Redo ")) + name,
-            [&] {
-                if (undo)
-                    m_history.undo();
-                else
-                    m_history.redo();
-                return Change{};
-            },
-            Recording::Turn);
-}
-
 void MainWindow::load()
 {
-    ResetPen(m_settings);
     m_tools.ToolMode = Tool::Line;
     checkCurrentTool();
     writeCommand(toolWord(Tool::Line));
-    // Drawn straight, not performed: the window is not shown yet, and this is no change of the
-    // user's, nor a step to undo.
-    FirstSwatchLine(m_surface, m_settings);
-    m_screen.showChanges(m_surface.touchedRows());
-    m_history.takeChangeAsNoStep();
+    connect(&m_document, &Document::drawn, this, &MainWindow::showDrawn);
+    connect(&m_document, &Document::changed, this, &MainWindow::showChange);
+    connect(&m_document, &Document::warned, this, [this] { writeCommand(kOverValue); });
+    connect(&m_document, &Document::fileChanged, this, &MainWindow::showFileName);
+    connect(&m_document, &Document::journalFailed, this, &MainWindow::warnOfJournal);
 }
 
-Change MainWindow::perform(const QString &name, const std::function<Change()> &operation, Recording recording)
+void MainWindow::showDrawn(const TouchedRows &touched)
 {
-    const int indexBefore = m_history.index();
-    const Change change = operation();
-    // What the change touched, once: the screen shows it and the repaint covers it, then the
-    // history takes it as the step's difference, and the journal keeps what the history kept.
-    const TouchedRows &touched = m_surface.touchedRows();
-    const QRect rect = touched.bounds();
     m_screen.showChanges(touched);
-    QByteArray record;
-    if (recording == Recording::Turn) {
-        m_history.endTurn();
-        if (m_history.index() != indexBefore)
-            record = turnRecord(m_history.index() < indexBefore);
-    } else if (recording == Recording::Step && change.error.isEmpty()) {
-        if (m_history.recordStep(name, change.points) && m_journal)
-            record = stepRecord(name, m_history.undoDifference(), m_history.stepPoints(m_history.index() - 1));
-    } else {
-        if (!touched.isEmpty() && m_journal)
-            record = noStepRecord(touched, m_surface.image());
-        m_history.takeChangeAsNoStep();
-    }
-    if (!record.isEmpty())
-        journalRecord(record);
-    // A pen step, or a save setting the line width back: the pen comes back with the drawing.
-    if (const JournalPen pen = penOf(m_settings, m_surface.pen()); m_journal && pen != m_journalPen) {
-        m_journalPen = pen;
-        journalRecord(penRecord(pen));
-    }
-    for (int i = 0; i < change.warnings; ++i)
-        writeCommand(kOverValue);
-    if (!rect.isEmpty()) {
-        m_area->showChanged(rect);
-        m_magnifier->showChanged(rect);
-        emit drawingChanged(name, rect);
-    }
-    return change;
+}
+
+void MainWindow::showChange(const QString &name, const QRect &rect)
+{
+    m_area->showChanged(rect);
+    m_magnifier->showChanged(rect);
+    emit drawingChanged(name, rect);
 }
 
 void MainWindow::writeCommand(const QString &text)
@@ -562,13 +513,15 @@ void MainWindow::release(Qt::MouseButtons button, Qt::KeyboardModifiers modifier
     showPreview({}); // the real change lands instead
     m_snapMarked = false;
     m_lastMove = PointerMove{Qt::NoButton, modifiers, pointer};
-    std::optional<CapturedBlock> captured;
-    perform(toolWord(m_tools.ToolMode), [&, this] {
-        return releasePointer(m_tools, m_settings, m_surface, button, modifiers, float(at.x()), float(at.y()),
-                              &captured);
-    });
-    if (captured)
-        askCopyDestination(*captured);
+    const ToolRelease released{m_tools.ToolMode, button,        modifiers,    m_tools.PressX,
+                               m_tools.PressY,   float(at.x()), float(at.y())};
+    const Change change = perform(released);
+    if (change.captured)
+        askCopyDestination(*change.captured, BlockMerge{released.pressX,
+                                                        released.pressY,
+                                                        float(released.pressX) - released.x,
+                                                        float(released.pressY) - released.y,
+                                                        {}});
 }
 
 // No dialog waits inside a change: each is shown with open(), and its answer, when it comes,
@@ -589,9 +542,9 @@ void MainWindow::showNumericEntry()
         const NumericEntryDialog::Entry entry = dialog->entry();
         dialog->deleteLater();
         if (const auto *line = std::get_if<TypedLine>(&entry))
-            perform(QStringLiteral("INPUT LINE"), [&] { return drawTypedLine(m_surface, m_settings, *line); });
+            perform(*line);
         else if (const auto *rings = std::get_if<TypedRings>(&entry))
-            perform(QStringLiteral("INPUT CIRCLE"), [&] { return drawTypedRings(m_surface, m_settings, *rings); });
+            perform(*rings);
     });
     preview();
     dialog->open();
@@ -626,10 +579,10 @@ void MainWindow::showFileDialog(const std::function<void(FileAction)> &then)
 
 void MainWindow::saveAgain()
 {
-    if (m_lastPath.isEmpty())
+    if (m_document.savePath().isEmpty())
         showFileDialog();
     else
-        warnOfFailure(saveTo(m_lastPath));
+        warnOfFailure(saveTo(m_document.savePath()));
 }
 
 void MainWindow::openFile(const QString &path)
@@ -639,24 +592,20 @@ void MainWindow::openFile(const QString &path)
 
 Change MainWindow::openAt(const QString &path)
 {
-    const Change change = perform(QStringLiteral("open"), [&] { return openPicture(m_surface, path); });
+    const Change change = perform(OpenFile{path});
     if (change.error.isEmpty()) {
-        m_openedFrom = change.savePath.isEmpty() ? QString() : QFileInfo(change.savePath).canonicalFilePath();
-        markSaved(path, change.savePath);
+        warnOfSettings(m_recent.add(path));
+        listRecentFiles();
     }
     return change;
 }
 
 Change MainWindow::saveTo(const QString &path)
 {
-    const QString file = QFileInfo(path).canonicalFilePath(); // empty: there is no file yet
-    const OldFile old =
-        !file.isEmpty() && (m_savedTo.contains(file) || file == m_openedFrom) ? OldFile::Replaced : OldFile::ToTrash;
-    const Change change = perform(
-        QStringLiteral("save"), [&] { return saveDrawing(m_surface, path, old); }, Recording::NoStep);
+    const Change change = perform(SaveFile{path});
     if (change.error.isEmpty()) {
-        m_savedTo.insert(QFileInfo(path).canonicalFilePath());
-        markSaved(path, change.savePath);
+        warnOfSettings(m_recent.add(path));
+        listRecentFiles();
     }
     return change;
 }
@@ -667,24 +616,6 @@ void MainWindow::warnOfFailure(const Change &change)
         showWarning(this, QStringLiteral("FILE"), change.error, QStringLiteral("FileMessage"));
 }
 
-void MainWindow::markSaved(const QString &file, const QString &path)
-{
-    showFileName(file);
-    warnOfSettings(m_recent.add(file));
-    listRecentFiles();
-    m_lastPath = path;
-    m_history.setSaved();
-    if (!m_journal)
-        return;
-    // A journal that could not be written is tried again, whole, after each save.
-    if (m_journal->isWriting())
-        m_journal->append(savedRecord(path));
-    else if (m_journal->path().isEmpty())
-        m_journal->begin(m_journalFolder, journalStart());
-    else
-        m_journal->restart(journalStart());
-}
-
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     // A picture still on its way from the clipboard is not waited for: it would land while the
@@ -692,13 +623,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
     delete m_paste;
     // Closed with nothing unsaved, the drawing needs no recovery.
     const auto closeForGood = [this, event] {
-        if (m_journal)
-            m_journal->remove();
+        m_document.forgetJournal();
         event->accept();
         if (std::exchange(m_quitting, false))
             emit quitRequested();
     };
-    if (m_history.isSaved()) {
+    if (m_document.isSaved()) {
         closeForGood();
         return;
     }
@@ -730,9 +660,9 @@ void MainWindow::quit()
     close();
 }
 
-void MainWindow::showFileName(const QString &path)
+void MainWindow::showFileName()
 {
-    m_fileName = path;
+    const QString path = m_document.fileName();
     if (path.isEmpty()) {
         setWindowModified(false);
         setWindowTitle(kProgramName);
@@ -748,7 +678,7 @@ void MainWindow::showFileName(const QString &path)
 void MainWindow::showModified()
 {
     // Without a file the caption is the program's name alone, with no place for the mark.
-    setWindowModified(!m_fileName.isEmpty() && !m_history.isSaved());
+    setWindowModified(!m_document.fileName().isEmpty() && !m_document.isSaved());
 }
 
 void MainWindow::listRecentFiles()
@@ -805,37 +735,8 @@ void MainWindow::openRecent(const QString &path)
 
 void MainWindow::keepJournal(const QString &folder)
 {
-    if (m_journal)
-        return;
-    m_journalFolder = folder;
-    m_journal = std::make_unique<JournalWriter>();
-    connect(m_journal.get(), &JournalWriter::failed, this, &MainWindow::warnOfJournal);
-    std::vector<LeftJournal> left = leftJournals(folder);
-    // A journal this program cannot read (of a newer version, say) stays where it is, for a
-    // program that can, and is named once; an empty one was begun and never written, and goes.
-    QStringList unreadable;
-    std::vector<LeftJournal *> offered;
-    for (LeftJournal &journal : left) {
-        QFile file(journal.path);
-        const QString path = QDir::toNativeSeparators(journal.path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            unreadable << path + QLatin1Char('\n') + tr("It cannot be opened: %1.").arg(file.errorString());
-        } else if (file.size() == 0) {
-            file.remove();
-            journal.lock.reset();
-        } else if (const QString problem = journalHeaderProblem(file); !problem.isEmpty()) {
-            unreadable << path + QLatin1Char('\n') + problem;
-        } else {
-            offered.push_back(&journal);
-        }
-    }
-    bool restored = false;
-    for (LeftJournal *journal : offered) {
-        const Offer answer = offerLeftJournal(*journal);
-        restored = answer == Offer::Restored;
-        if (answer != Offer::Passed)
-            break;
-    }
+    const QStringList unreadable =
+        m_document.keepJournal(folder, [this](const JournalOffer &offer) { return askAboutJournal(offer); });
     if (!unreadable.isEmpty())
         showWarning(this, kProgramName,
                     (unreadable.size() == 1 ? tr("A journal of a drawing left unsaved is not offered back: this "
@@ -845,53 +746,14 @@ void MainWindow::keepJournal(const QString &folder)
                                                   .arg(unreadable.size())) +
                         QStringLiteral("\n\n") + unreadable.join(QStringLiteral("\n\n")),
                     QStringLiteral("JournalUnreadableMessage"));
-    if (!restored)
-        m_journal->begin(folder, journalStart());
 }
 
-namespace {
-
-// Whether the file at path holds the drawing exactly as a save would write it now.
-bool fileHoldsDrawing(const QString &path, const Surface &surface)
+JournalAnswer MainWindow::askAboutJournal(const JournalOffer &offer)
 {
-    if (path.isEmpty())
-        return false;
-    const PictureRead read = readPicture(path);
-    return read.ok() && read.image.convertToFormat(QImage::Format_RGB32) ==
-                            pictureAsSaved(surface).convertToFormat(QImage::Format_RGB32);
-}
-
-} // namespace
-
-MainWindow::Offer MainWindow::offerLeftJournal(LeftJournal &left)
-{
-    // Read once to say what it holds, into a drawing of its own; once more into this one on Restore.
-    QFile file(left.path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Offer::Passed;
-    JournalRead read;
-    int undoable = 0;
-    bool nothing = false; // no step, and nothing drawn but the swatch: a new drawing
-    bool kept = false;    // the drawing is where it was saved, as it is
-    {
-        Surface surface;
-        DrawingHistory history(surface);
-        read = readJournal(file, surface, history);
-        undoable = history.index();
-        nothing = read.lost == 0 && history.count() == 0 && pictureAsSaved(surface) == pictureAsSaved(Surface());
-        kept = read.problem.isEmpty() && history.isSaved() && fileHoldsDrawing(read.savePath, surface);
-    }
-    // A journal of no change holds nothing a new drawing lacks, one whose drawing was saved nothing
-    // the file lacks: either goes without a question, as the window closed then would remove it.
-    if (nothing || kept) {
-        file.close();
-        QFile::remove(left.path);
-        left.lock.reset();
-        return Offer::Passed;
-    }
-    const QString name = QFileInfo(read.savePath).fileName();
+    const QString name = QFileInfo(offer.savePath).fileName();
+    const int undoable = offer.undoable;
     QString text;
-    if (read.savePath.isEmpty())
+    if (offer.savePath.isEmpty())
         text = undoable == 0 ? tr("The drawing that was never saved has changes, none of them to undo. Restore them?")
                : undoable == 1
                    ? tr("The drawing that was never saved has 1 change to undo. Restore it?")
@@ -903,57 +765,19 @@ MainWindow::Offer MainWindow::offerLeftJournal(LeftJournal &left)
                : undoable == 1 ? tr("The drawing saved as %1 has 1 change to undo. Restore it?").arg(name)
                                : tr("The drawing saved as %1 has %2 changes to undo. Restore them?")
                                      .arg(name, QString::number(undoable));
-    const QString when = QLocale().toString(left.lastChanged, QLocale::LongFormat);
+    const QString when = QLocale().toString(offer.lastChanged, QLocale::LongFormat);
     text += QStringLiteral("\n\n") + tr("It was last changed on %1.").arg(when);
-    if (!read.problem.isEmpty())
-        text += QStringLiteral("\n\n") + read.problem;
+    if (!offer.problem.isEmpty())
+        text += QStringLiteral("\n\n") + offer.problem;
     // Closed, or Escape: not now, for this journal and the rest; they stay for a later start.
     enum { Restore, Discard, Later };
     // Nor is one asked for before the question: it would land in the drawing the answer replaces.
     delete m_paste;
     const int answer = askQuestion(this, kProgramName, text, {tr("&Restore"), tr("&Discard")}, Later,
                                    QStringLiteral("RestoreQuestion"));
-    if (answer == Discard) {
-        file.close();
-        QFile::remove(left.path);
-        left.lock.reset();
-        return Offer::Passed;
-    }
-    if (answer != Restore)
-        return Offer::NotNow;
-    file.seek(0);
-    const JournalRead restored = readJournal(file, m_surface, m_history);
-    file.close();
-    if (restored.pen)
-        setPen(*restored.pen, m_settings, m_surface.pen());
-    // The whole drawing changed: the screen shows it again, and it counts as unsaved.
-    TouchedRows everything(kSurfaceHeight);
-    everything.addRect(m_surface.rect());
-    m_screen.showChanges(everything);
-    m_area->showChanged(m_area->rect());
-    m_lastPath = restored.savePath;
-    showFileName(restored.savePath);
-    m_history.forgetSavedPoint();
-    m_journal->adopt(left.path, std::move(left.lock), journalStart());
-    return Offer::Restored;
-}
-
-QByteArray MainWindow::journalStart()
-{
-    m_journalPen = penOf(m_settings, m_surface.pen());
-    return journalOfHistory(m_surface, m_history, m_lastPath, m_journalPen);
-}
-
-void MainWindow::journalRecord(const QByteArray &record)
-{
-    if (!m_journal || !m_journal->isWriting())
-        return;
-    m_journal->append(record);
-    // Made compact again once it holds much more than the history and a few pictures: the steps
-    // the history has dropped go, a fresh base in their place.
-    constexpr qint64 kPictureBytes = qint64(kSurfaceWidth) * kSurfaceHeight * 4;
-    if (m_journal->size() > qint64(m_history.bytes()) + 3 * kPictureBytes)
-        m_journal->restart(journalStart());
+    return answer == Restore   ? JournalAnswer::Restore
+           : answer == Discard ? JournalAnswer::Discard
+                               : JournalAnswer::NotNow;
 }
 
 void MainWindow::warnOfJournal(const QString &why)
@@ -975,15 +799,16 @@ void MainWindow::showBlock(const QImage &block, QPoint at)
     m_copyBuffer->raise();
 }
 
-void MainWindow::askCopyDestination(const CapturedBlock &captured)
+void MainWindow::askCopyDestination(const CapturedBlock &captured, const BlockMerge &merge)
 {
     showBlock(captured.block.pixels, captured.from);
     auto *dialog = new CopyPointDialog(this);
-    connect(dialog, &QDialog::finished, this, [this, dialog, captured] {
+    connect(dialog, &QDialog::finished, this, [this, dialog, merge] {
         takeKeyboardBack();
-        const DestinationAnswer answer = dialog->answer();
+        BlockMerge answered = merge;
+        answered.answer = dialog->answer();
         dialog->deleteLater();
-        perform(toolWord(Tool::Copy), [&] { return mergeCopy(m_surface, m_settings, captured, answer); });
+        perform(answered);
         hideBlock();
     });
     dialog->open();

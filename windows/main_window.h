@@ -2,20 +2,19 @@
 
 #include "core/block_copy.h"
 #include "core/changes.h"
+#include "core/command.h"
+#include "core/document.h"
 #include "core/draw_settings.h"
 #include "core/history.h"
-#include "core/journal.h"
 #include "core/journal_writer.h"
 #include "core/pointer_tools.h"
 #include "surface/screen_picture.h"
-#include "surface/surface.h"
 #include "windows/clipboard_picture.h"
 #include "windows/drawing_area.h"
 #include "windows/recent_files.h"
 
 #include <QMainWindow>
 #include <QPointer>
-#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -51,23 +50,18 @@ public:
     explicit MainWindow(DrawSettings &settings, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    Surface &surface() { return m_surface; }
+    Document &document() { return m_document; }
+    const Surface &surface() const { return m_document.surface(); }
+    Surface &surface() { return m_document.surface(); }
     const PointerTools &tools() const { return m_tools; }
     DrawingArea *drawingArea() const { return m_area; }
     Magnifier *magnifier() const { return m_magnifier; }
     void writeCommand(const QString &text);
 
-    // Whether a change becomes a step of the undo history. Pen steps and the swatch blanked by a
-    // save are none: what they draw stays through every undo and redo, until a step draws over it.
-    // Undo and redo are turns through the steps the history already holds.
-    enum class Recording { Step, NoStep, Turn };
+    // Performs one change of the drawing on the document, and returns what it did.
+    Change perform(const Command &command) { return m_document.perform(command); }
 
-    // Performs one change of the drawing, named as the user knows it ("LINE", "INPUT LINE",
-    // "open", …), and returns what it did.
-    Change perform(const QString &name, const std::function<Change()> &operation,
-                   Recording recording = Recording::Step);
-
-    DrawingHistory &history() { return m_history; }
+    DrawingHistory &history() { return m_document.history(); }
     const ScreenPicture &screen() const { return m_screen; }
 
     // Opens the picture at path as open does, with the same message on failure: a file dropped
@@ -78,7 +72,7 @@ public:
     // offers back, one after another and the newest first, the drawings that programs which no
     // longer run left there unsaved. Without it (as in tests) nothing is kept.
     void keepJournal(const QString &folder);
-    const JournalWriter *journal() const { return m_journal.get(); }
+    const JournalWriter *journal() const { return m_document.journal(); }
 
 signals:
     // Once for each change that touched the drawing, with the union of what it touched.
@@ -96,13 +90,16 @@ private:
     void buildToolsMenu();
     void buildHelpMenu();
     // The caption: "VELMORA", or the file's name before it, with "*" while there are unsaved changes.
-    void showFileName(const QString &path);
+    void showFileName();
     void showModified();
     // File ▸ Open Recent lists the pictures again; one of them opens, or, gone, leaves the list.
     void listRecentFiles();
     void openRecent(const QString &path);
     void quit();
     void load();
+    // Shows what the document did: the drawing where it changed, its warnings.
+    void showDrawn(const TouchedRows &touched);
+    void showChange(const QString &name, const QRect &rect);
 
     void selectTool(const QString &word);
     // Checks the Tools menu's item of the current tool.
@@ -117,23 +114,14 @@ private:
     // File ▸ Save: without a dialog to the path of the last save, or of the open when a save there
     // writes the picture back whole; the dialog otherwise.
     void saveAgain();
-    // Open and save of path as the FILE dialog's buttons do them; a success is markSaved.
+    // Open and save of path as the FILE dialog's buttons do them; a success puts the file first
+    // among the recent pictures.
     Change openAt(const QString &path);
     Change saveTo(const QString &path);
     // The message a failed open or save gets outside the FILE dialog.
     void warnOfFailure(const Change &change);
-    // What a successful open or save of file leaves: the file in the caption and first among the
-    // recent pictures, the path for Save (none when empty), and a drawing that closes without a
-    // question.
-    void markSaved(const QString &file, const QString &savePath);
-    void undoOrRedo(bool undo);
-    // The journal: a record appended for a change, the whole history and the pen as records to
-    // begin one with, and the offer of a journal left behind: restored and taken over, passed
-    // (discarded, or nothing to offer), or put off with the rest to a later start.
-    void journalRecord(const QByteArray &record);
-    QByteArray journalStart();
-    enum class Offer { Restored, Passed, NotNow };
-    Offer offerLeftJournal(LeftJournal &left);
+    // The question about a journal left behind: restore it, discard it, or not now.
+    JournalAnswer askAboutJournal(const JournalOffer &offer);
     void warnOfJournal(const QString &why);
     // Says once why the settings file could not keep the recent pictures; nothing when why is empty.
     void warnOfSettings(const QString &why);
@@ -149,7 +137,7 @@ private:
 
     // The COPY question: the captured block shows over its place while COPY POINT is open, and
     // the answer merges it (a change of its own).
-    void askCopyDestination(const CapturedBlock &captured);
+    void askCopyDestination(const CapturedBlock &captured, const BlockMerge &merge);
     void showBlock(const QImage &block, QPoint at);
     // Makes this the active window again once a window of its own (a dialog, the magnifier) has
     // closed, so that the keyboard comes back to it: a Wayland compositor gives it to no window by
@@ -158,26 +146,15 @@ private:
     void hideBlock();
 
     DrawSettings &m_settings;
-    Surface m_surface;
+    Document m_document;     // the drawing, its history, its journal and its file
     ScreenPicture m_screen;  // what the view shows: the drawing, the grid and the preview over them
     RowBands m_previewBands; // the bands of what the preview holds: what its next change repaints first
     PointerTools m_tools;
-    DrawingHistory m_history;
-    QString m_lastPath; // where File ▸ Save writes without asking; empty: it shows the dialog
-    // The files a save replaces for good, the old one not going to the trash, each as its path with no
-    // link in it: those this window saved to in this run, and the one it opened last when a save
-    // there writes its whole picture back. Any other file a save replaces goes to the trash.
-    QSet<QString> m_savedTo;
-    QString m_openedFrom;
-    QString m_fileName; // the file last opened or saved, which the caption names
     RecentFiles m_recent;
-    bool m_quitting = false;                  // File ▸ Quit: the program ends once the window has closed
-    std::unique_ptr<JournalWriter> m_journal; // null: no change is kept for recovery
-    QString m_journalFolder;
+    bool m_quitting = false;       // File ▸ Quit: the program ends once the window has closed
     bool m_journalWarned = false;  // the user was told that changes are not being kept
     bool m_settingsWarned = false; // the user was told that the recent pictures are not being kept
     QPointer<QObject> m_paste;     // the clipboard's picture asked for and not yet come
-    JournalPen m_journalPen;       // the pen as the journal last holds it
 
     DrawingArea *m_area = nullptr;
     QWidget *m_toolBar = nullptr;

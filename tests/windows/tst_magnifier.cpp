@@ -314,9 +314,7 @@ void TestMagnifier::repaintsWhenTheScreenChangesUnderIt()
     const QImage before = shown();
     if (change == QLatin1String("stroke")) {
         // A line across the pointer's place.
-        m_window->perform(QStringLiteral("INPUT LINE"), [this] {
-            return drawTypedLine(m_window->surface(), m_settings, {240, 190, 260, 210});
-        });
+        m_window->perform(TypedLine{240, 190, 260, 210});
     } else if (change == QLatin1String("undo")) {
         action("Undo")->trigger();
     } else if (change == QLatin1String("grid")) {

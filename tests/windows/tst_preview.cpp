@@ -400,8 +400,7 @@ void TestPreview::gridIsNeverInTheDrawing()
     QTemporaryDir dir;
     const auto save = [&](const char *name) {
         const QString path = dir.filePath(QLatin1String(name));
-        const Change saved =
-            m_window->perform(QStringLiteral("save"), [&] { return saveDrawing(m_window->surface(), path); });
+        const Change saved = m_window->perform(SaveFile{path});
         QFile file(path);
         return saved.error.isEmpty() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
@@ -539,10 +538,7 @@ void TestPreview::screenFollowsTheDrawingUnderGridAndPreview()
     QByteArray png;
     QBuffer buffer(&png);
     QVERIFY(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
-    QVERIFY(m_window
-                ->perform(QStringLiteral("open"),
-                          [&] { return pastePicture(m_window->surface(), png, QStringLiteral("the clipboard")); })
-                .error.isEmpty());
+    QVERIFY(m_window->perform(PastePicture{png, QStringLiteral("the clipboard")}).error.isEmpty());
     check("a picture pasted");
     action("Grid")->trigger();
     if (const QString fault = firstDifference(uncovered(screen()), uncovered(drawing())); !fault.isEmpty())
