@@ -5,14 +5,13 @@
 #include "core/swatch.h"
 #include "surface/picture_file.h"
 #include "windows/accessible_roles.h"
-#include "windows/clipboard_picture.h"
 #include "windows/copy_point_dialog.h"
 #include "windows/display_box.h"
 #include "windows/display_box_keys.h"
 #include "windows/drawing_area.h"
-#include "windows/file_dialog.h"
 #include "windows/look.h"
 #include "windows/magnifier.h"
+#include "windows/main_window_parts.h"
 #include "windows/message.h"
 #include "windows/numeric_entry_dialog.h"
 #include "windows/painted_once.h"
@@ -22,12 +21,8 @@
 #include "windows/tool_bar.h"
 #include "windows/twips.h"
 
-#include <QAction>
-#include <QActionGroup>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -69,8 +64,6 @@ W *control(W *widget, const char *name, const QRect &geometry)
     widget->setAttribute(Qt::WA_NoMousePropagation);
     return widget;
 }
-
-const QString kProgramName = QStringLiteral("VELMORA");
 
 // Written into the command box for each typed value beyond its limits; the value is used all the same.
 const QString kOverValue = QStringLiteral("OVER VALUE!!");
@@ -221,194 +214,9 @@ void MainWindow::buildControlRow()
 void MainWindow::buildMenu()
 {
     menuBar()->setAccessibleName(tr("Menus"));
-    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("File"));
-    connect(file, &QMenu::aboutToShow, this, [this] {
-        writeCommand(QStringLiteral("FILE"));
-        listRecentFiles();
-    });
-    QAction *open = file->addAction(QStringLiteral("&Open"), this, [this] { showFileDialog(); });
-    open->setObjectName(QStringLiteral("Open"));
-    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    m_recentMenu = file->addMenu(tr("Open &Recent"));
-    m_recentMenu->setObjectName(QStringLiteral("OpenRecent"));
-    m_recentMenu->menuAction()->setObjectName(QStringLiteral("OpenRecentItem"));
-    listRecentFiles();
-    QAction *save = file->addAction(tr("&Save"), this, &MainWindow::saveAgain);
-    save->setObjectName(QStringLiteral("Save"));
-    save->setShortcut(QKeySequence::Save);
-    QAction *saveAs = file->addAction(QStringLiteral("save &As"), this, [this] { showFileDialog(); });
-    saveAs->setObjectName(QStringLiteral("Saveas"));
-    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    file->addSeparator();
-    QAction *quit = file->addAction(tr("&Quit"), this, &MainWindow::quit);
-    quit->setObjectName(QStringLiteral("Quit"));
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    // The caption's "*" follows the history, so that undoing back to the saved state takes it away.
-    connect(&m_document, &Document::stepsChanged, this, &MainWindow::showModified);
-
-    // Undo and Redo name the step they would take ("Undo LINE"), and are off when there is none.
-    QMenu *edit = menuBar()->addMenu(tr("&Edit"));
-    edit->setObjectName(QStringLiteral("Edit"));
-    QAction *undo = edit->addAction(tr("&Undo"), &m_document, &Document::undo);
-    undo->setObjectName(QStringLiteral("Undo"));
-    undo->setShortcut(QKeySequence::Undo);
-    QAction *redo = edit->addAction(tr("&Redo"), &m_document, &Document::redo);
-    redo->setObjectName(QStringLiteral("Redo"));
-    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    const auto named = [](const QString &prefix, const QString &step) {
-        // The steps the program named itself; a tool's word and a button's caption show as they are.
-        const QString shown = step == QLatin1String("INPUT CIRCLE") ? tr("INPUT CIRCLE")
-                              : step == QLatin1String("paste")      ? tr("paste")
-                                                                    : step;
-        return step.isEmpty() ? prefix : prefix + QLatin1Char(' ') + shown;
-    };
-    const auto update = [=, this] {
-        const DrawingHistory &history = m_document.history();
-        undo->setEnabled(history.canUndo());
-        undo->setText(named(tr("&Undo"), history.undoText()));
-        redo->setEnabled(history.canRedo());
-        redo->setText(named(tr("&Redo"), history.redoText()));
-    };
-    connect(&m_document, &Document::stepsChanged, this, update);
-    update();
-
-    // The clipboard: the whole drawing as a save would write it, and a picture pasted as open
-    // makes it the drawing. Nothing asks the clipboard until the Edit menu shows or a paste: a
-    // program holding it that never answers would keep the window waiting. Whether Paste has
-    // something to take is decided as the menu shows; outside the menu it is on, so that Ctrl+V
-    // always tries, and says why when there is nothing to paste.
-    edit->addSeparator();
-    QAction *copy = edit->addAction(tr("&Copy"), this, &MainWindow::copyToClipboard);
-    copy->setObjectName(QStringLiteral("Copy"));
-    copy->setShortcut(QKeySequence::Copy);
-    QAction *paste = edit->addAction(tr("&Paste"), this, &MainWindow::pasteFromClipboard);
-    paste->setObjectName(QStringLiteral("Paste"));
-    paste->setShortcut(QKeySequence::Paste);
-    connect(edit, &QMenu::aboutToShow, paste,
-            [paste] { paste->setEnabled(clipboardHolds() != ClipboardHolds::NoPicture); });
-    connect(edit, &QMenu::aboutToHide, paste, [paste] { paste->setEnabled(true); });
-
-    QMenu *view = menuBar()->addMenu(tr("&View"));
-    view->setObjectName(QStringLiteral("View"));
-    QAction *grid = view->addAction(tr("&Grid"));
-    grid->setObjectName(QStringLiteral("Grid"));
-    grid->setCheckable(true);
-    grid->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    connect(grid, &QAction::toggled, m_area, &DrawingArea::setGridShown);
-    m_snapping = new Snapping(m_document.history(), view, this);
-    connect(m_snapping, &Snapping::switched, this, [this] {
-        if (m_lastMove)
-            move(m_lastMove->buttons, m_lastMove->modifiers, m_lastMove->at);
-    });
-    QAction *magnifier = view->addAction(tr("&Magnifier"));
-    magnifier->setObjectName(QStringLiteral("Magnifier"));
-    magnifier->setCheckable(true);
-    magnifier->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
-    m_magnifier = new Magnifier(m_screen, this);
-    m_magnifier->addAction(magnifier); // its key closes it from the magnifier too
-    connect(magnifier, &QAction::toggled, m_magnifier, &QWidget::setVisible);
-    connect(magnifier, &QAction::toggled, this, [this](bool shown) {
-        if (!shown)
-            takeKeyboardBack();
-    });
-    connect(m_magnifier, &Magnifier::closed, magnifier, [magnifier] { magnifier->setChecked(false); });
-    connect(grid, &QAction::toggled, m_magnifier, [this] { m_magnifier->showChanged(m_document.surface().rect()); });
-}
-
-// The keys of the tools, where a desktop shows shortcuts: one item for each tool, the current one
-// checked. Opening the menu changes nothing, unlike File.
-void MainWindow::buildToolsMenu()
-{
-    QMenu *tools = menuBar()->addMenu(tr("&Tools"));
-    tools->setObjectName(QStringLiteral("Tools"));
-    m_toolItems = new QActionGroup(this);
-    m_toolItems->setExclusive(true);
-    for (const ToolRow &row : kTools) {
-        const QString word = QLatin1String(row.word);
-        QAction *item = tools->addAction(word);
-        item->setObjectName(word);
-        item->setCheckable(true);
-        item->setShortcut(QKeySequence(row.key));
-        m_toolItems->addAction(item);
-        // Triggered also when already checked: INPUT opens DETA INPUT every time, as its button does.
-        connect(item, &QAction::triggered, this, [this, word] { selectTool(word); });
-    }
-}
-
-// Help: a short guide to the tools, keys and mouse (F1), and what the program is.
-void MainWindow::buildHelpMenu()
-{
-    QMenu *help = menuBar()->addMenu(tr("&Help"));
-    help->setObjectName(QStringLiteral("Help"));
-    QAction *guide = help->addAction(tr("&Keyboard and Mouse"), this, [this] {
-        // Each item's first key, as its menu shows it.
-        const auto keys = [this](const char *item) {
-            return findChild<QAction *>(QLatin1String(item))->shortcut().toString(QKeySequence::NativeText);
-        };
-        QStringList tools;
-        for (const ToolRow &row : kTools)
-            tools << QStringLiteral("%1  %2").arg(QKeySequence(row.key).toString(QKeySequence::NativeText),
-                                                  QLatin1String(row.word));
-        showInformation(
-            this, tr("Keyboard and Mouse"),
-            tr("Tools, chosen on the tool bar, in the Tools menu or with their keys:\n%1\n\n"
-               "Press a mouse button on the drawing and release it elsewhere: LINE draws a line, HV-LINE a "
-               "horizontal or vertical one, CIRCLE rings about the press point through the release point, "
-               "ERASE a white line as thick as the pen. COPY takes the block dragged and asks where it goes. "
-               "INPUT asks for the points of a line or the centre and radius of rings.\n\n"
-               "The spin button's upper arrow (or Up when it has the focus) steps the pen's thickness, its "
-               "lower arrow (Down) the pen's style and colour.\n\n"
-               "%2  open a picture\n%3  save\n%4  save as\n%5  quit\n"
-               "%6  undo\n%7  redo\n%8  copy the drawing\n%9  paste a picture\n"
-               "%10  show or hide the grid\n%11  snap to the grid\n%12  snap to the points of earlier strokes\n"
-               "%13  show or hide the magnifier (+ and - in it change how much it enlarges)\n\n"
-               "Tab moves between the tool bar, the POINT box, the COMMAND box and the spin button; Enter or "
-               "Space presses the focused button.")
-                .arg(tools.join(QLatin1Char('\n')), keys("Open"), keys("Save"), keys("Saveas"), keys("Quit"),
-                     keys("Undo"), keys("Redo"), keys("Copy"), keys("Paste"))
-                .arg(keys("Grid"), keys("SnapToGrid"), keys("SnapToPoints"), keys("Magnifier")),
-            QStringLiteral("GuideMessage"));
-    });
-    guide->setObjectName(QStringLiteral("KeyboardAndMouse"));
-    guide->setShortcut(QKeySequence(Qt::Key_F1));
-    QAction *about = help->addAction(tr("&About VELMORA"), this, [this] {
-        showInformation(
-            this, tr("About VELMORA"),
-            tr("VELMORA %1\n\nA small program for drawing simple technical illustrations with "
-               "CAD-like operations, to paste into a document.\n\n"
-               "Copyright © the VELMORA developers. Free software under the MIT License: you may use, "
-               "copy, change and pass it on, as the licence says.\n\n"
-               "Made with Qt %2 (running on Qt %3).")
-                .arg(QStringLiteral(VELMORA_VERSION), QStringLiteral(QT_VERSION_STR), QString::fromLatin1(qVersion())),
-            QStringLiteral("AboutMessage"));
-    });
-    about->setObjectName(QStringLiteral("About"));
-}
-
-void MainWindow::checkCurrentTool()
-{
-    m_toolItems->actions().at(qsizetype(m_tools.ToolMode))->setChecked(true);
-}
-
-void MainWindow::copyToClipboard()
-{
-    QGuiApplication::clipboard()->setMimeData(new ClipboardDrawing(pictureAsSaved(m_document.surface())));
-}
-
-void MainWindow::pasteFromClipboard()
-{
-    // One at a time: Ctrl+V again while the picture is on its way asks nothing more.
-    if (!m_paste)
-        m_paste = takeClipboardPicture(this, [this](const ClipboardPicture &picture) { pasteTaken(picture); });
-}
-
-void MainWindow::pasteTaken(const ClipboardPicture &picture)
-{
-    const Change change =
-        picture.error.isEmpty() ? perform(PastePicture{picture.bytes, picture.origin}) : Change{.error = picture.error};
-    if (!change.error.isEmpty())
-        showWarning(this, kProgramName, change.error, QStringLiteral("PasteMessage"));
+    buildFileMenu();
+    buildEditMenu();
+    buildViewMenu();
 }
 
 void MainWindow::load()
@@ -438,16 +246,6 @@ void MainWindow::showChange(const QString &name, const QRect &rect)
 void MainWindow::writeCommand(const QString &text)
 {
     m_commandBox->setText(text);
-}
-
-void MainWindow::selectTool(const QString &word)
-{
-    if (SelectTool(m_tools, word)) {
-        writeCommand(word);
-        checkCurrentTool();
-    }
-    if (m_tools.ToolMode == Tool::Input)
-        showNumericEntry();
 }
 
 void MainWindow::press(Qt::MouseButtons button, Qt::KeyboardModifiers modifiers, QPointF pointer)
@@ -550,72 +348,6 @@ void MainWindow::showNumericEntry()
     dialog->open();
 }
 
-void MainWindow::showFileDialog(const std::function<void(FileAction)> &then)
-{
-    // The dialog's open and save buttons perform the change themselves; what they did is kept for
-    // the one who asked.
-    const auto done = std::make_shared<FileAction>(FileAction::None);
-    const auto open = [this, done](const QString &path) {
-        const QString error = openAt(path).error;
-        if (error.isEmpty())
-            *done = FileAction::Opened;
-        return error;
-    };
-    const auto save = [this, done](const QString &path) {
-        const QString error = saveTo(path).error;
-        if (error.isEmpty())
-            *done = FileAction::Saved;
-        return error;
-    };
-    auto *dialog = new FileDialog(open, save, this);
-    connect(dialog, &QDialog::finished, this, [this, dialog, done, then] {
-        takeKeyboardBack();
-        dialog->deleteLater();
-        if (then)
-            then(*done);
-    });
-    dialog->open();
-}
-
-void MainWindow::saveAgain()
-{
-    if (m_document.savePath().isEmpty())
-        showFileDialog();
-    else
-        warnOfFailure(saveTo(m_document.savePath()));
-}
-
-void MainWindow::openFile(const QString &path)
-{
-    warnOfFailure(openAt(path));
-}
-
-Change MainWindow::openAt(const QString &path)
-{
-    const Change change = perform(OpenFile{path});
-    if (change.error.isEmpty()) {
-        warnOfSettings(m_recent.add(path));
-        listRecentFiles();
-    }
-    return change;
-}
-
-Change MainWindow::saveTo(const QString &path)
-{
-    const Change change = perform(SaveFile{path});
-    if (change.error.isEmpty()) {
-        warnOfSettings(m_recent.add(path));
-        listRecentFiles();
-    }
-    return change;
-}
-
-void MainWindow::warnOfFailure(const Change &change)
-{
-    if (!change.error.isEmpty())
-        showWarning(this, QStringLiteral("FILE"), change.error, QStringLiteral("FileMessage"));
-}
-
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     // A picture still on its way from the clipboard is not waited for: it would land while the
@@ -654,12 +386,6 @@ void MainWindow::closeEvent(QCloseEvent *event)
         m_quitting = false;
 }
 
-void MainWindow::quit()
-{
-    m_quitting = true;
-    close();
-}
-
 void MainWindow::showFileName()
 {
     const QString path = m_document.fileName();
@@ -679,58 +405,6 @@ void MainWindow::showModified()
 {
     // Without a file the caption is the program's name alone, with no place for the mark.
     setWindowModified(!m_document.fileName().isEmpty() && !m_document.isSaved());
-}
-
-void MainWindow::listRecentFiles()
-{
-    m_recentMenu->clear();
-    const QStringList paths = m_recent.paths();
-    for (int i = 0; i < paths.size(); ++i) {
-        const QFileInfo file(paths[i]);
-        // An & in a name is an ampersand, not an Alt key.
-        QString name = file.fileName();
-        name.replace(QLatin1Char('&'), QLatin1String("&&"));
-        QString folder = QDir::toNativeSeparators(file.path());
-        folder.replace(QLatin1Char('&'), QLatin1String("&&"));
-        QAction *item = m_recentMenu->addAction(QStringLiteral("&%1 %2  (%3)").arg(i + 1).arg(name, folder));
-        item->setObjectName(QStringLiteral("Recent%1").arg(i + 1));
-        item->setData(paths[i]);
-        const QString path = paths[i];
-        connect(item, &QAction::triggered, this, [this, path] { openRecent(path); });
-    }
-    m_recentMenu->addSeparator();
-    QAction *clear = m_recentMenu->addAction(tr("&Clear"), this, [this] {
-        warnOfSettings(m_recent.clear());
-        listRecentFiles();
-    });
-    clear->setObjectName(QStringLiteral("ClearRecent"));
-    clear->setEnabled(!paths.isEmpty());
-    m_recentMenu->menuAction()->setEnabled(!paths.isEmpty());
-}
-
-void MainWindow::warnOfSettings(const QString &why)
-{
-    if (why.isEmpty() || std::exchange(m_settingsWarned, true))
-        return;
-    showWarning(this, kProgramName,
-                tr("The recent pictures and the folder the file chooser starts in cannot be kept in %1: %2. The "
-                   "file has been left as it is.")
-                    .arg(QDir::toNativeSeparators(m_recent.path()), why),
-                QStringLiteral("SettingsMessage"));
-}
-
-void MainWindow::openRecent(const QString &path)
-{
-    if (!QFileInfo::exists(path)) {
-        warnOfSettings(m_recent.remove(path));
-        listRecentFiles();
-        showWarning(this, kProgramName,
-                    tr("%1 is no longer there, and has been taken off the recent pictures.").arg(path),
-                    QStringLiteral("RecentMessage"));
-        return;
-    }
-    openFile(path);
-    listRecentFiles();
 }
 
 void MainWindow::keepJournal(const QString &folder)

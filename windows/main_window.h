@@ -86,7 +86,12 @@ protected:
 private:
     void buildToolBar();
     void buildControlRow();
+    // The menu bar: File, Edit and View; then Tools and Help. Each menu is built, and its items'
+    // actions are kept, in a file of its own: main_window_file.cpp, main_window_edit.cpp, …
     void buildMenu();
+    void buildFileMenu();
+    void buildEditMenu();
+    void buildViewMenu();
     void buildToolsMenu();
     void buildHelpMenu();
     // The caption: "VELMORA", or the file's name before it, with "*" while there are unsaved changes.
