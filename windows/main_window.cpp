@@ -1,9 +1,7 @@
 #include "windows/main_window.h"
 
-#include "core/journal.h"
 #include "core/preview.h"
 #include "core/swatch.h"
-#include "surface/picture_file.h"
 #include "windows/accessible_roles.h"
 #include "windows/copy_point_dialog.h"
 #include "windows/display_box.h"
@@ -23,12 +21,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
-#include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
 #include <QToolButton>
