@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/command.h"
 #include "core/draw_settings.h"
 #include "core/history.h"
 #include "core/snap.h"
@@ -48,23 +49,24 @@ namespace velmora {
 //             stroke count, the style and the colour number the tools draw with, then the drawing's
 //             line width, dash style and mode (u8 each). The journal's start holds one after its
 //             base, so that the pen comes back with the drawing.
-enum class JournalRecord : uint8_t { Base = 1, Step, NoStep, Undo, Redo, Saved, Pen, PointedStep = 0x80 | Step };
+enum class JournalRecord : uint8_t {
+    Base = 1,
+    Step,
+    NoStep,
+    Undo,
+    Redo,
+    Saved,
+    Pen,
+    Command,
+    PointedStep = 0x80 | Step
+};
 
-inline constexpr uint32_t kJournalVersion = 2;
+inline constexpr uint32_t kJournalVersion = 3;
 // The oldest version still read: its journals have no Pen records.
 inline constexpr uint32_t kOldestJournalVersion = 1;
 
-// The pen a drawing is drawn with: the program's pen settings and the drawing's own pen state.
-struct JournalPen {
-    int strokes = 1;
-    int style = 0;
-    int colour = 0;
-    PenState line;
-    bool operator==(const JournalPen &) const = default;
-};
-JournalPen penOf(const DrawSettings &settings, const PenState &line);
-// Gives settings and line the pen.
-void setPen(const JournalPen &pen, DrawSettings &settings, PenState &line);
+// The kinds of command a Command record holds, and the byte that names each.
+enum class JournalCommand : uint8_t { Release = 1, Merge, TypedLine, TypedRings, PenStep, Save };
 
 // The bytes of the header and of each record, to be written in this order as the changes happen.
 QByteArray journalHeader();
@@ -77,19 +79,29 @@ QByteArray stepRecord(const QString &name, const DrawingDiff &diff, const StepPo
 QByteArray noStepRecord(const TouchedRows &touched, const QImage &drawing);
 QByteArray turnRecord(bool undo);
 QByteArray savedRecord(const QString &path);
-QByteArray penRecord(const JournalPen &pen);
+QByteArray penRecord(const CommandPen &pen);
+// A change made by a command that can be performed again (commandOf(StepCommand), a pen step, a
+// save): the command, the pen as it was before it, for a merge the destination it used, and the
+// CRC-32 of what it changed: runsChecksum of a step's difference, pixelsChecksum of a change that
+// is no step, before takeChangeAsNoStep().
+QByteArray commandRecord(const Command &command, const CommandPen &pen, QPoint destination, uint32_t changed);
+// The CRC-32 of the difference's runs packed as a Step holds them.
+uint32_t runsChecksum(const DrawingDiff &diff);
+// The CRC-32 of the touched pixels as a NoStep's payload holds them.
+uint32_t pixelsChecksum(const TouchedRows &touched, const QImage &drawing);
 // The whole history as a journal of its own: a header, the drawing before its first step as the
-// base, the pen when given, every step, the undos that bring it to where it is, and the path Save
-// writes to. A journal begins with it, and is made compact with it.
+// base, the pen when given, every step (as its command while its difference is still exactly what
+// the command makes, else as its difference), the undos that bring it to where it is, and the
+// path Save writes to. A journal begins with it, and is made compact with it.
 QByteArray journalOfHistory(const Surface &surface, const DrawingHistory &history, const QString &savePath,
-                            const std::optional<JournalPen> &pen = std::nullopt);
+                            const std::optional<CommandPen> &pen = std::nullopt);
 
 // What a journal gave back.
 struct JournalRead {
     int changes = 0;               // the changes made again: steps, changes that were no step, undos and redos
     int lost = 0;                  // the records after those that could not be read or made again
     QString savePath;              // where File ▸ Save writes the drawing, as the journal last said
-    std::optional<JournalPen> pen; // the pen as the journal last said; none in a journal of version 1
+    std::optional<CommandPen> pen; // the pen as the journal last said; none in a journal of version 1
     // For the user, when something could not be restored; empty when everything was.
     QString problem;
 };
@@ -97,9 +109,13 @@ struct JournalRead {
 // Makes the changes of the journal in device again on surface and history, both as new, up to the
 // last whole record that makes sense: one cut short (by a power cut in mid-write), one whose
 // checksum does not match, one that declares more bytes than a record of its kind holds, or whose
-// change cannot be made (a difference outside the drawing, an undo with nothing to undo) ends the
-// reading, and it and the records after it are lost. Without a header of this version nothing is
-// restored. Takes no more memory than the history holds and a few pictures.
+// change cannot be made (a difference outside the drawing, an undo with nothing to undo, a
+// command that changes the drawing otherwise than its checksum says) ends the reading, and it and
+// the records after it are lost; the drawing keeps nothing of that change. A command is performed
+// through performCommand, as the document performs it, with the pen of its record and no file
+// written, and history's journal, if it has one, is none of this: the history only takes the
+// steps. Without a header of a version read nothing is restored. Takes no more memory than the
+// history holds and a few pictures.
 JournalRead readJournal(QIODevice &device, Surface &surface, DrawingHistory &history);
 
 // Reads the header from device: empty when it is that of a journal this program reads, else why

@@ -261,7 +261,7 @@ private slots:
 // The bytes as journals of earlier runs hold them: a header, and a step of one run.
 void TestJournal::recordLayout()
 {
-    QCOMPARE(journalHeader(), QByteArray("VELMORAJ\x02\0\0\0", 12));
+    QCOMPARE(journalHeader(), QByteArray("VELMORAJ\x03\0\0\0", 12));
     Surface surface;
     surface.Line(10, 20, 12, 20, kRed);
     const DrawingDiff diff = surface.takeDifference();
@@ -527,7 +527,7 @@ void TestJournal::unreadableRecord_data()
         << huge << 1 << 1 << "a record's length, 4294967295 bytes, is more than one of its kind holds";
 
     QByteArray newer = s.journal;
-    newer[8] = 3;
+    newer[8] = 4;
     QTest::newRow("a newer version") << newer << 0 << 0 << "from a newer version of the program";
     QTest::newRow("no journal") << QByteArray("VELMORA!") + s.journal.mid(8) << 0 << 0
                                 << "The file is no journal of this program; nothing could be restored.";
@@ -676,7 +676,7 @@ void TestJournal::penComesBack()
     if (r.read.pen)
         QCOMPARE(penRecord(*r.read.pen), rawRecord(7, pen));
     // The whole history holds the pen it is given.
-    const JournalPen given{16, 2, 2, {1, 2, kCopyPen}};
+    const CommandPen given{16, 2, 2, 1, 2, kCopyPen};
     const Restored again(journalOfHistory(r.surface, r.history, {}, given));
     QVERIFY(again.read.pen == given);
 }
