@@ -22,19 +22,45 @@ namespace velmora {
 // killed loses nothing and the next start can offer the drawing back. Read back, it makes every
 // change again through the same history, which so drops and keeps the same steps.
 //
-// Little-endian throughout. A header, the 8 bytes "VELMORAJ" and the format's version (u32, 2; a
-// journal of version 1, written before the pen was kept, is read too), then records, each
+// Little-endian throughout. A header, the 8 bytes "VELMORAJ" and the format's version (u32, 3;
+// journals of version 2, whose steps are all Steps, and of version 1, written before the pen was
+// kept, are read too), then records, each
 //     kind (u8), payload length (u32), payload, CRC-32 of kind, length and payload (u32)
 // of these kinds, with these payloads:
 //     Base    the drawing, 492 × 371 pixels of 4 bytes (0xffRRGGBB) row by row, compressed by
 //             zlib: the drawing starts again from it, with no steps, as a new drawing does, and
 //             counts as saved as such a start does; where Save writes stays as it was. The
 //             journal begins with one; a journal made shorter later begins with a newer one.
-//     Step    a change that became one undo step: its name's length (u16), its name (UTF-8), then
+//     Command a change made by a command that can be performed again: the command's kind (u8,
+//             below), the pen as it was before it (6 bytes, as a Pen's), the CRC-32 of what it
+//             changed (u32), then the command's values. Read back, the command is performed with
+//             that pen on the drawing as the records before it left it, writing no file, and must
+//             change exactly what the CRC-32 says, or it is refused and the reading ends there.
+//             The kinds and their values:
+//             1  a release of a pointer tool, a step: the tool (u8, 0 LINE, 1 HV-LINE, 2 CIRCLE,
+//                3 ERASE, 4 COPY, 5 INPUT), the mouse buttons and the keyboard modifiers (u32 each,
+//                as Qt numbers them), the press point (i16 each) and the release point (f32 each,
+//                its bits)
+//             2  the merge of a COPY, a step: the press point (i16 each), the drag's press minus
+//                release (f32 each, its bits), the answer (u8, 0 a destination typed, 1 the
+//                question closed) and the destination typed (i32 each), then the destination the
+//                merge used (i32 each): the one typed, or the last one
+//             3  INPUT LINE, a step: its start and end (i16 each)
+//             4  INPUT CIRCLE, a step: its centre and radius (i16 each)
+//             5  a pen step, which is no step: 0 the stroke step, 1 the style step (u8)
+//             6  a save, which is no step: the path it wrote to (UTF-8, to the payload's end);
+//                read back, it only blanks the swatch and sets the line width back, as a save
+//                does to the drawing
+//             What a step changed is its runs, packed as a Step holds them; what a change that
+//             is no step changed, its pixels as a NoStep holds them.
+//     Step    a change that became one undo step and is no command that can be performed again
+//             from the journal (an open, whose file may have changed since; a paste, whose
+//             picture is gone), or a step whose difference a later change that was no step cut,
+//             in a journal made of the history: its name's length (u16), its name (UTF-8), then
 //             its difference, runs of x, y, count (u16 each) and the bits they turn (u32)
-//     NoStep  a change that is no step (a pen step, the swatch a save blanks): for each row it
-//             touched, y, the leftmost column and the columns' count (u16 each), then those
-//             pixels as they are after the change (u32 each)
+//     NoStep  a change that is no step and no command (a pen step or a save of version 2):
+//             for each row it touched, y, the leftmost column and the columns' count (u16 each),
+//             then those pixels as they are after the change (u32 each)
 //     Undo    nothing: an undo, ended as the window ends it
 //     Redo    nothing: a redo
 //     Saved   the path File ▸ Save writes to (UTF-8, empty when it asks): the drawing as it now
@@ -57,7 +83,7 @@ enum class JournalRecord : uint8_t {
     Redo,
     Saved,
     Pen,
-    Command,
+    Command, // = 8
     PointedStep = 0x80 | Step
 };
 
