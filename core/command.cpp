@@ -14,6 +14,8 @@ template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>; // for compilers without the deduction of aggregates
 
 QString point(float x, float y)
 {
@@ -90,51 +92,51 @@ Change performCommand(const Command &command, const CommandPlace &place)
 {
     Surface &surface = place.surface;
     DrawSettings &settings = place.settings;
-    return std::visit(
-        Overloaded{
-            [&](const ToolRelease &release) {
-                const PointerTools tools{release.tool, release.pressX, release.pressY};
-                std::optional<CapturedBlock> captured;
-                Change change = releasePointer(tools, settings, surface, release.button, release.modifiers, release.x,
-                                               release.y, &captured);
-                if (captured)
-                    place.captured = captured;
-                change.captured = std::move(captured);
-                return change;
-            },
-            [&](const BlockMerge &merge) {
-                // The block the release took, kept as it was while the question was open; taken
-                // now from the drawing when there is none (a merge performed again). Either way
-                // the merge is made again alike only from a block the drawing holds as it is.
-                Surface::BlockPart block = CaptureBlock(surface, merge.pressX, merge.pressY, merge.dx, merge.dy);
-                const QPoint from = QPoint(merge.pressX, merge.pressY) + block.offset;
-                CapturedBlock fresh{std::move(block), from};
-                bool alike = true;
-                if (place.captured) {
-                    const CapturedBlock taken = *std::exchange(place.captured, std::nullopt);
-                    alike = taken.from == fresh.from && taken.block.offset == fresh.block.offset &&
-                            taken.block.pixels == fresh.block.pixels;
-                    fresh = taken;
-                }
-                Change change = mergeCopy(surface, settings, fresh, merge.answer);
-                change.repeatable = alike;
-                return change;
-            },
-            [&](const TypedLine &line) { return drawTypedLine(surface, settings, line); },
-            [&](const TypedRings &rings) { return drawTypedRings(surface, settings, rings); },
-            [&](const PenStep &step) {
-                return step.kind == PenStep::Strokes ? stepPenStrokes(surface, settings)
-                                                     : stepPenStyle(surface, settings);
-            },
-            [&](const OpenFile &open) { return openPicture(surface, open.path); },
-            [&](const PastePicture &paste) { return pastePicture(surface, paste.bytes, paste.origin); },
-            [&](const SaveFile &save) {
-                if (!place.oldFile)
-                    return blankAsSaved(surface);
-                return saveDrawing(surface, save.path, *place.oldFile);
-            },
-        },
-        command);
+    return std::visit(Overloaded{
+                          [&](const ToolRelease &release) {
+                              const PointerTools tools{release.tool, release.pressX, release.pressY};
+                              std::optional<CapturedBlock> captured;
+                              Change change = releasePointer(tools, settings, surface, release.button,
+                                                             release.modifiers, release.x, release.y, &captured);
+                              if (captured)
+                                  place.captured = captured;
+                              change.captured = std::move(captured);
+                              return change;
+                          },
+                          [&](const BlockMerge &merge) {
+                              // The block the release took, kept as it was while the question was open; taken
+                              // now from the drawing when there is none (a merge performed again). Either way
+                              // the merge is made again alike only from a block the drawing holds as it is.
+                              Surface::BlockPart block =
+                                  CaptureBlock(surface, merge.pressX, merge.pressY, merge.dx, merge.dy);
+                              const QPoint from = QPoint(merge.pressX, merge.pressY) + block.offset;
+                              CapturedBlock fresh{std::move(block), from};
+                              bool alike = true;
+                              if (place.captured) {
+                                  const CapturedBlock taken = *std::exchange(place.captured, std::nullopt);
+                                  alike = taken.from == fresh.from && taken.block.offset == fresh.block.offset &&
+                                          taken.block.pixels == fresh.block.pixels;
+                                  fresh = taken;
+                              }
+                              Change change = mergeCopy(surface, settings, fresh, merge.answer);
+                              change.repeatable = alike;
+                              return change;
+                          },
+                          [&](const TypedLine &line) { return drawTypedLine(surface, settings, line); },
+                          [&](const TypedRings &rings) { return drawTypedRings(surface, settings, rings); },
+                          [&](const PenStep &step) {
+                              return step.kind == PenStep::Strokes ? stepPenStrokes(surface, settings)
+                                                                   : stepPenStyle(surface, settings);
+                          },
+                          [&](const OpenFile &open) { return openPicture(surface, open.path); },
+                          [&](const PastePicture &paste) { return pastePicture(surface, paste.bytes, paste.origin); },
+                          [&](const SaveFile &save) {
+                              if (!place.oldFile)
+                                  return blankAsSaved(surface);
+                              return saveDrawing(surface, save.path, *place.oldFile);
+                          },
+                      },
+                      command);
 }
 
 QString commandName(const Command &command)

@@ -68,7 +68,7 @@ Change Document::apply(const Command &command, Recording *recording)
     if (const auto *save = std::get_if<SaveFile>(&command)) {
         const QString file = QFileInfo(save->path).canonicalFilePath(); // empty: there is no file yet
         old = !file.isEmpty() && (m_savedTo.contains(file) || file == m_openedFrom) ? OldFile::Replaced
-                                                                                     : OldFile::ToTrash;
+                                                                                    : OldFile::ToTrash;
     }
     return performCommand(command, {m_surface, m_settings, m_captured, old});
 }

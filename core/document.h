@@ -102,8 +102,8 @@ private:
     enum class Recording { Step, NoStep, Turn };
     Change apply(const Command &command, Recording *recording);
     // pen: the pen as it was before the command.
-    void commit(const QString &name, const Command *command, const CommandPen &pen, Change &change,
-                Recording recording, int indexBefore);
+    void commit(const QString &name, const Command *command, const CommandPen &pen, Change &change, Recording recording,
+                int indexBefore);
     void markSaved(const QString &file, const QString &savePath);
     void journalRecord(const QByteArray &record);
     QByteArray journalStart();

@@ -800,8 +800,8 @@ QByteArray journalOfHistory(const Surface &surface, const DrawingHistory &histor
     for (int i = 0; i < history.count(); ++i) {
         const DrawingDiff &diff = history.stepDifference(i);
         if (const StepCommand *command = history.stepCommand(i))
-            bytes += commandRecord(commandOf(*command), command->pen, {command->copyX, command->copyY},
-                                   runsChecksum(diff));
+            bytes +=
+                commandRecord(commandOf(*command), command->pen, {command->copyX, command->copyY}, runsChecksum(diff));
         else
             bytes += stepRecord(history.stepName(i), diff, history.stepPoints(i));
     }

@@ -261,8 +261,8 @@ struct Journaled {
     void mark()
     {
         const DrawingHistory &history = document.history();
-        marks.push_back({document.journal()->size(), document.surface().image().copy(), history.count(),
-                         history.index(), changes});
+        marks.push_back(
+            {document.journal()->size(), document.surface().image().copy(), history.count(), history.index(), changes});
     }
     // A change by token, each elsewhere by the count i:
     //   l h c e  a LINE, HV-LINE, CIRCLE, ERASE release, at points of no whole pixel; the ERASE
@@ -937,8 +937,12 @@ void TestJournal::commandsComeBack()
     const CommandPen pen = penOf(j.settings, d.surface().pen());
     const QByteArray compact = journalOfHistory(d.surface(), history, d.savePath(), pen);
     QCOMPARE(recordKinds(compact).count(0x82) + recordKinds(compact).count(2), runsSteps);
+    // A save read back writes no file.
+    const QString saved = j.dir.filePath(QStringLiteral("drawing.bmp"));
+    QFile::remove(saved);
     for (const QByteArray &journal : {live, compact}) {
         Restored r(journal);
+        QVERIFY(!QFile::exists(saved));
         QCOMPARE(r.read.problem, QString());
         QCOMPARE(r.read.lost, 0);
         QCOMPARE(r.read.savePath, d.savePath());
@@ -981,7 +985,8 @@ void TestJournal::mismatchIsRefused_data()
     QTest::newRow("a kind of none") << "lll" << 1 << 0 << 7 << none;
     QTest::newRow("a pen step of none") << "lsl" << 1 << kValues << 2 << none;
     QTest::newRow("a merge's answer of none") << "lkl" << 1 << kValues + 12 << 2 << none;
-    QTest::newRow("a pen of 2 strokes") << "lll" << 1 << 1 << 2 << QStringLiteral("a pen is none the program draws with");
+    QTest::newRow("a pen of 2 strokes") << "lll" << 1 << 1 << 2
+                                        << QStringLiteral("a pen is none the program draws with");
 }
 
 // A record whose command, performed again, does not make the change its checksum says is refused,
