@@ -5,6 +5,7 @@
 // 60 Hz frame.
 #include "core/block_copy.h"
 #include "core/changes.h"
+#include "core/command.h"
 #include "core/draw_settings.h"
 #include "core/journal.h"
 #include "core/snap.h"
@@ -18,7 +19,6 @@
 #include "windows/numeric_entry_dialog.h"
 
 #include <benchmark/benchmark.h>
-#include <libdeflate.h>
 
 #include <QAction>
 #include <QApplication>
@@ -373,55 +373,11 @@ JournalRead restore(const QByteArray &journal, Surface &surface, DrawingHistory 
     return readJournal(buffer, surface, history);
 }
 
-// The least that reading a journal back does, the simplest way: each record's checksum checked, the
-// base unpacked into image, each step's runs applied to it straight from the bytes, trusted, and
-// kept in steps as they are, a block of memory each, for undo. Returns the steps applied, or -1 when
-// a record's checksum or base is wrong.
-int applyJournal(const QByteArray &journal, QImage &image, std::vector<std::unique_ptr<char[]>> &steps)
-{
-    const char *at = journal.constData() + journalHeader().size(), *const end = journal.constData() + journal.size();
-    while (at < end) {
-        const uint8_t kind = uint8_t(*at);
-        const uint32_t length = qFromLittleEndian<uint32_t>(at + 1);
-        const char *payload = at + 5, *const next = payload + length + 4;
-        if (libdeflate_crc32(0, at, 5 + length) != qFromLittleEndian<uint32_t>(payload + length))
-            return -1;
-        if (kind == uint8_t(JournalRecord::Base)) {
-            libdeflate_decompressor *inflater = libdeflate_alloc_decompressor();
-            const libdeflate_result result = libdeflate_zlib_decompress(inflater, payload, length, image.bits(),
-                                                                        std::size_t(image.sizeInBytes()), nullptr);
-            libdeflate_free_decompressor(inflater);
-            if (result != LIBDEFLATE_SUCCESS)
-                return -1;
-        } else if (kind == uint8_t(JournalRecord::Step) || kind == uint8_t(JournalRecord::PointedStep)) {
-            const char *run = payload + 2 + qFromLittleEndian<uint16_t>(payload);
-            if (kind == uint8_t(JournalRecord::PointedStep))
-                run += 2 + 4 * uint8_t(run[1]);
-            const std::size_t runBytes = std::size_t(payload + length - run);
-            steps.push_back(std::make_unique_for_overwrite<char[]>(runBytes));
-            std::memcpy(steps.back().get(), run, runBytes);
-            uchar *const bits = image.bits();
-            const qsizetype stride = image.bytesPerLine();
-            for (; run < payload + length; run += DrawingDiff::kPackedRunBytes) {
-                QRgb *row = reinterpret_cast<QRgb *>(bits + qFromLittleEndian<uint16_t>(run + 2) * stride) +
-                            qFromLittleEndian<uint16_t>(run);
-                const int count = qFromLittleEndian<uint16_t>(run + 4);
-                const QRgb turned = qFromLittleEndian<uint32_t>(run + 6);
-                for (int i = 0; i < count; ++i)
-                    row[i] ^= turned;
-            }
-        }
-        at = next;
-    }
-    return int(steps.size());
-}
-
 // What the journal costs: a LINE step journaled beside the same step without a journal, by wall
 // time and by the GUI thread's own CPU time (it writes each record; the syncing is on the journal's
-// own thread); reading back a journal of 1,000 steps beside the least any reading of it does (its bytes
-// read, their checksums checked, the base unpacked, every run applied to a drawing, trusted, and
-// each step's runs kept for undo as they are), and beside applying the same steps' differences to a
-// drawing in memory.
+// own thread); reading back a journal of 1,000 steps, which performs their 1,000 commands again,
+// beside performing the same commands on a drawing and a history with no journal, and beside
+// applying the same steps' differences to a drawing in memory.
 void journalCases(const QString &folder)
 {
     const auto alternating = [](Window &w, int i) {
@@ -461,33 +417,31 @@ void journalCases(const QString &folder)
                     s.SkipWithError("the journal did not restore");
             }
         },
-        "  floor: the bytes read and checked, the runs applied and kept",
+        "  floor: the same 1,000 commands performed, with no journal",
         [=](benchmark::State &s) {
-            // The floor must make the drawing the restore makes: of the 1,000 steps, which end white,
-            // and of three that leave a drawing behind.
-            QImage image(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
-            std::vector<std::unique_ptr<char[]>> steps;
-            Window drawn(Tool::Line);
-            drawn.drag({0, 0}, {491, 370});
-            drawn.drag({0, 370}, {491, 0});
-            drawn.drag({0, 185}, {491, 185});
-            const QByteArray three = journalOfHistory(drawn.window->surface(), drawn.window->history(), {});
-            for (const auto &[bytes, count] : {std::pair(journal, 1000), std::pair(three, 3)}) {
+            // The commands and pens the restore performs, as its history keeps them.
+            std::vector<std::pair<Command, CommandPen>> commands;
+            {
                 Surface surface;
                 DrawingHistory history(surface);
-                restore(bytes, surface, history);
-                steps.clear();
-                if (applyJournal(bytes, image, steps) != count || image != surface.image())
-                    s.SkipWithError("the floor makes another drawing");
+                restore(journal, surface, history);
+                for (int i = 0; i < history.count(); ++i)
+                    if (const StepCommand *command = history.stepCommand(i))
+                        commands.emplace_back(commandOf(*command), command->pen);
             }
+            if (commands.size() != 1000)
+                s.SkipWithError("the journal's steps are not all commands");
             for (auto _ : s) {
-                QBuffer buffer;
-                buffer.setData(journal);
-                buffer.open(QIODevice::ReadOnly);
-                steps.clear();
-                if (applyJournal(buffer.readAll(), image, steps) != 1000)
-                    s.SkipWithError("the journal did not apply");
-                benchmark::DoNotOptimize(image.constBits());
+                Surface surface;
+                DrawingHistory history(surface);
+                DrawSettings settings;
+                std::optional<CapturedBlock> captured;
+                for (const auto &[command, pen] : commands) {
+                    setPen(pen, settings, surface.pen());
+                    const Change change = performCommand(command, {surface, settings, captured, std::nullopt});
+                    history.recordStep(commandName(command), change.points);
+                }
+                benchmark::DoNotOptimize(surface.image().constBits());
             }
         });
     alsoFloor("  floor: the same 1,000 differences applied to a drawing", [=](benchmark::State &s) {

@@ -107,9 +107,15 @@ Change saveDrawing(Surface &surface, const QString &path, OldFile old)
     const PictureWrite written = writePicture(pictureAsSaved(surface), path, old);
     if (!written.ok)
         return {.error = written.error};
+    blankAsSaved(surface);
+    return {.savePath = path};
+}
+
+Change blankAsSaved(Surface &surface)
+{
     BlankSwatch(surface, BlankOrder::LowerFirst);
     surface.pen().DrawWidth = 1;
-    return {.savePath = path};
+    return {};
 }
 
 Change openPicture(Surface &surface, const QString &path)
@@ -118,7 +124,7 @@ Change openPicture(Surface &surface, const QString &path)
     if (!read.ok())
         return {.error = read.error};
     surface.setPicture(read.image);
-    return {.savePath = savedWhole(read, path) ? path : QString(), .points = picturePoints()};
+    return {.savePath = savedWhole(read, path) ? path : QString(), .points = picturePoints(), .repeatable = false};
 }
 
 Change pastePicture(Surface &surface, const QByteArray &bytes, const QString &origin)
@@ -130,7 +136,7 @@ Change pastePicture(Surface &surface, const QByteArray &bytes, const QString &or
     if (!read.ok())
         return {.error = read.error};
     surface.setPicture(read.image);
-    return {.points = picturePoints()};
+    return {.points = picturePoints(), .repeatable = false};
 }
 
 QImage pictureAsSaved(const Surface &surface)

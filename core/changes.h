@@ -29,6 +29,11 @@ struct Change {
     StepPoints points = {};
     // The block a COPY release took, to be merged once its destination is known.
     std::optional<CapturedBlock> captured = {};
+    // Whether performing it again on the drawing as it was before, with the same pen and values,
+    // makes the same change: not for an open or a paste (the file may have changed since, the
+    // bytes are not kept), nor for the merge of a block taken from a drawing other than the one it
+    // is merged onto.
+    bool repeatable = true;
 };
 
 // Typed points beyond these limits are warned about with "OVER VALUE!!"; the limits themselves,
@@ -70,6 +75,9 @@ Change stepPenStyle(Surface &surface, DrawSettings &settings);
 // ".png" path), the file it replaces going to the trash or not as old says. A save that fails leaves the drawing and
 // the pen untouched.
 Change saveDrawing(Surface &surface, const QString &path, OldFile old = OldFile::ToTrash);
+// What a save does to the drawing once its file is written: blanks the swatch and sets the pen
+// back to one pixel.
+Change blankAsSaved(Surface &surface);
 // Makes the picture at path the drawing. The path is one to save to again only when a save there
 // writes the whole picture back: a file of the format a save gives that name, of the drawing's
 // size, opaque, at most 8 bits a channel.

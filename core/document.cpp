@@ -24,11 +24,6 @@ bool fileHoldsDrawing(const QString &path, const Surface &surface)
                             pictureAsSaved(surface).convertToFormat(QImage::Format_RGB32);
 }
 
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-
 } // namespace
 
 Document::Document(DrawSettings &settings, QObject *parent)
@@ -46,9 +41,10 @@ Document::~Document() = default;
 Change Document::perform(const Command &command)
 {
     const int indexBefore = m_history.index();
+    const CommandPen pen = penOf(m_settings, m_surface.pen());
     Recording recording = Recording::Step;
     Change change = apply(command, &recording);
-    commit(commandName(command), &command, change, recording, indexBefore);
+    commit(commandName(command), &command, pen, change, recording, indexBefore);
     // What a successful open or save leaves: the file in the caption, where Save writes, a drawing
     // that closes without a question. After the change's own record, so that the journal says the
     // drawing was saved as it then is.
@@ -66,50 +62,15 @@ Change Document::perform(const Command &command)
 
 Change Document::apply(const Command &command, Recording *recording)
 {
-    return std::visit(Overloaded{
-                          [&](const ToolRelease &release) {
-                              const PointerTools tools{release.tool, release.pressX, release.pressY};
-                              std::optional<CapturedBlock> captured;
-                              Change change = releasePointer(tools, m_settings, m_surface, release.button,
-                                                             release.modifiers, release.x, release.y, &captured);
-                              if (captured)
-                                  m_captured = captured;
-                              change.captured = std::move(captured);
-                              return change;
-                          },
-                          [&](const BlockMerge &merge) {
-                              // The block the release took, kept as it was while the question was open.
-                              CapturedBlock captured;
-                              if (m_captured) {
-                                  captured = *std::exchange(m_captured, std::nullopt);
-                              } else {
-                                  Surface::BlockPart block =
-                                      CaptureBlock(m_surface, merge.pressX, merge.pressY, merge.dx, merge.dy);
-                                  const QPoint from = QPoint(merge.pressX, merge.pressY) + block.offset;
-                                  captured = CapturedBlock{std::move(block), from};
-                              }
-                              return mergeCopy(m_surface, m_settings, captured, merge.answer);
-                          },
-                          [&](const TypedLine &line) { return drawTypedLine(m_surface, m_settings, line); },
-                          [&](const TypedRings &rings) { return drawTypedRings(m_surface, m_settings, rings); },
-                          [&](const PenStep &step) {
-                              *recording = Recording::NoStep;
-                              return step.kind == PenStep::Strokes ? stepPenStrokes(m_surface, m_settings)
-                                                                   : stepPenStyle(m_surface, m_settings);
-                          },
-                          [&](const OpenFile &open) { return openPicture(m_surface, open.path); },
-                          [&](const PastePicture &paste) { return pastePicture(m_surface, paste.bytes, paste.origin); },
-                          [&](const SaveFile &save) {
-                              *recording = Recording::NoStep;
-                              const QString file =
-                                  QFileInfo(save.path).canonicalFilePath(); // empty: there is no file yet
-                              const OldFile old = !file.isEmpty() && (m_savedTo.contains(file) || file == m_openedFrom)
-                                                      ? OldFile::Replaced
-                                                      : OldFile::ToTrash;
-                              return saveDrawing(m_surface, save.path, old);
-                          },
-                      },
-                      command);
+    if (std::holds_alternative<PenStep>(command) || std::holds_alternative<SaveFile>(command))
+        *recording = Recording::NoStep;
+    std::optional<OldFile> old;
+    if (const auto *save = std::get_if<SaveFile>(&command)) {
+        const QString file = QFileInfo(save->path).canonicalFilePath(); // empty: there is no file yet
+        old = !file.isEmpty() && (m_savedTo.contains(file) || file == m_openedFrom) ? OldFile::Replaced
+                                                                                    : OldFile::ToTrash;
+    }
+    return performCommand(command, {m_surface, m_settings, m_captured, old});
 }
 
 void Document::undo()
@@ -132,14 +93,16 @@ void Document::turn(bool undo)
     else
         m_history.redo();
     Change change;
-    commit(name, nullptr, change, Recording::Turn, indexBefore);
+    commit(name, nullptr, {}, change, Recording::Turn, indexBefore);
 }
 
-void Document::commit(const QString &name, const Command *command, Change &change, Recording recording, int indexBefore)
+void Document::commit(const QString &name, const Command *command, const CommandPen &pen, Change &change,
+                      Recording recording, int indexBefore)
 {
-    Q_UNUSED(command);
     // What the change touched, once: the view shows it and the repaint covers it, then the history
-    // takes it as the step's difference, and the journal keeps what the history kept.
+    // takes it as the step's difference, and the journal keeps what the history kept: the command
+    // that can be performed again, with the pen it drew with and a checksum of what it changed, or
+    // else what it changed.
     const TouchedRows &touched = m_surface.touchedRows();
     const QRect rect = touched.bounds();
     emit drawn(touched);
@@ -149,19 +112,27 @@ void Document::commit(const QString &name, const Command *command, Change &chang
         if (m_history.index() != indexBefore)
             record = turnRecord(m_history.index() < indexBefore);
     } else if (recording == Recording::Step && change.error.isEmpty()) {
-        if (m_history.recordStep(name, change.points) && m_journal)
-            record = stepRecord(name, m_history.undoDifference(), m_history.stepPoints(m_history.index() - 1));
+        std::optional<StepCommand> again;
+        if (command && change.repeatable)
+            again = stepCommandOf(*command, pen, m_settings);
+        if (m_history.recordStep(name, change.points, again) && m_journal) {
+            const DrawingDiff &diff = m_history.undoDifference();
+            record = again ? commandRecord(*command, pen, {m_settings.CopyX, m_settings.CopyY}, runsChecksum(diff))
+                           : stepRecord(name, diff, m_history.stepPoints(m_history.index() - 1));
+        }
     } else {
         if (!touched.isEmpty() && m_journal)
-            record = noStepRecord(touched, m_surface.image());
+            record = command && recording == Recording::NoStep && change.error.isEmpty()
+                         ? commandRecord(*command, pen, {}, pixelsChecksum(touched, m_surface.image()))
+                         : noStepRecord(touched, m_surface.image());
         m_history.takeChangeAsNoStep();
     }
     if (!record.isEmpty())
         journalRecord(record);
     // A pen step, or a save setting the line width back: the pen comes back with the drawing.
-    if (const JournalPen pen = penOf(m_settings, m_surface.pen()); m_journal && pen != m_journalPen) {
-        m_journalPen = pen;
-        journalRecord(penRecord(pen));
+    if (const CommandPen after = penOf(m_settings, m_surface.pen()); m_journal && after != m_journalPen) {
+        m_journalPen = after;
+        journalRecord(penRecord(after));
     }
     for (int i = 0; i < change.warnings; ++i)
         emit warned();

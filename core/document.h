@@ -101,7 +101,9 @@ signals:
 private:
     enum class Recording { Step, NoStep, Turn };
     Change apply(const Command &command, Recording *recording);
-    void commit(const QString &name, const Command *command, Change &change, Recording recording, int indexBefore);
+    // pen: the pen as it was before the command.
+    void commit(const QString &name, const Command *command, const CommandPen &pen, Change &change, Recording recording,
+                int indexBefore);
     void markSaved(const QString &file, const QString &savePath);
     void journalRecord(const QByteArray &record);
     QByteArray journalStart();
@@ -122,7 +124,7 @@ private:
     QString m_openedFrom;
     std::unique_ptr<JournalWriter> m_journal; // null: no change is kept for recovery
     QString m_journalFolder;
-    JournalPen m_journalPen; // the pen as the journal last holds it
+    CommandPen m_journalPen; // the pen as the journal last holds it
 };
 
 } // namespace velmora

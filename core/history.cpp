@@ -27,14 +27,35 @@ std::size_t DrawingHistory::cost(const Step &step)
     return kListShare + name + step.diff.heapBytes() + points;
 }
 
-bool DrawingHistory::recordStep(const QString &name, StepPoints points)
+bool DrawingHistory::recordStep(const QString &name, StepPoints points, std::optional<StepCommand> command,
+                                const std::function<bool(const DrawingDiff &)> &accept)
 {
     Q_ASSERT(!m_turning && !m_surface.isBehind());
     DrawingDiff diff = m_surface.takeDifference();
     if (diff.isEmpty())
         return false;
-    appendStep(name, std::move(diff), std::move(points));
+    if (accept && !accept(diff)) {
+        turnBack(diff);
+        return false;
+    }
+    appendStep(name, std::move(diff), std::move(points), std::move(command));
     return true;
+}
+
+void DrawingHistory::discardChange()
+{
+    Q_ASSERT(!m_turning && !m_surface.isBehind());
+    turnBack(m_surface.takeDifference());
+}
+
+void DrawingHistory::turnBack(const DrawingDiff &diff)
+{
+    // The difference was taken, so the state it was taken against is the drawing's: turning both
+    // back by it leaves nothing of the change, and the rows it touched go with the turn's end.
+    if (diff.isEmpty())
+        return;
+    m_surface.applyDifference(diff);
+    m_surface.endTurn();
 }
 
 void DrawingHistory::replayStep(const QString &name, DrawingDiff diff, StepPoints points)
@@ -52,7 +73,8 @@ void DrawingHistory::endReplay()
     m_surface.catchUp();
 }
 
-void DrawingHistory::appendStep(const QString &name, DrawingDiff diff, StepPoints points)
+void DrawingHistory::appendStep(const QString &name, DrawingDiff diff, StepPoints points,
+                                std::optional<StepCommand> command)
 {
     while (canRedo())
         dropNewest();
@@ -61,7 +83,7 @@ void DrawingHistory::appendStep(const QString &name, DrawingDiff diff, StepPoint
         points.points.shrink_to_fit();
         offered = std::make_unique<const StepPoints>(std::move(points));
     }
-    m_steps.push_back({name, std::move(diff), std::move(offered)});
+    m_steps.push_back({name, std::move(diff), std::move(offered), std::move(command)});
     m_bytes += cost(m_steps.back());
     ++m_index;
     keepWithinBudget();
@@ -76,8 +98,12 @@ void DrawingHistory::takeChangeAsNoStep()
     if (!touched.isEmpty())
         for (Step &step : m_steps) {
             const std::size_t was = cost(step);
-            if (step.diff.strip(touched))
+            if (step.diff.strip(touched)) {
                 m_bytes = m_bytes - was + cost(step);
+                step.command.reset();
+            } else if (step.command && mergeReads(*step.command, touched)) {
+                step.command.reset();
+            }
         }
     m_surface.takeDifference();
     // Cutting a run in two takes a run more.
@@ -101,6 +127,12 @@ const StepPoints &DrawingHistory::stepPoints(int i) const
     static const StepPoints kNone;
     const std::unique_ptr<const StepPoints> &points = m_steps[std::size_t(i)].points;
     return points ? *points : kNone;
+}
+
+const StepCommand *DrawingHistory::stepCommand(int i) const
+{
+    const std::optional<StepCommand> &command = m_steps[std::size_t(i)].command;
+    return command ? &*command : nullptr;
 }
 
 QString DrawingHistory::undoText() const

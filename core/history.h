@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/command.h"
 #include "core/snap.h"
 #include "surface/surface.h"
 
@@ -8,6 +9,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,17 +28,19 @@ inline constexpr std::size_t kHistoryBudgetBytes = 64u << 20;
 // A stroke drawn over the swatch therefore stays when another step is undone, and the swatch a
 // save blanked stays white through every undo and redo until the next pen step.
 //
-// What a step costs, on a 64-bit system with glibc: 72 bytes in the list of steps (its name, its
-// runs' vector and rectangle, and a pointer to its snap points) and 2 for the list's own blocks;
-// its runs, 12 bytes each, in one heap block with the allocator's 8 to 23 bytes more; its snap
-// points, when it has any, two blocks more: 48 bytes, and 32 for the two ends of a line or 48 for
-// the five points of rings; and nothing for a name of the program's own
-// words ("LINE", "INPUT LINE", "open"), which are literals. A run is a stretch of one row whose
-// pixels all changed by the same bits. So a one-pixel step without points costs 106 bytes, a
-// one-pixel LINE with the two ends it offers to snap to 186, and so does a one-pixel line along a
-// row; a 21-stroke full diagonal of the drawing (a run in each of its 371 rows) about 4.4 KiB; a
-// block copy one run for each stretch of one colour it changed in each row; an open or a paste one
-// for each such stretch of the whole drawing, at most one a pixel: 2.1 MiB.
+// What a step costs, on a 64-bit system with glibc: 120 bytes in the list of steps (its name, its
+// runs' vector and rectangle, a pointer to its snap points, and the command it was made by with
+// its pen and destination, 48 bytes, room kept in every step whether it has one or not) and 6 for
+// the list's own blocks, which hold four steps each; its runs, 12 bytes each, in one heap block
+// with the allocator's 8 to 23 bytes more; its snap points, when it has any, two blocks more: 48
+// bytes, and 32 for the two ends of a line or 48 for the five points of rings; and nothing for a
+// name of the program's own words ("LINE", "INPUT LINE", "open"), which are literals. A run is a
+// stretch of one row whose pixels all changed by the same bits. So a one-pixel step without
+// points costs 158 bytes, a one-pixel LINE with the two ends it offers to snap to 238, and so does
+// a one-pixel line along a row; a 21-stroke full diagonal of the drawing (a run in each of its 371
+// rows) about 4.5 KiB; a block copy one run for each stretch of one colour it changed in each row;
+// an open or a paste one for each such stretch of the whole drawing, at most one a pixel: 2.1 MiB.
+// Keeping the command costs each step 52 bytes more than a history that kept only differences.
 class DrawingHistory : public QObject
 {
     Q_OBJECT
@@ -47,8 +51,16 @@ public:
     // After a change that is a step of its own: records what it changed as one step named name
     // ("LINE", "COPY", …), in place of every step there was to redo, with the points it offers to
     // snap to. A change that altered no pixel is no step, and leaves the steps to redo; returns
-    // whether it was one.
-    bool recordStep(const QString &name, StepPoints points = {});
+    // whether it was one. command, when given, is what the change was made by, kept with the step
+    // for whoever writes it down as the command rather than its difference (the journal). A
+    // journal read back gives accept too, which says whether the difference is the one the
+    // journal holds: when it says no, the drawing is turned back to where it was, no step is
+    // recorded, and recordStep returns false.
+    bool recordStep(const QString &name, StepPoints points = {}, std::optional<StepCommand> command = {},
+                    const std::function<bool(const DrawingDiff &)> &accept = {});
+    // Turns back every pixel written since the last change was taken, as though nothing had been
+    // written: a change made again from a journal that is not the one the journal holds.
+    void discardChange();
     // A step made again from its difference alone (a journal read back): turns the drawing by
     // diff, from the point the steps are at to the next, and records diff as the step named name,
     // as recordStep would have. diff is not empty. Only the drawing turns: the state the surface
@@ -58,7 +70,9 @@ public:
     void replayStep(const QString &name, DrawingDiff diff, StepPoints points = {});
     void endReplay();
     // After a change that is no step: takes the drawing as it now is as the baseline the steps
-    // start from, and takes every pixel the change touched out of every step.
+    // start from, and takes every pixel the change touched out of every step. A step it took
+    // pixels out of, or a merge whose block or destination it touched, forgets its command: its
+    // difference is no longer what the command makes.
     void takeChangeAsNoStep();
 
     // Forgets every step: the drawing as it now is becomes the start of the history, as for a
@@ -97,6 +111,10 @@ public:
     const DrawingDiff &stepDifference(int i) const { return m_steps[std::size_t(i)].diff; }
     // The points step i offers to snap to while it is done.
     const StepPoints &stepPoints(int i) const;
+    // What step i was made by, while its difference is still exactly what performing that again
+    // on the drawing before it makes; null when it was made otherwise (an open, a paste, a step
+    // made again from its difference) or a change that was no step took pixels out of it.
+    const StepCommand *stepCommand(int i) const;
 
     // The memory the steps take, in bytes.
     std::size_t bytes() const { return m_bytes; }
@@ -113,10 +131,12 @@ private:
         // Null when the step offers none: most steps of a long history are strokes with points,
         // but the list of steps stays as small as it was for those without.
         std::unique_ptr<const StepPoints> points;
+        std::optional<StepCommand> command;
     };
     static std::size_t cost(const Step &step);
+    void turnBack(const DrawingDiff &diff);
     bool keepWithinBudget();
-    void appendStep(const QString &name, DrawingDiff diff, StepPoints points);
+    void appendStep(const QString &name, DrawingDiff diff, StepPoints points, std::optional<StepCommand> command = {});
     void dropOldest();
     void dropNewest();
 

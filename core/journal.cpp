@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -35,6 +36,13 @@ constexpr int kLargestPointCount = 0xff;
 constexpr uint32_t kLargestPoints = 2 + kLargestPointCount * kPointBytes;
 constexpr uint32_t kLargestPath = 64 * 1024;
 constexpr uint32_t kPenBytes = 6;
+// A Command record: the command's kind, the pen, the checksum of its change, then its values.
+constexpr qsizetype kCommandStartBytes = 1 + kPenBytes + 4;
+constexpr qsizetype kReleaseBytes = 1 + 4 + 4 + 2 * 2 + 2 * 4;
+constexpr qsizetype kMergeBytes = 2 * 2 + 2 * 4 + 1 + 2 * 4 + 2 * 4;
+constexpr qsizetype kTypedLineBytes = 4 * 2;
+constexpr qsizetype kTypedRingsBytes = 3 * 2;
+constexpr qsizetype kPenStepBytes = 1;
 
 // The most bytes a payload of each kind can hold, so that no declared length is believed beyond
 // it: a compressed picture; a name and a run for every pixel; a span for every row and every pixel
@@ -55,6 +63,8 @@ std::optional<uint32_t> payloadLimit(uint8_t kind)
         return kLargestPath;
     case JournalRecord::Pen:
         return kPenBytes;
+    case JournalRecord::Command:
+        return uint32_t(kCommandStartBytes) + kLargestPath;
     case JournalRecord::PointedStep:
         return uint32_t(2 + kLargestName + kLargestPoints + kDrawingPixels * kRunBytes);
     }
@@ -63,6 +73,13 @@ std::optional<uint32_t> payloadLimit(uint8_t kind)
 
 // The largest payload of any kind, to walk past records that are no longer read.
 constexpr uint32_t kLargestPayload = uint32_t(2 + kLargestName + kLargestPoints + kDrawingPixels * kRunBytes);
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+
+QByteArray noStepPayload(const TouchedRows &touched, const QImage &drawing);
 
 // zlib's CRC-32, by libdeflate: several times faster, and a journal of 1,000 steps is 3.5 MiB.
 uint32_t checksum(const char *bytes, qsizetype size)
@@ -77,6 +94,14 @@ public:
     void u8(int v) { bytes.append(char(v)); }
     void u16(int v) { put(uint16_t(v)); }
     void u32(uint32_t v) { put(v); }
+    void i32(int32_t v) { put(v); }
+    // A float as its bits, so that it reads back exactly, NaNs and signed zeros too.
+    void f32(float v) { put(std::bit_cast<uint32_t>(v)); }
+    void pen(const CommandPen &pen)
+    {
+        for (const uint8_t value : {pen.strokes, pen.style, pen.colour, pen.width, pen.dashStyle, pen.mode})
+            u8(value);
+    }
 
 private:
     // Each value in one append, not byte by byte: a step of 371 runs is 1,484 of them.
@@ -105,8 +130,12 @@ class Cursor
 public:
     explicit Cursor(QByteArrayView bytes) : m_at(bytes.data()), m_end(bytes.data() + bytes.size()) {}
     qsizetype left() const { return m_end - m_at; }
+    uint8_t u8() { return uint8_t(*take(1)); }
     uint16_t u16() { return qFromLittleEndian<uint16_t>(take(2)); }
+    int16_t i16() { return qFromLittleEndian<int16_t>(take(2)); }
     uint32_t u32() { return qFromLittleEndian<uint32_t>(take(4)); }
+    int32_t i32() { return qFromLittleEndian<int32_t>(take(4)); }
+    float f32() { return std::bit_cast<float>(u32()); }
     const char *take(qsizetype size)
     {
         Q_ASSERT(size <= left());
@@ -162,6 +191,7 @@ private:
     QString replayStep(QByteArrayView payload, bool pointed);
     QString replayNoStep(QByteArrayView payload);
     QString replayPen(QByteArrayView payload);
+    QString replayCommand(QByteArrayView payload);
     bool skipped(uint32_t length);
     int recordsAfter();
     void stop(const QString &reason, int lost);
@@ -169,6 +199,10 @@ private:
     QIODevice &m_device;
     Surface &m_surface;
     DrawingHistory &m_history;
+    // The pen settings and typed values the commands are performed with and store into, and the
+    // block a COPY release took.
+    DrawSettings m_settings;
+    std::optional<CapturedBlock> m_captured;
     JournalRead m_read;
     QByteArray m_record; // the record being read, its room kept for the next
 };
@@ -286,6 +320,11 @@ QString JournalReader::replay(JournalRecord kind, QByteArrayView payload)
         return {};
     case JournalRecord::Pen:
         return replayPen(payload);
+    case JournalRecord::Command:
+        if (QString reason = replayCommand(payload); !reason.isEmpty())
+            return reason;
+        ++m_read.changes;
+        return {};
     }
     Q_UNREACHABLE();
 }
@@ -380,23 +419,145 @@ QString JournalReader::replayNoStep(QByteArrayView payload)
     return {};
 }
 
+// The pen of a record's kPenBytes bytes, if it is one the program draws with: 1, 6, 11, 16 or 21
+// strokes, five styles and colours, the spin button can step to, a line of some width, one of the
+// five dash styles, drawn in the copy mode.
+std::optional<CommandPen> readPen(const char *bytes)
+{
+    const auto byte = [&](int i) { return uint8_t(bytes[i]); };
+    const CommandPen pen{byte(0), byte(1), byte(2), byte(3), byte(4), byte(5)};
+    const auto preset = [](int value) { return value >= kSolid && value <= kDashDotDot; };
+    if (pen.strokes < 1 || pen.strokes > 21 || (pen.strokes - 1) % 5 != 0 || !preset(pen.style) ||
+        !preset(pen.colour) || pen.width < 1 || !preset(pen.dashStyle) || pen.mode != kCopyPen)
+        return std::nullopt;
+    return pen;
+}
+
 QString JournalReader::replayPen(QByteArrayView payload)
 {
-    const auto byte = [&](int i) { return int(uint8_t(payload[i])); };
-    JournalPen pen;
-    if (payload.size() == qsizetype(kPenBytes)) {
-        pen.strokes = byte(0);
-        pen.style = byte(1);
-        pen.colour = byte(2);
-        pen.line = {byte(3), byte(4), byte(5)};
-    }
-    // Only a pen the spin button can step to: 1, 6, 11, 16 or 21 strokes, five styles and colours.
-    const auto preset = [](int value) { return value >= kSolid && value <= kDashDotDot; };
-    if (payload.size() != qsizetype(kPenBytes) || pen.strokes < 1 || pen.strokes > 21 || (pen.strokes - 1) % 5 != 0 ||
-        !preset(pen.style) || !preset(pen.colour) || pen.line.DrawWidth < 1 || !preset(pen.line.DrawStyle) ||
-        pen.line.DrawMode != kCopyPen)
+    const std::optional<CommandPen> pen =
+        payload.size() == qsizetype(kPenBytes) ? readPen(payload.data()) : std::nullopt;
+    if (!pen)
         return QCoreApplication::translate("velmora::Journal", "a pen is none the program draws with");
     m_read.pen = pen;
+    return {};
+}
+
+// The command of a Command record's kind and values, if they are those of one; a path any bytes.
+// For a merge, destination is the one it used.
+std::optional<Command> readCommand(uint8_t kind, Cursor &in, QPoint &destination)
+{
+    const auto fits = [&](qsizetype bytes) { return in.left() == bytes; };
+    switch (JournalCommand(kind)) {
+    case JournalCommand::Release: {
+        if (!fits(kReleaseBytes))
+            return std::nullopt;
+        ToolRelease release;
+        const uint8_t tool = in.u8();
+        if (tool >= kTools.size())
+            return std::nullopt;
+        release.tool = Tool(tool);
+        release.button = Qt::MouseButtons::fromInt(int(in.u32()));
+        release.modifiers = Qt::KeyboardModifiers::fromInt(int(in.u32()));
+        release.pressX = in.i16();
+        release.pressY = in.i16();
+        release.x = in.f32();
+        release.y = in.f32();
+        return release;
+    }
+    case JournalCommand::Merge: {
+        if (!fits(kMergeBytes))
+            return std::nullopt;
+        BlockMerge merge;
+        merge.pressX = in.i16();
+        merge.pressY = in.i16();
+        merge.dx = in.f32();
+        merge.dy = in.f32();
+        const uint8_t answer = in.u8();
+        if (answer > DestinationAnswer::Closed)
+            return std::nullopt;
+        merge.answer.kind = DestinationAnswer::Kind(answer);
+        merge.answer.x = in.i32();
+        merge.answer.y = in.i32();
+        const int32_t x = in.i32(), y = in.i32();
+        destination = {x, y};
+        return merge;
+    }
+    case JournalCommand::TypedLine: {
+        if (!fits(kTypedLineBytes))
+            return std::nullopt;
+        TypedLine line;
+        line.x1 = in.i16();
+        line.y1 = in.i16();
+        line.x2 = in.i16();
+        line.y2 = in.i16();
+        return line;
+    }
+    case JournalCommand::TypedRings: {
+        if (!fits(kTypedRingsBytes))
+            return std::nullopt;
+        TypedRings rings;
+        rings.x = in.i16();
+        rings.y = in.i16();
+        rings.r = in.i16();
+        return rings;
+    }
+    case JournalCommand::PenStep: {
+        if (!fits(kPenStepBytes))
+            return std::nullopt;
+        const uint8_t step = in.u8();
+        if (step > PenStep::Style)
+            return std::nullopt;
+        return PenStep{PenStep::Kind(step)};
+    }
+    case JournalCommand::Save: {
+        const qsizetype bytes = in.left();
+        return SaveFile{QString::fromUtf8(in.take(bytes), bytes)};
+    }
+    }
+    return std::nullopt;
+}
+
+QString JournalReader::replayCommand(QByteArrayView payload)
+{
+    Cursor in(payload);
+    std::optional<Command> command;
+    std::optional<CommandPen> pen;
+    uint32_t changed = 0;
+    QPoint destination;
+    if (in.left() >= kCommandStartBytes) {
+        const uint8_t kind = in.u8();
+        pen = readPen(in.take(kPenBytes));
+        changed = in.u32();
+        command = readCommand(kind, in, destination);
+    }
+    if (!command)
+        return QCoreApplication::translate("velmora::Journal", "a command is none the program performs");
+    if (!pen)
+        return QCoreApplication::translate("velmora::Journal", "a pen is none the program draws with");
+    // Performed on the drawing as the records before left it, the state its difference is taken
+    // against brought up to it first, with the pen and the destination it was performed with.
+    m_history.endReplay();
+    setPen(*pen, m_settings, m_surface.pen());
+    m_settings.CopyX = destination.x();
+    m_settings.CopyY = destination.y();
+    const Change change = performCommand(*command, {m_surface, m_settings, m_captured, std::nullopt});
+    const QString differs = QCoreApplication::translate(
+        "velmora::Journal", "a command performed again does not change the drawing as the journal says");
+    if (std::holds_alternative<PenStep>(*command) || std::holds_alternative<SaveFile>(*command)) {
+        if (pixelsChecksum(m_surface.touchedRows(), m_surface.image()) != changed) {
+            m_history.discardChange();
+            return differs;
+        }
+        m_history.takeChangeAsNoStep();
+        return {};
+    }
+    std::optional<StepCommand> again;
+    if (change.repeatable)
+        again = stepCommandOf(*command, *pen, m_settings);
+    if (!m_history.recordStep(commandName(*command), change.points, std::move(again),
+                              [&](const DrawingDiff &diff) { return runsChecksum(diff) == changed; }))
+        return differs;
     return {};
 }
 
@@ -424,19 +585,6 @@ QString journalHeaderProblem(QIODevice &device)
                                        "restored.")
             .arg(version);
     return {};
-}
-
-JournalPen penOf(const DrawSettings &settings, const PenState &line)
-{
-    return {settings.PenStrokes, settings.PenStyle, settings.PenColorNo, line};
-}
-
-void setPen(const JournalPen &pen, DrawSettings &settings, PenState &line)
-{
-    settings.PenStrokes = int16_t(pen.strokes);
-    settings.PenStyle = int16_t(pen.style);
-    settings.PenColorNo = int16_t(pen.colour);
-    line = pen.line;
 }
 
 QByteArray journalHeader()
@@ -512,6 +660,13 @@ QByteArray stepRecord(const QString &name, const DrawingDiff &diff, const StepPo
 
 QByteArray noStepRecord(const TouchedRows &touched, const QImage &drawing)
 {
+    return record(JournalRecord::NoStep, noStepPayload(touched, drawing));
+}
+
+namespace {
+
+QByteArray noStepPayload(const TouchedRows &touched, const QImage &drawing)
+{
     Q_ASSERT(drawing.size() == QSize(kSurfaceWidth, kSurfaceHeight) && drawing.depth() == 32);
     Writer w;
     for (int y = touched.top(); y <= touched.bottom(); ++y) {
@@ -525,8 +680,10 @@ QByteArray noStepRecord(const TouchedRows &touched, const QImage &drawing)
         for (int x = left; x <= right; ++x)
             w.u32(row[x]);
     }
-    return record(JournalRecord::NoStep, w.bytes);
+    return w.bytes;
 }
+
+} // namespace
 
 QByteArray turnRecord(bool undo)
 {
@@ -540,15 +697,85 @@ QByteArray savedRecord(const QString &path)
     return record(JournalRecord::Saved, utf8);
 }
 
-QByteArray penRecord(const JournalPen &pen)
+QByteArray penRecord(const CommandPen &pen)
 {
     Writer w;
-    for (const int value :
-         {pen.strokes, pen.style, pen.colour, pen.line.DrawWidth, pen.line.DrawStyle, pen.line.DrawMode}) {
-        Q_ASSERT(value >= 0 && value <= 0xff); // the pen's numbers are all small
-        w.u8(value);
-    }
+    w.pen(pen);
     return record(JournalRecord::Pen, w.bytes);
+}
+
+QByteArray commandRecord(const Command &command, const CommandPen &pen, QPoint destination, uint32_t changed)
+{
+    Writer values;
+    const JournalCommand kind = std::visit(
+        Overloaded{
+            [&](const ToolRelease &release) {
+                values.u8(int(release.tool));
+                values.u32(uint32_t(release.button.toInt()));
+                values.u32(uint32_t(release.modifiers.toInt()));
+                values.u16(release.pressX);
+                values.u16(release.pressY);
+                values.f32(release.x);
+                values.f32(release.y);
+                return JournalCommand::Release;
+            },
+            [&](const BlockMerge &merge) {
+                values.u16(merge.pressX);
+                values.u16(merge.pressY);
+                values.f32(merge.dx);
+                values.f32(merge.dy);
+                values.u8(merge.answer.kind);
+                values.i32(merge.answer.x);
+                values.i32(merge.answer.y);
+                values.i32(destination.x());
+                values.i32(destination.y());
+                return JournalCommand::Merge;
+            },
+            [&](const TypedLine &line) {
+                for (const int16_t v : {line.x1, line.y1, line.x2, line.y2})
+                    values.u16(v);
+                return JournalCommand::TypedLine;
+            },
+            [&](const TypedRings &rings) {
+                for (const int16_t v : {rings.x, rings.y, rings.r})
+                    values.u16(v);
+                return JournalCommand::TypedRings;
+            },
+            [&](const PenStep &step) {
+                values.u8(step.kind);
+                return JournalCommand::PenStep;
+            },
+            [&](const SaveFile &save) {
+                values.bytes = save.path.toUtf8();
+                Q_ASSERT(values.bytes.size() <= qsizetype(kLargestPath)); // a path of the system is far shorter
+                return JournalCommand::Save;
+            },
+            // Performed again from no journal: recorded by what they changed.
+            [](const OpenFile &) -> JournalCommand { Q_UNREACHABLE(); },
+            [](const PastePicture &) -> JournalCommand { Q_UNREACHABLE(); },
+        },
+        command);
+    Writer w;
+    w.bytes.reserve(kCommandStartBytes + values.bytes.size());
+    w.u8(int(kind));
+    w.pen(pen);
+    w.u32(changed);
+    w.bytes += values.bytes;
+    return record(JournalRecord::Command, w.bytes);
+}
+
+uint32_t runsChecksum(const DrawingDiff &diff)
+{
+    // Packed as a Step holds them, by the same function: a stroke is one run a row, a few KB.
+    std::vector<char> packed(diff.runs().size() * std::size_t(kRunBytes));
+    diff.packRuns(packed.data());
+    return checksum(packed.data(), qsizetype(packed.size()));
+}
+
+uint32_t pixelsChecksum(const TouchedRows &touched, const QImage &drawing)
+{
+    const QByteArray pixels = noStepPayload(touched, drawing);
+    return checksum(pixels.constData(), pixels.size());
 }
 
 JournalRead readJournal(QIODevice &device, Surface &surface, DrawingHistory &history)
@@ -560,7 +787,7 @@ JournalRead readJournal(QIODevice &device, Surface &surface, DrawingHistory &his
 }
 
 QByteArray journalOfHistory(const Surface &surface, const DrawingHistory &history, const QString &savePath,
-                            const std::optional<JournalPen> &pen)
+                            const std::optional<CommandPen> &pen)
 {
     // The drawing before every step: the drawing as it is, each step done turned back. It shares
     // the drawing's pixels until the first step turns it back.
@@ -570,8 +797,14 @@ QByteArray journalOfHistory(const Surface &surface, const DrawingHistory &histor
     QByteArray bytes = journalHeader() + baseRecord(start);
     if (pen)
         bytes += penRecord(*pen);
-    for (int i = 0; i < history.count(); ++i)
-        bytes += stepRecord(history.stepName(i), history.stepDifference(i), history.stepPoints(i));
+    for (int i = 0; i < history.count(); ++i) {
+        const DrawingDiff &diff = history.stepDifference(i);
+        if (const StepCommand *command = history.stepCommand(i))
+            bytes +=
+                commandRecord(commandOf(*command), command->pen, {command->copyX, command->copyY}, runsChecksum(diff));
+        else
+            bytes += stepRecord(history.stepName(i), diff, history.stepPoints(i));
+    }
     for (int i = history.count(); i > history.index(); --i)
         bytes += turnRecord(true);
     if (!savePath.isEmpty())

@@ -289,6 +289,14 @@ Type a whole number from %4 to %5.</source>
         <source>a pen is none the program draws with</source>
         <translation>ペンがこのプログラムの描くペンではありません</translation>
     </message>
+    <message>
+        <source>a command is none the program performs</source>
+        <translation>コマンドがこのプログラムの行うコマンドではありません</translation>
+    </message>
+    <message>
+        <source>a command performed again does not change the drawing as the journal says</source>
+        <translation>もう一度行ったコマンドがジャーナルの記すとおりに図を変えません</translation>
+    </message>
 </context>
 <context>
     <name>velmora::JournalWriter</name>

@@ -123,6 +123,7 @@ private slots:
     void historyKeeps64MiB();
     void bytesAreWhatTheStepsHold_data();
     void bytesAreWhatTheStepsHold();
+    void stepCosts();
 };
 
 void TestHistory::undoAndRedoAreExact()
@@ -641,6 +642,22 @@ void TestHistory::bytesAreWhatTheStepsHold()
     QVERIFY2(counted >= held * 0.98 && counted <= held * 1.02,
              qPrintable(QStringLiteral("%1 bytes counted, %2 on the heap").arg(counted).arg(held)));
 #endif
+}
+
+// What a step costs, as the comment above the history gives it: a one-pixel step 158 bytes, and
+// with the two ends of a line and the command it was made by 238.
+void TestHistory::stepCosts()
+{
+    Drawing d;
+    std::size_t before = d.history.bytes();
+    QVERIFY(d.dot({10, 300}));
+    QCOMPARE(d.history.bytes() - before, std::size_t(158));
+    before = d.history.bytes();
+    const TypedLine typed{20, 300, 20, 300};
+    const Change change = drawTypedLine(d.surface, d.settings, typed);
+    QVERIFY(d.history.recordStep(QStringLiteral("INPUT LINE"), change.points, StepCommand{typed, {}}));
+    QCOMPARE(d.history.bytes() - before, std::size_t(238));
+    QVERIFY(d.history.stepCommand(1) && !d.history.stepCommand(0));
 }
 
 QTEST_MAIN(TestHistory)

@@ -1,4 +1,6 @@
 #include "core/changes.h"
+#include "core/command.h"
+#include "core/document.h"
 #include "core/history.h"
 #include "core/journal.h"
 #include "core/pointer_tools.h"
@@ -10,6 +12,7 @@
 #include "surface/surface.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -194,16 +197,18 @@ QString drawingDifference(const QImage &actual, const QImage &expected)
     return actual == expected ? QString() : firstDifference(actual, expected);
 }
 
-// Everything the Edit menu and closing show of a history, and the drawing.
+// Everything the Edit menu and closing show of a history, and the drawing; whether it is saved
+// unless saved is false (a journal made compact counts its end as saved).
 void compareHistories(const Surface &restored, const DrawingHistory &history, const Surface &surface,
-                      const DrawingHistory &original)
+                      const DrawingHistory &original, bool saved = true)
 {
     QCOMPARE(drawingDifference(restored.image(), surface.image()), QString());
     QCOMPARE(history.undoText(), original.undoText());
     QCOMPARE(history.redoText(), original.redoText());
     QCOMPARE(history.index(), original.index());
     QCOMPARE(history.count(), original.count());
-    QCOMPARE(history.isSaved(), original.isSaved());
+    if (saved)
+        QCOMPARE(history.isSaved(), original.isSaved());
     QCOMPARE(history.bytes(), original.bytes());
     // Each step turns the same pixels, and says where they lie, for what repaints and cuts it later.
     const auto same = [](const DrawingDiff::Run &a, const DrawingDiff::Run &b) {
@@ -237,6 +242,159 @@ Session &smallSession()
 
 enum SmallRecord { kBase, kLine, kNoStep, kUndo, kRedo, kSaved, kSmallRecords };
 
+// A document keeping its journal in a folder of its own, changed by commands as the window
+// changes it. After each change it keeps where the journal then ended, the drawing and the
+// history's place, for what a journal refused there must give back.
+struct Journaled {
+    Journaled() : document(settings)
+    {
+        document.keepJournal(dir.path(), [](const JournalOffer &) { return JournalAnswer::Discard; });
+        mark();
+    }
+    ~Journaled() { document.forgetJournal(); }
+    QByteArray journal() const
+    {
+        document.journal()->waitDurable(5000);
+        QFile file(document.journal()->path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void mark()
+    {
+        const DrawingHistory &history = document.history();
+        marks.push_back(
+            {document.journal()->size(), document.surface().image().copy(), history.count(), history.index(), changes});
+    }
+    // A change by token, each elsewhere by the count i:
+    //   l h c e  a LINE, HV-LINE, CIRCLE, ERASE release, at points of no whole pixel; the ERASE
+    //            over the first LINE
+    //   w        a LINE right across the swatch
+    //   k        a COPY merged at a typed destination; m the same of a block that holds the swatch
+    //   n        a COPY of white that changes nothing, merged at (300, 40)
+    //   K        a COPY merged at the last destination (the question closed)
+    //   t r      a typed line, typed rings
+    //   s S      the pen's stroke step, its style step
+    //   v        a save; o an open; p a paste
+    //   z y      undo, redo
+    void perform(QChar token, int i)
+    {
+        const auto release = [&](Tool tool, int x1, int y1, float x2, float y2) {
+            document.perform(ToolRelease{tool, Qt::LeftButton, Qt::NoModifier, int16_t(x1), int16_t(y1), x2, y2});
+        };
+        const auto copy = [&](int x1, int y1, float x2, float y2, DestinationAnswer answer) {
+            release(Tool::Copy, x1, y1, x2, y2);
+            document.perform(BlockMerge{int16_t(x1), int16_t(y1), float(x1) - x2, float(y1) - y2, answer});
+        };
+        switch (token.unicode()) {
+        case 'l':
+            release(Tool::Line, 10 + 7 * i, 100 + 3 * i, 400.3f - 5 * i, 300.7f - 9 * i);
+            break;
+        case 'h':
+            release(Tool::HvLine, 100 + i, 100, 90.4f, 300.6f);
+            break;
+        case 'c':
+            release(Tool::Circle, 200, 200 + i, 230.5f, 240.25f);
+            break;
+        case 'e':
+            release(Tool::Erase, 10, 100, 400.3f, 300.7f - float(i)); // over the first LINE
+            break;
+        case 'w':
+            release(Tool::Line, 150, 20 + i, 260.5f, 80.5f);
+            break;
+        case 'k':
+            copy(20, 90, 140.5f, 200.5f, {DestinationAnswer::Typed, 250, 150 + i});
+            break;
+        case 'm':
+            copy(150, 30, 260.5f, 70.5f, {DestinationAnswer::Typed, 100, 250 + i});
+            break;
+        case 'n':
+            copy(470, 350, 490.5f, 368.5f, {DestinationAnswer::Typed, 300, 40});
+            break;
+        case 'K':
+            copy(20, 90, 140.5f, 200.5f, {});
+            break;
+        case 't':
+            document.perform(TypedLine{10, int16_t(120 + 2 * i), 300, int16_t(130 + 2 * i)});
+            break;
+        case 'r':
+            document.perform(TypedRings{400, 300, int16_t(40 + i)});
+            break;
+        case 's':
+        case 'S':
+            document.perform(PenStep{token == QLatin1Char('s') ? PenStep::Strokes : PenStep::Style});
+            break;
+        case 'v':
+            QVERIFY(document.perform(SaveFile{dir.filePath(QStringLiteral("drawing.bmp"))}).error.isEmpty());
+            break;
+        case 'o': {
+            QImage picture(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    picture.setPixel(x, y, paletteColour((x / 20 + y / 30 + i) % 16));
+            const QString path = dir.filePath(QStringLiteral("picture%1.bmp").arg(i));
+            QVERIFY(picture.save(path));
+            QVERIFY(document.perform(OpenFile{path}).error.isEmpty());
+            break;
+        }
+        case 'p': {
+            QImage picture(120, 90, QImage::Format_RGB32);
+            picture.fill(paletteColour(kCyan));
+            QBuffer png;
+            png.open(QIODevice::WriteOnly);
+            QVERIFY(picture.save(&png, "PNG"));
+            QVERIFY(document.perform(PastePicture{png.data(), QStringLiteral("the clipboard")}).error.isEmpty());
+            break;
+        }
+        case 'z':
+            document.undo();
+            break;
+        case 'y':
+            document.redo();
+            break;
+        default:
+            QFAIL("no such token");
+        }
+    }
+    void perform(const QString &script)
+    {
+        for (int i = 0; i < script.size(); ++i) {
+            perform(script[i], i);
+            ++changes;
+            mark();
+        }
+    }
+
+    struct Mark {
+        qint64 end; // where the journal ends after the change
+        QImage drawing;
+        int count, index;
+        int changes;
+    };
+    QTemporaryDir dir;
+    DrawSettings settings;
+    Document document;
+    int changes = 0;
+    std::vector<Mark> marks;
+};
+
+// The kinds of the journal's records, in order.
+QList<int> recordKinds(const QByteArray &journal)
+{
+    QList<int> kinds;
+    for (qsizetype at = 12; at + 5 <= journal.size();) {
+        kinds << int(uint8_t(journal[at]));
+        at += 5 + qsizetype(qFromLittleEndian<uint32_t>(journal.constData() + at + 1)) + 4;
+    }
+    return kinds;
+}
+
+// The record that starts at, with its checksum made right again.
+void mendChecksum(QByteArray &journal, qsizetype at)
+{
+    const qsizetype checked = 5 + qsizetype(qFromLittleEndian<uint32_t>(journal.constData() + at + 1));
+    qToLittleEndian(uint32_t(crc32(0, reinterpret_cast<const Bytef *>(journal.constData() + at), uInt(checked))),
+                    journal.data() + at + checked);
+}
+
 } // namespace
 
 class TestJournal : public QObject
@@ -256,12 +414,18 @@ private slots:
     void journalWithoutPoints();
     void penComesBack_data();
     void penComesBack();
+    void commandRecordLayout_data();
+    void commandRecordLayout();
+    void commandsComeBack_data();
+    void commandsComeBack();
+    void mismatchIsRefused_data();
+    void mismatchIsRefused();
 };
 
 // The bytes as journals of earlier runs hold them: a header, and a step of one run.
 void TestJournal::recordLayout()
 {
-    QCOMPARE(journalHeader(), QByteArray("VELMORAJ\x02\0\0\0", 12));
+    QCOMPARE(journalHeader(), QByteArray("VELMORAJ\x03\0\0\0", 12));
     Surface surface;
     surface.Line(10, 20, 12, 20, kRed);
     const DrawingDiff diff = surface.takeDifference();
@@ -270,6 +434,14 @@ void TestJournal::recordLayout()
     QCOMPARE(stepRecord(QStringLiteral("LINE"), diff), rawRecord(2, payload));
     QCOMPARE(turnRecord(true), rawRecord(4, {}));
     QCOMPARE(savedRecord(QStringLiteral("/tmp/ä.bmp")), rawRecord(6, QStringLiteral("/tmp/ä.bmp").toUtf8()));
+    // A LINE release as its command: the kind, the pen, the checksum of its runs, the tool, the
+    // buttons and the modifiers, the press point and the release point's bits.
+    const ToolRelease line{Tool::Line, Qt::LeftButton, Qt::ShiftModifier, 10, -20, 300.5f, -0.0f};
+    QCOMPARE(commandRecord(line, {6, 1, 1, 1, 1, kCopyPen}, {}, 0x12345678),
+             rawRecord(8, QByteArray("\x01\x06\x01\x01\x01\x01\x0d", 7) + u32(0x12345678) + QByteArray(1, '\0') +
+                              u32(1) + u32(0x02000000) + u16(10) + u16(-20) + u32(0x43964000) + u32(0x80000000)));
+    // The checksum of a step is that of its runs as a Step holds them.
+    QCOMPARE(runsChecksum(diff), uint32_t(crc32(0, reinterpret_cast<const Bytef *>(payload.constData() + 6), 10)));
 }
 
 void TestJournal::replaysTheHistory_data()
@@ -355,6 +527,12 @@ void TestJournal::replaysTheHistory()
     if (budgetSteps > 0)
         QVERIFY(s.history.count() <= budgetSteps);
 
+    // A journal of version 2, which held every step as its runs, reads alike.
+    QByteArray version2 = s.journal;
+    version2[8] = 2;
+    const Restored old(version2, budget);
+    QCOMPARE(old.read.problem, QString());
+    compareHistories(old.surface, old.history, s.surface, s.history);
     Restored r(s.journal, budget);
     QCOMPARE(r.read.problem, QString());
     QCOMPARE(r.read.lost, 0);
@@ -527,7 +705,7 @@ void TestJournal::unreadableRecord_data()
         << huge << 1 << 1 << "a record's length, 4294967295 bytes, is more than one of its kind holds";
 
     QByteArray newer = s.journal;
-    newer[8] = 3;
+    newer[8] = 4;
     QTest::newRow("a newer version") << newer << 0 << 0 << "from a newer version of the program";
     QTest::newRow("no journal") << QByteArray("VELMORA!") + s.journal.mid(8) << 0 << 0
                                 << "The file is no journal of this program; nothing could be restored.";
@@ -676,9 +854,183 @@ void TestJournal::penComesBack()
     if (r.read.pen)
         QCOMPARE(penRecord(*r.read.pen), rawRecord(7, pen));
     // The whole history holds the pen it is given.
-    const JournalPen given{16, 2, 2, {1, 2, kCopyPen}};
+    const CommandPen given{16, 2, 2, 1, 2, kCopyPen};
     const Restored again(journalOfHistory(r.surface, r.history, {}, given));
     QVERIFY(again.read.pen == given);
+}
+
+void TestJournal::commandRecordLayout_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("kind");  // of the first record the last change writes
+    QTest::addColumn<int>("bytes"); // and its size
+    QTest::newRow("a LINE release") << "l" << 8 << 41;
+    QTest::newRow("an ERASE release") << "le" << 8 << 41;
+    QTest::newRow("a merge, with its destination") << "lk" << 8 << 49;
+    QTest::newRow("a typed line") << "t" << 8 << 28;
+    QTest::newRow("typed rings") << "r" << 8 << 26;
+    QTest::newRow("a pen step") << "s" << 8 << 21;
+    // The path, after the command's start; the Saved record follows.
+    QTest::newRow("a save") << "v" << 8 << 20 + int(QStringLiteral("/drawing.bmp").size());
+    // What cannot be performed again from the journal: its runs, a run a row of the picture and
+    // one of the swatch it covers.
+    QTest::newRow("a paste") << "p" << 0x82 << 5 + 7 + 2 + 91 * 10 + 4;
+}
+
+// Each change's first record, in the journal the document writes: its command, a few tens of
+// bytes, where the command can be performed again.
+void TestJournal::commandRecordLayout()
+{
+    QFETCH(QString, script);
+    QFETCH(int, kind);
+    QFETCH(int, bytes);
+    Journaled j;
+    j.perform(script);
+    const QByteArray journal = j.journal();
+    const qsizetype at = j.marks[j.marks.size() - 2].end, path = j.dir.path().toUtf8().size();
+    QCOMPARE(int(uint8_t(journal[at])), kind);
+    const qsizetype size = 5 + qsizetype(qFromLittleEndian<uint32_t>(journal.constData() + at + 1)) + 4;
+    QCOMPARE(size, bytes + (script == QLatin1String("v") ? path : 0));
+}
+
+void TestJournal::commandsComeBack_data()
+{
+    // A script of Journaled's tokens, and how many of the document's steps are written as their
+    // runs in the journal made compact of its history.
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("runsSteps");
+    QTest::newRow("strokes of each tool") << "lhcew" << 0;
+    QTest::newRow("a copy merged at a typed destination") << "lk" << 0;
+    QTest::newRow("a merge at the last destination, which one that changed nothing set") << "lnK" << 0;
+    QTest::newRow("typed line and rings") << "tr" << 0;
+    QTest::newRow("strokes between pen steps, each with its pen") << "lsSlsSSlsr" << 0;
+    QTest::newRow("a save between strokes") << "lvl" << 0;
+    QTest::newRow("an open and a paste, by their runs") << "lolpl" << 2;
+    QTest::newRow("undone, redone, undone past and dropped") << "lllzzyzlzy" << 0;
+    QTest::newRow("a pen step over an earlier stroke") << "lwslz" << 1;
+    QTest::newRow("a save over an earlier stroke, undone") << "wvzy" << 1;
+    QTest::newRow("a pen step over the block a merge took") << "msl" << 1;
+    QTest::newRow("the window's session") << "lwsvlkSzzyotrnKz" << 2;
+}
+
+// The journal as the document writes it, and the journal made compact of its history: each gives
+// back the drawing, every step with its name, points and difference, the place among them, whether
+// each is still its command, and the pen.
+void TestJournal::commandsComeBack()
+{
+    QFETCH(QString, script);
+    QFETCH(int, runsSteps);
+    Journaled j;
+    j.perform(script);
+    const Document &d = j.document;
+    const DrawingHistory &history = d.history();
+    int withoutCommand = 0;
+    for (int i = 0; i < history.count(); ++i)
+        withoutCommand += history.stepCommand(i) ? 0 : 1;
+    QCOMPARE(withoutCommand, runsSteps);
+
+    const QByteArray live = j.journal();
+    // The document's own journal holds no pixels but of the opens and the pastes.
+    const int pictures = int(script.count(QLatin1Char('o')) + script.count(QLatin1Char('p')));
+    QCOMPARE(recordKinds(live).count(0x82), pictures);
+    QCOMPARE(recordKinds(live).count(int(JournalRecord::NoStep)), 0);
+    const CommandPen pen = penOf(j.settings, d.surface().pen());
+    const QByteArray compact = journalOfHistory(d.surface(), history, d.savePath(), pen);
+    QCOMPARE(recordKinds(compact).count(0x82) + recordKinds(compact).count(2), runsSteps);
+    // A save read back writes no file.
+    const QString saved = j.dir.filePath(QStringLiteral("drawing.bmp"));
+    QFile::remove(saved);
+    for (const QByteArray &journal : {live, compact}) {
+        Restored r(journal);
+        QVERIFY(!QFile::exists(saved));
+        QCOMPARE(r.read.problem, QString());
+        QCOMPARE(r.read.lost, 0);
+        QCOMPARE(r.read.savePath, d.savePath());
+        QVERIFY(r.read.pen == pen);
+        compareHistories(r.surface, r.history, d.surface(), history, journal == live);
+        for (int i = 0; i < history.count(); ++i) {
+            QCOMPARE(r.history.stepName(i), history.stepName(i));
+            QCOMPARE(r.history.stepPoints(i), history.stepPoints(i));
+            QCOMPARE(r.history.stepCommand(i) != nullptr, history.stepCommand(i) != nullptr);
+        }
+        // Made compact again from the restored history, the journal is the same.
+        QCOMPARE(journalOfHistory(r.surface, r.history, r.read.savePath, *r.read.pen), compact);
+    }
+}
+
+void TestJournal::mismatchIsRefused_data()
+{
+    // The script, the change whose first record is damaged (and its record checksum made right),
+    // how, and what the reading says of it.
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("change");
+    QTest::addColumn<int>("at");   // the payload's byte damaged
+    QTest::addColumn<int>("byte"); // what it is made; -1: its bits turned
+    QTest::addColumn<QString>("problem");
+    const QString differs = QStringLiteral("a command performed again does not change the drawing as the journal says");
+    const QString none = QStringLiteral("a command is none the program performs");
+    constexpr int kChecksum = 7, kValues = 11;
+    QTest::newRow("the checksum of the first stroke") << "lsvlz" << 0 << kChecksum << -1 << differs;
+    QTest::newRow("the checksum of a stroke after a pen step") << "lsvlz" << 3 << kChecksum + 3 << -1 << differs;
+    QTest::newRow("the checksum of a pen step") << "lsvlz" << 1 << kChecksum << -1 << differs;
+    QTest::newRow("the checksum of a save") << "lsvlz" << 2 << kChecksum + 1 << -1 << differs;
+    QTest::newRow("the checksum of a merge") << "lkl" << 1 << kChecksum << -1 << differs;
+    QTest::newRow("a release point moved") << "lll" << 1 << kValues + 16 << -1 << differs;
+    QTest::newRow("the pen's strokes") << "lll" << 1 << 1 << 6 << differs;
+    // A typed answer is its destination; a closed one uses the one kept.
+    QTest::newRow("a typed merge's destination kept") << "lkl" << 1 << kValues + 21 << -1 << QString();
+    QTest::newRow("a closed merge's destination") << "lnKl" << 2 << kValues + 21 << -1 << differs;
+    QTest::newRow("a COPY release, which changes nothing") << "lll" << 1 << kValues << int(Tool::Copy) << differs;
+    QTest::newRow("a tool of none") << "lll" << 1 << kValues << 6 << none;
+    QTest::newRow("a kind of none") << "lll" << 1 << 0 << 7 << none;
+    QTest::newRow("a pen step of none") << "lsl" << 1 << kValues << 2 << none;
+    QTest::newRow("a merge's answer of none") << "lkl" << 1 << kValues + 12 << 2 << none;
+    QTest::newRow("a pen of 2 strokes") << "lll" << 1 << 1 << 2
+                                        << QStringLiteral("a pen is none the program draws with");
+}
+
+// A record whose command, performed again, does not make the change its checksum says is refused,
+// as a damaged one is: the reading ends before it, and the drawing keeps nothing of it, not even in
+// what its next step is taken against.
+void TestJournal::mismatchIsRefused()
+{
+    QFETCH(QString, script);
+    QFETCH(int, change);
+    QFETCH(int, at);
+    QFETCH(int, byte);
+    QFETCH(QString, problem);
+    Journaled j;
+    j.perform(script);
+    QByteArray journal = j.journal();
+    const Journaled::Mark &mark = j.marks[std::size_t(change)];
+    const qsizetype record = mark.end;
+    QCOMPARE(int(uint8_t(journal[record])), 8);
+    char &damaged = journal[record + 5 + at];
+    damaged = byte < 0 ? char(damaged ^ 0x10) : char(byte);
+    mendChecksum(journal, record);
+    const int lost = int(recordKinds(journal.mid(record - 12)).size());
+
+    Restored r(journal);
+    if (problem.isEmpty()) {
+        QCOMPARE(r.read.problem, QString());
+        compareHistories(r.surface, r.history, j.document.surface(), j.document.history());
+        return;
+    }
+    Restored cut(journal.left(record));
+    QCOMPARE(cut.read.problem, QString());
+    QCOMPARE(drawingDifference(r.surface.image(), mark.drawing), QString());
+    QCOMPARE(r.history.count(), mark.count);
+    QCOMPARE(r.history.index(), mark.index);
+    QCOMPARE(r.read.changes, cut.read.changes);
+    QCOMPARE(r.read.lost, lost);
+    QVERIFY2(r.read.problem.contains(problem), qPrintable(r.read.problem));
+    QVERIFY2(r.read.problem.endsWith(QStringLiteral("; %1 records are lost.").arg(lost)), qPrintable(r.read.problem));
+    // The next stroke is the same step as on the journal cut before the record.
+    for (Restored *restored : {&r, &cut}) {
+        ThickStroke(restored->surface, j.settings, 0, 0, 491, 370, kGreen);
+        QVERIFY(restored->history.recordStep(toolWord(Tool::Line)));
+    }
+    compareHistories(r.surface, r.history, cut.surface, cut.history);
 }
 
 QTEST_MAIN(TestJournal)

@@ -3,10 +3,14 @@
 // Each seed is the journal of changes made as the main window makes them, written by the
 // program's own record functions: strokes of several pens, pen steps, undo and redo, a save and an
 // open, a journal made shorter with a second base, enough steps to pass the target's budget, steps
-// with the points they offer to snap to; and two the reader refuses in part or whole, one cut
-// short in mid-record and one of a newer version.
+// with the points they offer to snap to; the journal a document writes, of commands performed
+// again with their pens, and one made compact of its history; and those the reader refuses in
+// part or whole: one cut short in mid-record, one of a newer version, and one whose command does
+// not change the drawing as its checksum says.
 
 #include "core/changes.h"
+#include "core/command.h"
+#include "core/document.h"
 #include "core/history.h"
 #include "core/journal.h"
 #include "core/pointer_tools.h"
@@ -19,6 +23,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <zlib.h>
 
 #include <cstdio>
 
@@ -182,6 +190,65 @@ QByteArray snapPoints()
     return s.journal;
 }
 
+// The journal a document writes of commands: strokes of every tool at points of no whole pixel,
+// a COPY merged at a typed destination and one at the last, typed line and rings, pen steps
+// (their Pen records), a save, undo and redo; and the journal made compact of its history, where
+// the stroke across the swatch that the pen step cut is its runs.
+std::pair<QByteArray, QByteArray> documentJournals()
+{
+    QTemporaryDir dir;
+    DrawSettings settings;
+    Document document(settings);
+    document.keepJournal(dir.path(), [](const JournalOffer &) { return JournalAnswer::Discard; });
+    const auto release = [&](Tool tool, int x1, int y1, float x2, float y2) {
+        document.perform(ToolRelease{tool, Qt::LeftButton, Qt::NoModifier, int16_t(x1), int16_t(y1), x2, y2});
+    };
+    const auto copy = [&](int x1, int y1, float x2, float y2, DestinationAnswer answer) {
+        release(Tool::Copy, x1, y1, x2, y2);
+        document.perform(BlockMerge{int16_t(x1), int16_t(y1), float(x1) - x2, float(y1) - y2, answer});
+    };
+    release(Tool::Line, 10, 100, 400.3f, 300.7f);
+    release(Tool::Line, 150, 20, 260.5f, 80.5f); // across the swatch
+    document.perform(PenStep{PenStep::Strokes});
+    release(Tool::HvLine, 100, 100, 90.4f, 300.6f);
+    release(Tool::Circle, 200, 200, 230.5f, 240.25f);
+    document.perform(PenStep{PenStep::Style});
+    release(Tool::Erase, 10, 100, 400.3f, 300.7f);
+    copy(20, 90, 140.5f, 200.5f, {DestinationAnswer::Typed, 250, 150});
+    copy(20, 90, 140.5f, 200.5f, {});
+    document.perform(TypedLine{10, 120, 300, 130});
+    document.perform(TypedRings{400, 300, 40});
+    document.perform(SaveFile{dir.filePath(QStringLiteral("drawing.bmp"))});
+    document.undo();
+    document.undo();
+    document.redo();
+    document.journal()->waitDurable(5000);
+    QFile file(document.journal()->path());
+    const QByteArray journal = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const QByteArray compact = journalOfHistory(document.surface(), document.history(), document.savePath(),
+                                                penOf(settings, document.surface().pen()));
+    document.forgetJournal();
+    return {journal, compact};
+}
+
+// The journal with the checksum of the change in its first Command record turned, and the
+// record's own checksum made right: the reader performs it and refuses it.
+QByteArray mismatching(QByteArray journal)
+{
+    for (qsizetype at = 12; at + 9 <= journal.size();) {
+        const qsizetype checked = 5 + qsizetype(qFromLittleEndian<uint32_t>(journal.constData() + at + 1));
+        if (uint8_t(journal[at]) == uint8_t(JournalRecord::Command)) {
+            journal[at + 5 + 7] = char(journal[at + 5 + 7] ^ 0x01);
+            qToLittleEndian(
+                uint32_t(crc32(0, reinterpret_cast<const Bytef *>(journal.constData() + at), uInt(checked))),
+                journal.data() + at + checked);
+            break;
+        }
+        at += checked + 4;
+    }
+    return journal;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -199,8 +266,12 @@ int main(int argc, char **argv)
     save(QStringLiteral("one-of-each"), oneOfEachSmall());
     save(QStringLiteral("snap-points"), snapPoints());
     save(QStringLiteral("cut-short"), session.left(session.size() - 7));
+    const auto [commands, compact] = documentJournals();
+    save(QStringLiteral("commands"), commands);
+    save(QStringLiteral("commands-compact"), compact);
+    save(QStringLiteral("command-mismatch"), mismatching(commands));
     QByteArray newer = oneOfEachSmall();
-    newer[8] = 2;
+    newer[8] = 4;
     save(QStringLiteral("newer-version"), newer);
     return failures ? 1 : 0;
 }

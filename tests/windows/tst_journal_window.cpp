@@ -417,7 +417,8 @@ void TestJournalWindow::journalThatCannotBeWritten()
         QVERIFY(window);
         QVERIFY(window->journal()->waitDurable(5000));
         if (!folderBlocked) {
-            limit.emplace(1024);
+            // A stroke's record is a few tens of bytes: a few of them pass it.
+            limit.emplace(rlim_t(window->journal()->size()) + 100);
             if (!limit->isSet())
                 QSKIP("the file size limit cannot be set here");
         }
@@ -780,8 +781,8 @@ void TestJournalWindow::unreadableJournalIsLeftAndNamed_data()
     QTest::addColumn<QStringList>("reasons"); // what the message says of each, in part; none: no message
 
     const QByteArray records = QByteArray(1, '\x01') + QByteArray(40, 'x');
-    QTest::newRow("a newer version") << QByteArrayList{QByteArray("VELMORAJ\x03\0\0\0", 12) + records}
-                                     << QStringList{"from a newer version of the program (its format is version 3)"};
+    QTest::newRow("a newer version") << QByteArrayList{QByteArray("VELMORAJ\x04\0\0\0", 12) + records}
+                                     << QStringList{"from a newer version of the program (its format is version 4)"};
     QTest::newRow("version 0") << QByteArrayList{QByteArray("VELMORAJ\0\0\0\0", 12) + records}
                                << QStringList{"version 0, is none this program knows"};
     QTest::newRow("a header cut short") << QByteArrayList{QByteArray("VELMORAJ\x02\0", 10)}
