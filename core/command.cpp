@@ -64,6 +64,24 @@ std::optional<StepCommand> stepCommandOf(const Command &command, const CommandPe
         command);
 }
 
+namespace {
+
+bool rowsReach(const TouchedRows &rows, const QRect &rect)
+{
+    for (int row = std::max(rect.top(), rows.top()); row <= std::min(rect.bottom(), rows.bottom()); ++row)
+        if (rows.left(row) <= rows.right(row) && rows.left(row) <= rect.right() && rows.right(row) >= rect.left())
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool wroteWhere(const StepCommand &step, const TouchedRows &rows)
+{
+    const QRect wrote(QPoint(step.wroteLeft, step.wroteTop), QPoint(step.wroteRight, step.wroteBottom));
+    return !rows.isEmpty() && !wrote.isEmpty() && rowsReach(rows, wrote);
+}
+
 bool mergeReads(const StepCommand &step, const TouchedRows &rows)
 {
     const auto *merge = std::get_if<BlockMerge>(&step.command);
@@ -78,13 +96,9 @@ bool mergeReads(const StepCommand &step, const TouchedRows &rows)
         to = QRect(QPoint(int(std::max<int64_t>(x, 0)), int(std::max<int64_t>(y, 0))),
                    QPoint(int(std::min<int64_t>(x + from.width(), kSurfaceWidth) - 1),
                           int(std::min<int64_t>(y + from.height(), kSurfaceHeight) - 1)));
-    for (const QRect &rect : {from, to}) {
-        if (rect.isEmpty())
-            continue;
-        for (int row = std::max(rect.top(), rows.top()); row <= std::min(rect.bottom(), rows.bottom()); ++row)
-            if (rows.left(row) <= rows.right(row) && rows.left(row) <= rect.right() && rows.right(row) >= rect.left())
-                return true;
-    }
+    for (const QRect &rect : {from, to})
+        if (!rect.isEmpty() && rowsReach(rows, rect))
+            return true;
     return false;
 }
 

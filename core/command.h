@@ -100,6 +100,10 @@ struct StepCommand {
     std::variant<ToolRelease, BlockMerge, TypedLine, TypedRings> command;
     CommandPen pen;
     int32_t copyX = 0, copyY = 0;
+    // Around every pixel the command wrote, changed or not (the history sets it as it records the
+    // step): a stroke drawn over pixels of its own colour leaves them out of its difference, but
+    // performed again over pixels a later change made otherwise, it would turn them too.
+    int16_t wroteLeft = 0, wroteTop = 0, wroteRight = -1, wroteBottom = -1;
 };
 // The command as the document performs it.
 Command commandOf(const StepCommand &step);
@@ -112,6 +116,8 @@ std::optional<StepCommand> stepCommandOf(const Command &command, const CommandPe
 // turn: a merge reads both its block and where it lands (by AND). A change that is no step and
 // wrote there leaves the merge no longer one that performing it again makes alike.
 bool mergeReads(const StepCommand &step, const TouchedRows &rows);
+// Whether rows reach where the step's command wrote.
+bool wroteWhere(const StepCommand &step, const TouchedRows &rows);
 
 // Where a command is performed: the drawing and the pen settings it draws with and stores into,
 // the block the last COPY release took (until its merge takes it), and for a save what becomes of

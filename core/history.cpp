@@ -31,12 +31,19 @@ bool DrawingHistory::recordStep(const QString &name, StepPoints points, std::opt
                                 const std::function<bool(const DrawingDiff &)> &accept)
 {
     Q_ASSERT(!m_turning && !m_surface.isBehind());
+    const QRect wrote = m_surface.touchedRows().bounds();
     DrawingDiff diff = m_surface.takeDifference();
     if (diff.isEmpty())
         return false;
     if (accept && !accept(diff)) {
         turnBack(diff);
         return false;
+    }
+    if (command) {
+        command->wroteLeft = int16_t(wrote.left());
+        command->wroteTop = int16_t(wrote.top());
+        command->wroteRight = int16_t(wrote.right());
+        command->wroteBottom = int16_t(wrote.bottom());
     }
     appendStep(name, std::move(diff), std::move(points), std::move(command));
     return true;
@@ -101,7 +108,7 @@ void DrawingHistory::takeChangeAsNoStep()
             if (step.diff.strip(touched)) {
                 m_bytes = m_bytes - was + cost(step);
                 step.command.reset();
-            } else if (step.command && mergeReads(*step.command, touched)) {
+            } else if (step.command && (mergeReads(*step.command, touched) || wroteWhere(*step.command, touched))) {
                 step.command.reset();
             }
         }

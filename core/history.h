@@ -28,19 +28,18 @@ inline constexpr std::size_t kHistoryBudgetBytes = 64u << 20;
 // A stroke drawn over the swatch therefore stays when another step is undone, and the swatch a
 // save blanked stays white through every undo and redo until the next pen step.
 //
-// What a step costs, on a 64-bit system with glibc: 120 bytes in the list of steps (its name, its
+// What a step costs, on a 64-bit system with glibc: 128 bytes in the list of steps (its name, its
 // runs' vector and rectangle, a pointer to its snap points, and the command it was made by with
-// its pen and destination, 48 bytes, room kept in every step whether it has one or not) and 6 for
-// the list's own blocks, which hold four steps each; its runs, 12 bytes each, in one heap block
-// with the allocator's 8 to 23 bytes more; its snap points, when it has any, two blocks more: 48
-// bytes, and 32 for the two ends of a line or 48 for the five points of rings; and nothing for a
-// name of the program's own words ("LINE", "INPUT LINE", "open"), which are literals. A run is a
-// stretch of one row whose pixels all changed by the same bits. So a one-pixel step without
-// points costs 158 bytes, a one-pixel LINE with the two ends it offers to snap to 238, and so does
-// a one-pixel line along a row; a 21-stroke full diagonal of the drawing (a run in each of its 371
-// rows) about 4.5 KiB; a block copy one run for each stretch of one colour it changed in each row;
-// an open or a paste one for each such stretch of the whole drawing, at most one a pixel: 2.1 MiB.
-// Keeping the command costs each step 52 bytes more than a history that kept only differences.
+// its pen, destination and the rectangle it wrote, 56 bytes, room kept in every step whether it has one or not) and 6
+// for the list's own blocks, which hold four steps each; its runs, 12 bytes each, in one heap block with the
+// allocator's 8 to 23 bytes more; its snap points, when it has any, two blocks more: 48 bytes, and 32 for the two ends
+// of a line or 48 for the five points of rings; and nothing for a name of the program's own words ("LINE", "INPUT
+// LINE", "open"), which are literals. A run is a stretch of one row whose pixels all changed by the same bits. So a
+// one-pixel step without points costs 166 bytes, a one-pixel LINE with the two ends it offers to snap to 246, and so
+// does a one-pixel line along a row; a 21-stroke full diagonal of the drawing (a run in each of its 371 rows) about 4.5
+// KiB; a block copy one run for each stretch of one colour it changed in each row; an open or a paste one for each such
+// stretch of the whole drawing, at most one a pixel: 2.1 MiB. Keeping the command costs each step 60 bytes more than a
+// history that kept only differences.
 class DrawingHistory : public QObject
 {
     Q_OBJECT

@@ -644,19 +644,19 @@ void TestHistory::bytesAreWhatTheStepsHold()
 #endif
 }
 
-// What a step costs, as the comment above the history gives it: a one-pixel step 158 bytes, and
-// with the two ends of a line and the command it was made by 238.
+// What a step costs, as the comment above the history gives it: a one-pixel step 166 bytes, and
+// with the two ends of a line and the command it was made by 246.
 void TestHistory::stepCosts()
 {
     Drawing d;
     std::size_t before = d.history.bytes();
     QVERIFY(d.dot({10, 300}));
-    QCOMPARE(d.history.bytes() - before, std::size_t(158));
+    QCOMPARE(d.history.bytes() - before, std::size_t(166));
     before = d.history.bytes();
     const TypedLine typed{20, 300, 20, 300};
     const Change change = drawTypedLine(d.surface, d.settings, typed);
     QVERIFY(d.history.recordStep(QStringLiteral("INPUT LINE"), change.points, StepCommand{typed, {}}));
-    QCOMPARE(d.history.bytes() - before, std::size_t(238));
+    QCOMPARE(d.history.bytes() - before, std::size_t(246));
     QVERIFY(d.history.stepCommand(1) && !d.history.stepCommand(0));
 }
 

@@ -268,6 +268,7 @@ struct Journaled {
     //   l h c e  a LINE, HV-LINE, CIRCLE, ERASE release, at points of no whole pixel; the ERASE
     //            over the first LINE
     //   w        a LINE right across the swatch
+    //   a        a LINE along the swatch's first line, black over its black; A one pixel longer
     //   k        a COPY merged at a typed destination; m the same of a block that holds the swatch
     //   n        a COPY of white that changes nothing, merged at (300, 40)
     //   K        a COPY merged at the last destination (the question closed)
@@ -299,6 +300,10 @@ struct Journaled {
             break;
         case 'w':
             release(Tool::Line, 150, 20 + i, 260.5f, 80.5f);
+            break;
+        case 'a':
+        case 'A':
+            release(Tool::Line, 100, 50, token == QLatin1Char('a') ? 300 : 301, 50);
             break;
         case 'k':
             copy(20, 90, 140.5f, 200.5f, {DestinationAnswer::Typed, 250, 150 + i});
@@ -910,6 +915,10 @@ void TestJournal::commandsComeBack_data()
     QTest::newRow("a pen step over an earlier stroke") << "lwslz" << 1;
     QTest::newRow("a save over an earlier stroke, undone") << "wvzy" << 1;
     QTest::newRow("a pen step over the block a merge took") << "msl" << 1;
+    // The second stroke's difference is its last pixel alone: the rest it drew black over black,
+    // the swatch's among them. The style step then draws the swatch otherwise, and the stroke
+    // performed again would turn it too.
+    QTest::newRow("a pen step where a stroke drew over pixels of its own colour") << "aAS" << 2;
     QTest::newRow("the window's session") << "lwsvlkSzzyotrnKz" << 2;
 }
 
