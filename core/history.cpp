@@ -9,7 +9,7 @@ namespace velmora {
 DrawingHistory::DrawingHistory(Surface &surface, std::size_t budgetBytes, QObject *parent)
     : QObject(parent), m_surface(surface), m_budget(budgetBytes)
 {
-    m_surface.takeDifference();
+    m_surface.takeAsBaseline();
 }
 
 std::size_t DrawingHistory::cost(const Step &step)
@@ -29,7 +29,6 @@ std::size_t DrawingHistory::cost(const Step &step)
 
 bool DrawingHistory::recordStep(const QString &name, StepPoints points)
 {
-    Q_ASSERT(!m_turning && !m_surface.isBehind());
     DrawingDiff diff = m_surface.takeDifference();
     if (diff.isEmpty())
         return false;
@@ -37,19 +36,16 @@ bool DrawingHistory::recordStep(const QString &name, StepPoints points)
     return true;
 }
 
-void DrawingHistory::replayStep(const QString &name, DrawingDiff diff, StepPoints points)
+DrawingHistory::Replay DrawingHistory::replay()
 {
-    Q_ASSERT(!m_turning && !diff.isEmpty());
-    // The drawing alone, touching no rows: a journal makes a thousand steps again, and turning the
-    // state the next difference is taken against too would turn every pixel twice.
-    m_surface.replayDifference(diff);
-    appendStep(name, std::move(diff), std::move(points));
+    return Replay(*this);
 }
 
-void DrawingHistory::endReplay()
+void DrawingHistory::Replay::step(const QString &name, DrawingDiff diff, StepPoints points)
 {
-    endTurn();
-    m_surface.catchUp();
+    Q_ASSERT(!diff.isEmpty());
+    m_surface.apply(diff);
+    m_history->appendStep(name, std::move(diff), std::move(points));
 }
 
 void DrawingHistory::appendStep(const QString &name, DrawingDiff diff, StepPoints points)
@@ -70,8 +66,6 @@ void DrawingHistory::appendStep(const QString &name, DrawingDiff diff, StepPoint
 
 void DrawingHistory::takeChangeAsNoStep()
 {
-    // What an undo turned is in no step's way: it would be taken out of every step.
-    Q_ASSERT(!m_turning);
     const TouchedRows &touched = m_surface.touchedRows();
     if (!touched.isEmpty())
         for (Step &step : m_steps) {
@@ -79,7 +73,7 @@ void DrawingHistory::takeChangeAsNoStep()
             if (step.diff.strip(touched))
                 m_bytes = m_bytes - was + cost(step);
         }
-    m_surface.takeDifference();
+    m_surface.takeAsBaseline();
     // Cutting a run in two takes a run more.
     if (keepWithinBudget())
         emit changed();
@@ -87,12 +81,11 @@ void DrawingHistory::takeChangeAsNoStep()
 
 void DrawingHistory::startAgain()
 {
-    endTurn();
+    m_surface.takeAsBaseline();
     m_steps.clear();
     m_bytes = 0;
     m_index = 0;
     m_saved = 0;
-    m_surface.takeDifference();
     emit changed();
 }
 
@@ -119,30 +112,24 @@ const DrawingDiff &DrawingHistory::undoDifference() const
     return m_steps[m_index - 1].diff;
 }
 
-void DrawingHistory::undo()
+Surface::Turn DrawingHistory::undo()
 {
-    endTurn();
-    if (!canUndo())
-        return;
-    m_surface.applyDifference(m_steps[--m_index].diff);
-    m_turning = true;
-    emit changed();
+    Surface::Turn turn = m_surface.beginTurn();
+    if (canUndo()) {
+        turn.apply(m_steps[--m_index].diff);
+        emit changed();
+    }
+    return turn;
 }
 
-void DrawingHistory::redo()
+Surface::Turn DrawingHistory::redo()
 {
-    endTurn();
-    if (!canRedo())
-        return;
-    m_surface.applyDifference(m_steps[m_index++].diff);
-    m_turning = true;
-    emit changed();
-}
-
-void DrawingHistory::endTurn()
-{
-    if (std::exchange(m_turning, false))
-        m_surface.endTurn();
+    Surface::Turn turn = m_surface.beginTurn();
+    if (canRedo()) {
+        turn.apply(m_steps[m_index++].diff);
+        emit changed();
+    }
+    return turn;
 }
 
 void DrawingHistory::forgetSavedPoint()

@@ -149,7 +149,7 @@ class JournalReader
 {
 public:
     JournalReader(QIODevice &device, Surface &surface, DrawingHistory &history)
-        : m_device(device), m_surface(surface), m_history(history)
+        : m_device(device), m_surface(surface), m_history(history), m_replay(history.replay())
     {
     }
     JournalRead read();
@@ -169,6 +169,9 @@ private:
     QIODevice &m_device;
     Surface &m_surface;
     DrawingHistory &m_history;
+    // The steps are made again onto the drawing alone; however far the reading gets, the state the
+    // surface takes its next difference against is brought up to it once, as the reader goes.
+    DrawingHistory::Replay m_replay;
     JournalRead m_read;
     QByteArray m_record; // the record being read, its room kept for the next
 };
@@ -272,11 +275,8 @@ QString JournalReader::replay(JournalRecord kind, QByteArrayView payload)
         if (undo ? !m_history.canUndo() : !m_history.canRedo())
             return undo ? QCoreApplication::translate("velmora::Journal", "an undo comes with nothing to undo")
                         : QCoreApplication::translate("velmora::Journal", "a redo comes with nothing to redo");
-        if (undo)
-            m_history.undo();
-        else
-            m_history.redo();
-        m_history.endTurn();
+        // Shown to nobody: the turn ends at once.
+        const Surface::Turn turn = undo ? m_history.undo() : m_history.redo();
         ++m_read.changes;
         return {};
     }
@@ -350,7 +350,7 @@ QString JournalReader::replayStep(QByteArrayView payload, bool pointed)
     std::optional<DrawingDiff> diff = DrawingDiff::fromPackedRuns(in.take(in.left()), runs, m_surface.rect().size());
     if (!diff)
         return QCoreApplication::translate("velmora::Journal", "a step's difference does not fit the drawing");
-    m_history.replayStep(stepName(name, nameBytes), std::move(*diff), std::move(points));
+    m_replay.step(stepName(name, nameBytes), std::move(*diff), std::move(points));
     return {};
 }
 
@@ -553,10 +553,7 @@ QByteArray penRecord(const JournalPen &pen)
 
 JournalRead readJournal(QIODevice &device, Surface &surface, DrawingHistory &history)
 {
-    const JournalRead read = JournalReader(device, surface, history).read();
-    // However far it got: the steps were made again onto the drawing alone.
-    history.endReplay();
-    return read;
+    return JournalReader(device, surface, history).read();
 }
 
 QByteArray journalOfHistory(const Surface &surface, const DrawingHistory &history, const QString &savePath,

@@ -421,12 +421,11 @@ void MainWindow::pasteTaken(const ClipboardPicture &picture)
 void MainWindow::undoOrRedo(bool undo)
 {
     const QString name = undo ? m_history.undoText() : m_history.redoText();
+    // Lets the rows it turned go once perform() has shown them.
+    std::optional<Surface::Turn> turn;
     perform((undo ? QStringLiteral("Undo ") : QStringLiteral("Redo ")) + name,
             [&] {
-                if (undo)
-                    m_history.undo();
-                else
-                    m_history.redo();
+                turn.emplace(undo ? m_history.undo() : m_history.redo());
                 return Change{};
             },
             Recording::Turn);
@@ -456,7 +455,6 @@ Change MainWindow::perform(const QString &name, const std::function<Change()> &o
     m_screen.showChanges(touched);
     QByteArray record;
     if (recording == Recording::Turn) {
-        m_history.endTurn();
         if (m_history.index() != indexBefore)
             record = turnRecord(m_history.index() < indexBefore);
     } else if (recording == Recording::Step && change.error.isEmpty()) {

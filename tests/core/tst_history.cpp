@@ -56,16 +56,8 @@ struct Drawing {
         history.takeChangeAsNoStep();
     }
     // An undo or a redo, as the window performs it: the turn ends once it is shown.
-    void undo()
-    {
-        history.undo();
-        history.endTurn();
-    }
-    void redo()
-    {
-        history.redo();
-        history.endTurn();
-    }
+    void undo() { const Surface::Turn turn = history.undo(); }
+    void redo() { const Surface::Turn turn = history.redo(); }
     // A save, as the window performs it: no step, and the drawing counts as saved when it went through.
     bool save(const QString &path)
     {
@@ -186,11 +178,13 @@ void TestHistory::firstStepUndoesToWhite()
     const QImage drawn = surface.image().copy();
     QVERIFY(firstDifference(drawn, white) != QString());
     QVERIFY(history.recordStep(QStringLiteral("LINE")));
-    history.undo();
-    history.endTurn();
+    {
+        const Surface::Turn undone = history.undo();
+    }
     QCOMPARE(firstDifference(surface.image(), white), QString());
-    history.redo();
-    history.endTurn();
+    {
+        const Surface::Turn redone = history.redo();
+    }
     QCOMPARE(firstDifference(surface.image(), drawn), QString());
 }
 
