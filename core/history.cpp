@@ -66,14 +66,14 @@ void DrawingHistory::appendStep(const QString &name, DrawingDiff diff, StepPoint
 
 void DrawingHistory::takeChangeAsNoStep()
 {
-    const TouchedRows &touched = m_surface.touchedRows();
+    // Taken first, so that a change the surface refuses to take leaves the steps as they were.
+    const TouchedRows &touched = m_surface.takeAsBaseline();
     if (!touched.isEmpty())
         for (Step &step : m_steps) {
             const std::size_t was = cost(step);
             if (step.diff.strip(touched))
                 m_bytes = m_bytes - was + cost(step);
         }
-    m_surface.takeAsBaseline();
     // Cutting a run in two takes a run more.
     if (keepWithinBudget())
         emit changed();

@@ -33,7 +33,9 @@ void drawWith(QImage &image, int colour, TouchedRows &touched, Draw &&draw)
 
 } // namespace
 
-Surface::Surface() : m_image(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32), m_touched(kSurfaceHeight)
+Surface::Surface()
+    : m_image(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32), m_touched(kSurfaceHeight),
+      m_baselineRows(kSurfaceHeight)
 {
     m_image.fill(paletteColour(kBrightWhite));
     // The state the first difference is taken against is the white drawing itself: the two share
@@ -59,13 +61,14 @@ void Surface::checkUntouched(const char *what) const
         refuse(what);
 }
 
+// The difference since the last take, bringing the state up to the drawing where the rows say;
+// the rows stay.
 DrawingDiff Surface::take()
 {
     if (m_turning)
         refuse("a change is taken in a turn");
     const bool first = !m_touched.isEmpty() && !std::exchange(m_firstChangeTaken, true);
     DrawingDiff diff = DrawingDiff::take(m_taken, m_image, m_touched);
-    m_touched.clear();
     // Once the first change is taken (a new window's first pen swatch), the state the next
     // difference is taken against is the drawing itself again, sharing its pixels, and the white
     // drawing goes: until the next change a new drawing holds one image. Only the first time:
@@ -80,12 +83,19 @@ DrawingDiff Surface::takeDifference()
     // Behind the drawing by the differences replayed, the state would give them all as this step.
     if (m_replaying)
         refuse("a difference is taken for a step while a replay lives");
-    return take();
+    DrawingDiff diff = take();
+    m_touched.clear();
+    return diff;
 }
 
-void Surface::takeAsBaseline()
+const TouchedRows &Surface::takeAsBaseline()
 {
     take();
+    // The rows taken are kept for the caller, and those of the last baseline, emptied, are the
+    // ones touched next: no copy, and no more rows to empty than a clear of the rows taken.
+    std::swap(m_touched, m_baselineRows);
+    m_touched.clear();
+    return m_baselineRows;
 }
 
 Surface::Turn Surface::beginTurn()

@@ -76,9 +76,11 @@ public:
     // nor while a replay lives.
     DrawingDiff takeDifference();
     // The drawing as it now is becomes the state the next difference is taken against, for a
-    // change that is no step; the touched rows start again empty. It costs what takeDifference()
-    // costs. Not in a turn; while a replay lives it brings that state up where the rows say.
-    void takeAsBaseline();
+    // change that is no step; the touched rows start again empty. Returns the rows it took, for
+    // whoever takes the change's pixels out of the undo steps, until the next takeAsBaseline(). It
+    // costs what takeDifference() costs. Not in a turn; while a replay lives it brings that state
+    // up where the rows say.
+    const TouchedRows &takeAsBaseline();
     // Where the drawing may have changed since the last take: in each row, the columns from the
     // first to the last pixel an operation wrote, whether that changed the pixel or not, or that a
     // turn turned.
@@ -103,11 +105,12 @@ private:
     void checkUntouched(const char *what) const;
 
     QImage m_image;
-    QImage m_taken;           // the drawing as it was at the last take; shares its pixels until either is written
-    TouchedRows m_touched;    // where it may have changed since
-    bool m_turning = false;   // a Turn lives
-    bool m_replaying = false; // a Replay lives
-    bool m_behind = false;    // differences were replayed onto m_image alone since m_taken was up to date
+    QImage m_taken;             // the drawing as it was at the last take; shares its pixels until either is written
+    TouchedRows m_touched;      // where it may have changed since
+    TouchedRows m_baselineRows; // those the last takeAsBaseline() took
+    bool m_turning = false;     // a Turn lives
+    bool m_replaying = false;   // a Replay lives
+    bool m_behind = false;      // differences were replayed onto m_image alone since m_taken was up to date
     bool m_firstChangeTaken = false; // a difference was taken where the drawing had been written
 };
 
