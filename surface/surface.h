@@ -26,6 +26,9 @@ class Surface : public PixelCanvas
 {
 public:
     Surface();
+    // One drawing, which its turns and replays point to.
+    Surface(const Surface &) = delete;
+    Surface &operator=(const Surface &) = delete;
 
     const QImage &image() const { return m_image; }
     QRect rect() const { return m_image.rect(); }
