@@ -421,11 +421,13 @@ void MainWindow::pasteTaken(const ClipboardPicture &picture)
 void MainWindow::undoOrRedo(bool undo)
 {
     const QString name = undo ? m_history.undoText() : m_history.redoText();
-    // Lets the rows it turned go once perform() has shown them.
+    // Lets the rows it turned go once perform() has shown them. The operation holds two references,
+    // which its std::function keeps without a heap block of its own.
     std::optional<Surface::Turn> turn;
+    const auto begin = [this, undo] { return undo ? m_history.undo() : m_history.redo(); };
     perform((undo ? QStringLiteral("Undo ") : QStringLiteral("Redo ")) + name,
             [&] {
-                turn.emplace(undo ? m_history.undo() : m_history.redo());
+                turn.emplace(begin());
                 return Change{};
             },
             Recording::Turn);
