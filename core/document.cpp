@@ -88,16 +88,12 @@ void Document::turn(bool undo)
     const int indexBefore = m_history.index();
     const QString name = (undo ? QStringLiteral("Undo ") : QStringLiteral("Redo ")) +
                          (undo ? m_history.undoText() : m_history.redoText());
-    if (undo)
-        m_history.undo();
-    else
-        m_history.redo();
     Change change;
-    commit(name, nullptr, {}, change, Recording::Turn, indexBefore);
+    commit(name, nullptr, {}, change, Recording::Turn, indexBefore, undo ? m_history.undo() : m_history.redo());
 }
 
 void Document::commit(const QString &name, const Command *command, const CommandPen &pen, Change &change,
-                      Recording recording, int indexBefore)
+                      Recording recording, int indexBefore, std::optional<Surface::Turn> turn)
 {
     // What the change touched, once: the view shows it and the repaint covers it, then the history
     // takes it as the step's difference, and the journal keeps what the history kept: the command
@@ -106,9 +102,10 @@ void Document::commit(const QString &name, const Command *command, const Command
     const TouchedRows &touched = m_surface.touchedRows();
     const QRect rect = touched.bounds();
     emit drawn(touched);
+    // The turn of an undo or a redo lets the rows go once they are shown.
+    turn.reset();
     QByteArray record;
     if (recording == Recording::Turn) {
-        m_history.endTurn();
         if (m_history.index() != indexBefore)
             record = turnRecord(m_history.index() < indexBefore);
     } else if (recording == Recording::Step && change.error.isEmpty()) {

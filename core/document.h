@@ -103,7 +103,7 @@ private:
     Change apply(const Command &command, Recording *recording);
     // pen: the pen as it was before the command.
     void commit(const QString &name, const Command *command, const CommandPen &pen, Change &change, Recording recording,
-                int indexBefore);
+                int indexBefore, std::optional<Surface::Turn> turn = std::nullopt);
     void markSaved(const QString &file, const QString &savePath);
     void journalRecord(const QByteArray &record);
     QByteArray journalStart();

@@ -9,7 +9,7 @@ namespace velmora {
 DrawingHistory::DrawingHistory(Surface &surface, std::size_t budgetBytes, QObject *parent)
     : QObject(parent), m_surface(surface), m_budget(budgetBytes)
 {
-    m_surface.takeDifference();
+    m_surface.takeAsBaseline();
 }
 
 std::size_t DrawingHistory::cost(const Step &step)
@@ -30,7 +30,6 @@ std::size_t DrawingHistory::cost(const Step &step)
 bool DrawingHistory::recordStep(const QString &name, StepPoints points, std::optional<StepCommand> command,
                                 const std::function<bool(const DrawingDiff &)> &accept)
 {
-    Q_ASSERT(!m_turning && !m_surface.isBehind());
     const QRect wrote = m_surface.touchedRows().bounds();
     DrawingDiff diff = m_surface.takeDifference();
     if (diff.isEmpty())
@@ -51,33 +50,29 @@ bool DrawingHistory::recordStep(const QString &name, StepPoints points, std::opt
 
 void DrawingHistory::discardChange()
 {
-    Q_ASSERT(!m_turning && !m_surface.isBehind());
     turnBack(m_surface.takeDifference());
 }
 
 void DrawingHistory::turnBack(const DrawingDiff &diff)
 {
     // The difference was taken, so the state it was taken against is the drawing's: turning both
-    // back by it leaves nothing of the change, and the rows it touched go with the turn's end.
+    // back by it leaves nothing of the change, and the rows it touched go as the turn ends.
     if (diff.isEmpty())
         return;
-    m_surface.applyDifference(diff);
-    m_surface.endTurn();
+    Surface::Turn turn = m_surface.beginTurn();
+    turn.apply(diff);
 }
 
-void DrawingHistory::replayStep(const QString &name, DrawingDiff diff, StepPoints points)
+DrawingHistory::Replay DrawingHistory::replay()
 {
-    Q_ASSERT(!m_turning && !diff.isEmpty());
-    // The drawing alone, touching no rows: a journal makes a thousand steps again, and turning the
-    // state the next difference is taken against too would turn every pixel twice.
-    m_surface.replayDifference(diff);
-    appendStep(name, std::move(diff), std::move(points));
+    return Replay(*this);
 }
 
-void DrawingHistory::endReplay()
+void DrawingHistory::Replay::step(const QString &name, DrawingDiff diff, StepPoints points)
 {
-    endTurn();
-    m_surface.catchUp();
+    Q_ASSERT(!diff.isEmpty());
+    m_surface.apply(diff);
+    m_history->appendStep(name, std::move(diff), std::move(points));
 }
 
 void DrawingHistory::appendStep(const QString &name, DrawingDiff diff, StepPoints points,
@@ -99,9 +94,8 @@ void DrawingHistory::appendStep(const QString &name, DrawingDiff diff, StepPoint
 
 void DrawingHistory::takeChangeAsNoStep()
 {
-    // What an undo turned is in no step's way: it would be taken out of every step.
-    Q_ASSERT(!m_turning);
-    const TouchedRows &touched = m_surface.touchedRows();
+    // Taken first, so that a change the surface refuses to take leaves the steps as they were.
+    const TouchedRows &touched = m_surface.takeAsBaseline();
     if (!touched.isEmpty())
         for (Step &step : m_steps) {
             const std::size_t was = cost(step);
@@ -112,7 +106,6 @@ void DrawingHistory::takeChangeAsNoStep()
                 step.command.reset();
             }
         }
-    m_surface.takeDifference();
     // Cutting a run in two takes a run more.
     if (keepWithinBudget())
         emit changed();
@@ -120,12 +113,11 @@ void DrawingHistory::takeChangeAsNoStep()
 
 void DrawingHistory::startAgain()
 {
-    endTurn();
+    m_surface.takeAsBaseline();
     m_steps.clear();
     m_bytes = 0;
     m_index = 0;
     m_saved = 0;
-    m_surface.takeDifference();
     emit changed();
 }
 
@@ -158,30 +150,24 @@ const DrawingDiff &DrawingHistory::undoDifference() const
     return m_steps[m_index - 1].diff;
 }
 
-void DrawingHistory::undo()
+Surface::Turn DrawingHistory::undo()
 {
-    endTurn();
-    if (!canUndo())
-        return;
-    m_surface.applyDifference(m_steps[--m_index].diff);
-    m_turning = true;
-    emit changed();
+    Surface::Turn turn = m_surface.beginTurn();
+    if (canUndo()) {
+        turn.apply(m_steps[--m_index].diff);
+        emit changed();
+    }
+    return turn;
 }
 
-void DrawingHistory::redo()
+Surface::Turn DrawingHistory::redo()
 {
-    endTurn();
-    if (!canRedo())
-        return;
-    m_surface.applyDifference(m_steps[m_index++].diff);
-    m_turning = true;
-    emit changed();
-}
-
-void DrawingHistory::endTurn()
-{
-    if (std::exchange(m_turning, false))
-        m_surface.endTurn();
+    Surface::Turn turn = m_surface.beginTurn();
+    if (canRedo()) {
+        turn.apply(m_steps[m_index++].diff);
+        emit changed();
+    }
+    return turn;
 }
 
 void DrawingHistory::forgetSavedPoint()

@@ -60,14 +60,10 @@ public:
     // Turns back every pixel written since the last change was taken, as though nothing had been
     // written: a change made again from a journal that is not the one the journal holds.
     void discardChange();
-    // A step made again from its difference alone (a journal read back): turns the drawing by
-    // diff, from the point the steps are at to the next, and records diff as the step named name,
-    // as recordStep would have. diff is not empty. Only the drawing turns: the state the surface
-    // takes its next difference against is brought up once, by endReplay() after the last step
-    // made again, and no step may be recorded before it. Undos, redos and changes that are no
-    // step may come between.
-    void replayStep(const QString &name, DrawingDiff diff, StepPoints points = {});
-    void endReplay();
+    // A journal being read back: see Replay. Only one lives at a time; no step may be recorded
+    // while it lives.
+    class Replay;
+    [[nodiscard]] Replay replay();
     // After a change that is no step: takes the drawing as it now is as the baseline the steps
     // start from, and takes every pixel the change touched out of every step. A step it took
     // pixels out of, or a merge whose block or destination it touched, forgets its command: its
@@ -87,11 +83,11 @@ public:
     // just recorded, for whoever keeps a copy of the history (the journal). Only when canUndo().
     const DrawingDiff &undoDifference() const;
     // Turns the drawing back by one step, or on by one; nothing when there is none. The drawing's
-    // touched rows then say what turned, for whoever shows the drawing, until endTurn() lets them
-    // go: the next change starts after it.
-    void undo();
-    void redo();
-    void endTurn();
+    // touched rows then say what turned, for whoever shows the drawing, until the turn returned
+    // dies and lets them go; the next change starts after it, and no step is recorded nor any
+    // change made before.
+    [[nodiscard]] Surface::Turn undo();
+    [[nodiscard]] Surface::Turn redo();
 
     // How many steps there are, and how many of them the drawing has taken (the others are to redo).
     int count() const { return int(m_steps.size()); }
@@ -145,7 +141,26 @@ private:
     std::deque<Step> m_steps;
     std::size_t m_index = 0;               // the steps before it are done, those from it on are to redo
     std::optional<std::size_t> m_saved{0}; // the index the drawing was saved at, if it is still there
-    bool m_turning = false;                // an undo or a redo has not yet ended
+};
+
+// Steps made again from their differences alone (a journal read back). Each turns the drawing
+// alone, touching no rows: the state the surface takes its next difference against is brought up
+// once, as the replay dies. Undos, redos and changes that are no step may come between; a step
+// recorded while it lives throws std::logic_error (see Surface::Replay). It must not outlive its
+// history.
+class [[nodiscard]] DrawingHistory::Replay
+{
+public:
+    // Turns the drawing by diff, from the point the steps are at to the next, and records diff as
+    // the step named name, as recordStep would have. diff is not empty.
+    void step(const QString &name, DrawingDiff diff, StepPoints points = {});
+
+private:
+    friend class DrawingHistory;
+    explicit Replay(DrawingHistory &history) : m_history(&history), m_surface(history.m_surface.beginReplay()) {}
+
+    DrawingHistory *m_history;
+    Surface::Replay m_surface;
 };
 
 } // namespace velmora

@@ -203,6 +203,10 @@ private:
     // block a COPY release took.
     DrawSettings m_settings;
     std::optional<CapturedBlock> m_captured;
+    // Steps of runs are made again onto the drawing alone, while a replay lives; it ends before a
+    // command is performed, which takes its difference against the state it brings up to the
+    // drawing, and as the reader goes, however far the reading got.
+    std::optional<DrawingHistory::Replay> m_replay;
     JournalRead m_read;
     QByteArray m_record; // the record being read, its room kept for the next
 };
@@ -306,11 +310,8 @@ QString JournalReader::replay(JournalRecord kind, QByteArrayView payload)
         if (undo ? !m_history.canUndo() : !m_history.canRedo())
             return undo ? QCoreApplication::translate("velmora::Journal", "an undo comes with nothing to undo")
                         : QCoreApplication::translate("velmora::Journal", "a redo comes with nothing to redo");
-        if (undo)
-            m_history.undo();
-        else
-            m_history.redo();
-        m_history.endTurn();
+        // Shown to nobody: the turn ends at once.
+        const Surface::Turn turn = undo ? m_history.undo() : m_history.redo();
         ++m_read.changes;
         return {};
     }
@@ -389,7 +390,9 @@ QString JournalReader::replayStep(QByteArrayView payload, bool pointed)
     std::optional<DrawingDiff> diff = DrawingDiff::fromPackedRuns(in.take(in.left()), runs, m_surface.rect().size());
     if (!diff)
         return QCoreApplication::translate("velmora::Journal", "a step's difference does not fit the drawing");
-    m_history.replayStep(stepName(name, nameBytes), std::move(*diff), std::move(points));
+    if (!m_replay)
+        m_replay.emplace(m_history.replay());
+    m_replay->step(stepName(name, nameBytes), std::move(*diff), std::move(points));
     return {};
 }
 
@@ -537,7 +540,7 @@ QString JournalReader::replayCommand(QByteArrayView payload)
         return QCoreApplication::translate("velmora::Journal", "a pen is none the program draws with");
     // Performed on the drawing as the records before left it, the state its difference is taken
     // against brought up to it first, with the pen and the destination it was performed with.
-    m_history.endReplay();
+    m_replay.reset();
     setPen(*pen, m_settings, m_surface.pen());
     m_settings.CopyX = destination.x();
     m_settings.CopyY = destination.y();
@@ -780,10 +783,7 @@ uint32_t pixelsChecksum(const TouchedRows &touched, const QImage &drawing)
 
 JournalRead readJournal(QIODevice &device, Surface &surface, DrawingHistory &history)
 {
-    const JournalRead read = JournalReader(device, surface, history).read();
-    // However far it got: the steps were made again onto the drawing alone.
-    history.endReplay();
-    return read;
+    return JournalReader(device, surface, history).read();
 }
 
 QByteArray journalOfHistory(const Surface &surface, const DrawingHistory &history, const QString &savePath,

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QRect>
 
+#include <utility>
+
 namespace velmora {
 
 inline constexpr int kSurfaceWidth = 492;
@@ -24,6 +26,9 @@ class Surface : public PixelCanvas
 {
 public:
     Surface();
+    // One drawing, which its turns and replays point to.
+    Surface(const Surface &) = delete;
+    Surface &operator=(const Surface &) = delete;
 
     const QImage &image() const { return m_image; }
     QRect rect() const { return m_image.rect(); }
@@ -44,35 +49,52 @@ public:
     // the top-left at its own size, cut at the drawing's edges. What was drawn before is replaced.
     void setPicture(const QImage &picture);
 
-    // What the drawing changed since the last call (or since it was made): the difference to the
-    // drawing as it was then. It costs what the changes touched, not the whole drawing. The touched
-    // rows start again empty.
+    // The drawing keeps, beside its image, the state the next difference is taken against, and the
+    // rows touched since that state was last taken. They change in three ways, and only in these
+    // orders; a call out of its order throws std::logic_error before it changes anything, in every
+    // build, for it would leave the undo steps wrong for good.
+    //
+    // A change: operations write the drawing and touch its rows, whoever shows the drawing reads
+    // touchedRows(), then takeDifference() takes them as a step, or takeAsBaseline() as a change
+    // that is no step. Either lets the rows go.
+    //
+    // A turn (an undo or a redo): beginTurn(), with no rows touched, gives a Turn; each difference
+    // it applies turns the drawing and the state together and touches the pixels it turns; whoever
+    // shows the drawing reads touchedRows(); the rows go when the Turn dies. While it lives nothing
+    // is written, no difference is taken and no other turn begins.
+    //
+    // A replay (a journal read back): beginReplay(), with no rows touched, gives a Replay; each
+    // difference it applies turns the drawing alone, touching no rows, so the state falls behind.
+    // Changes that are no step (written, then takeAsBaseline()) and turns may come between, but no
+    // difference is taken for a step while it lives. When it dies the state is brought up to the
+    // drawing, in one copy.
+    //
+    // A Turn or a Replay must not outlive its surface.
+    class Turn;
+    class Replay;
+
+    // What the drawing changed since the state the difference is taken against was last taken (or
+    // since the surface was made): the difference to the drawing as it was then. It costs what the
+    // changes touched, not the whole drawing. The touched rows start again empty. Not in a turn
+    // nor while a replay lives.
     DrawingDiff takeDifference();
-    // Where the drawing may have changed since the last takeDifference(): in each row, the columns
-    // from the first to the last pixel an operation wrote, whether that changed the pixel or not.
+    // The drawing as it now is becomes the state the next difference is taken against, for a
+    // change that is no step; the touched rows start again empty. Returns the rows it took, for
+    // whoever takes the change's pixels out of the undo steps, until the next takeAsBaseline(). It
+    // costs what takeDifference() costs. Not in a turn; while a replay lives it brings that state
+    // up where the rows say.
+    const TouchedRows &takeAsBaseline();
+    // Where the drawing may have changed since the last take: in each row, the columns from the
+    // first to the last pixel an operation wrote, whether that changed the pixel or not, or that a
+    // turn turned.
     const TouchedRows &touchedRows() const { return m_touched; }
-    // Turns the drawing from one state of diff into the other, and adds the pixels it turns to the
-    // touched rows. The state the next difference is taken against turns with it, so applying a
-    // difference leaves none behind.
-    void applyDifference(const DrawingDiff &diff);
-    // Turns the drawing alone by diff, touching no rows, as a journal read back does step after
-    // step: the state the next difference is taken against falls behind the drawing, until
-    // catchUp(). Differences applied meanwhile turn both, and a change that is no step brings it up
-    // where it touched; no difference may be taken for a step until then.
-    void replayDifference(const DrawingDiff &diff);
-    // Brings the state the next difference is taken against up to the drawing, in one copy, when
-    // differences were replayed since it was last up to date.
-    void catchUp();
-    bool isBehind() const { return m_behind; }
+    [[nodiscard]] Turn beginTurn();
+    [[nodiscard]] Replay beginReplay();
     // Writes onto the drawing as an operation does, adding what it writes to the touched rows and
     // leaving the state the next difference is taken against as it was: copies the pixels of rows
-    // from picture, a 32-bit picture of the drawing's size. A journal played back makes the changes
+    // from picture, a 32-bit picture of the drawing's size. A journal read back makes the changes
     // that were no step again with it.
     void writePixels(const TouchedRows &rows, const QImage &picture);
-    // After differences were applied, and nothing else written, once whoever shows the drawing has
-    // read where they turned it: lets the touched rows go. The drawing and the state the next
-    // difference is taken against turned together, so there is no difference to take there.
-    void endTurn();
 
 protected:
     void drawLine(float x1, float y1, float x2, float y2, int colour) override;
@@ -80,13 +102,60 @@ protected:
     void drawPasses(raster::Passes &passes) override;
 
 private:
+    DrawingDiff take();
     void touch(const QRect &rect);
+    void checkWritable() const;
+    void checkUntouched(const char *what) const;
 
     QImage m_image;
-    QImage m_taken; // the drawing as it was at the last takeDifference(); shares its pixels until either is written
-    TouchedRows m_touched;           // where it may have changed since
-    bool m_behind = false;           // differences were replayed onto m_image alone since m_taken was up to date
+    QImage m_taken;             // the drawing as it was at the last take; shares its pixels until either is written
+    TouchedRows m_touched;      // where it may have changed since
+    TouchedRows m_baselineRows; // those the last takeAsBaseline() took
+    bool m_turning = false;     // a Turn lives
+    bool m_replaying = false;   // a Replay lives
+    bool m_behind = false;      // differences were replayed onto m_image alone since m_taken was up to date
     bool m_firstChangeTaken = false; // a difference was taken where the drawing had been written
+};
+
+// An undo or a redo being made: see Surface. Moved, it leaves an empty one behind, which ends
+// nothing.
+class [[nodiscard]] Surface::Turn
+{
+public:
+    Turn(Turn &&other) noexcept : m_surface(std::exchange(other.m_surface, nullptr)) {}
+    Turn &operator=(Turn &&) = delete;
+    ~Turn();
+
+    // Turns the drawing and the state the next difference is taken against from one state of diff
+    // into the other, and adds the pixels it turns to the touched rows.
+    void apply(const DrawingDiff &diff);
+
+private:
+    friend class Surface;
+    explicit Turn(Surface &surface) : m_surface(&surface) {}
+
+    Surface *m_surface;
+};
+
+// A journal being read back: see Surface. Moved, it leaves an empty one behind, which catches up
+// nothing.
+class [[nodiscard]] Surface::Replay
+{
+public:
+    Replay(Replay &&other) noexcept : m_surface(std::exchange(other.m_surface, nullptr)) {}
+    Replay &operator=(Replay &&) = delete;
+    ~Replay();
+
+    // Turns the drawing alone from one state of diff into the other, touching no rows: a journal
+    // makes a thousand steps again, and turning the state too would turn every pixel twice. Not
+    // while rows are touched, nor in a turn.
+    void apply(const DrawingDiff &diff);
+
+private:
+    friend class Surface;
+    explicit Replay(Surface &surface) : m_surface(&surface) {}
+
+    Surface *m_surface;
 };
 
 } // namespace velmora

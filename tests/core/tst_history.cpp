@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -56,16 +57,8 @@ struct Drawing {
         history.takeChangeAsNoStep();
     }
     // An undo or a redo, as the window performs it: the turn ends once it is shown.
-    void undo()
-    {
-        history.undo();
-        history.endTurn();
-    }
-    void redo()
-    {
-        history.redo();
-        history.endTurn();
-    }
+    void undo() { const Surface::Turn turn = history.undo(); }
+    void redo() { const Surface::Turn turn = history.redo(); }
     // A save, as the window performs it: no step, and the drawing counts as saved when it went through.
     bool save(const QString &path)
     {
@@ -100,7 +93,43 @@ QString changedOutsideStep(const QImage &was, const QImage &now, const QImage &b
     return {};
 }
 
+// What the history holds: its steps, each step's runs, where it is and its bytes, and the drawing.
+QString historyState(const Drawing &d)
+{
+    QString state = QStringLiteral("%1 of %2 steps, %3 bytes; ")
+                        .arg(d.history.index())
+                        .arg(d.history.count())
+                        .arg(d.history.bytes());
+    for (int i = 0; i < d.history.count(); ++i)
+        for (const DrawingDiff::Run &run : d.history.stepDifference(i).runs())
+            state += QStringLiteral("%1,%2,%3,%4 ").arg(run.x).arg(run.y).arg(run.count).arg(run.bits);
+    return state;
+}
+
+// Where the illegal call of a row is made, once what comes before it is set up: empty when it was
+// refused and left the history and the drawing as they were, else what went wrong.
+QString refused(Drawing &d, const std::function<void()> &call)
+{
+    const QString state = historyState(d);
+    const QImage image = d.surface.image().copy();
+    try {
+        call();
+    } catch (const std::logic_error &) {
+        if (historyState(d) != state)
+            return QStringLiteral("refused, but the history changed: ") + historyState(d);
+        if (const QString at = firstDifference(d.surface.image(), image); !at.isEmpty())
+            return QStringLiteral("refused, but the drawing changed: ") + at;
+        return {};
+    }
+    return QStringLiteral("not refused");
+}
+
+// A row of the illegal orders: it sets the drawing up and makes its illegal call through refused().
+using Misuse = std::function<QString(Drawing &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Misuse)
 
 class TestHistory : public QObject
 {
@@ -124,6 +153,9 @@ private slots:
     void bytesAreWhatTheStepsHold_data();
     void bytesAreWhatTheStepsHold();
     void stepCosts();
+    void replayedStepsAreRecordedOnes();
+    void outOfTurnIsRefused_data();
+    void outOfTurnIsRefused();
 };
 
 void TestHistory::undoAndRedoAreExact()
@@ -187,11 +219,13 @@ void TestHistory::firstStepUndoesToWhite()
     const QImage drawn = surface.image().copy();
     QVERIFY(firstDifference(drawn, white) != QString());
     QVERIFY(history.recordStep(QStringLiteral("LINE")));
-    history.undo();
-    history.endTurn();
+    {
+        const Surface::Turn undone = history.undo();
+    }
     QCOMPARE(firstDifference(surface.image(), white), QString());
-    history.redo();
-    history.endTurn();
+    {
+        const Surface::Turn redone = history.redo();
+    }
     QCOMPARE(firstDifference(surface.image(), drawn), QString());
 }
 
@@ -658,6 +692,98 @@ void TestHistory::stepCosts()
     QVERIFY(d.history.recordStep(QStringLiteral("INPUT LINE"), change.points, StepCommand{typed, {}}));
     QCOMPARE(d.history.bytes() - before, std::size_t(246));
     QVERIFY(d.history.stepCommand(1) && !d.history.stepCommand(0));
+}
+
+// Steps made again from their differences, with an undo, a redo and a pen step between, give the
+// history recorded live: the same drawing, steps and point in them, and once the replay has died
+// the next step recorded is the same, and so is every undo after it.
+void TestHistory::replayedStepsAreRecordedOnes()
+{
+    Drawing live, replayed;
+    QVERIFY(live.line({0, 0}, {491, 370}));
+    QVERIFY(live.line({0, 370}, {491, 0}, kRed));
+    live.undo();
+    live.redo();
+    live.stepPen();
+    QVERIFY(live.line({0, 50}, {491, 320}, kBlue));
+    {
+        DrawingHistory::Replay replay = replayed.history.replay();
+        replay.step(live.history.stepName(0), live.history.stepDifference(0));
+        replay.step(live.history.stepName(1), live.history.stepDifference(1));
+        replayed.undo();
+        replayed.redo();
+        replayed.stepPen();
+        replay.step(live.history.stepName(2), live.history.stepDifference(2));
+        // A step recorded now would hold every step replayed.
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, replayed.line({0, 185}, {491, 185}, kGreen));
+        replayed.history.takeChangeAsNoStep();
+        ThickStroke(live.surface, live.settings, 0, 185, 491, 185, kGreen);
+        live.history.takeChangeAsNoStep();
+    }
+    QCOMPARE(historyState(replayed), historyState(live));
+    QCOMPARE(firstDifference(replayed.surface.image(), live.surface.image()), QString());
+    QVERIFY(live.line({0, 185}, {491, 185}, kBlack));
+    QVERIFY(replayed.line({0, 185}, {491, 185}, kBlack));
+    QCOMPARE(historyState(replayed), historyState(live));
+    while (live.history.canUndo()) {
+        live.undo();
+        replayed.undo();
+        QCOMPARE(firstDifference(replayed.surface.image(), live.surface.image()), QString());
+    }
+}
+
+void TestHistory::outOfTurnIsRefused_data()
+{
+    QTest::addColumn<Misuse>("misuse");
+    QTest::newRow("step recorded in the turn of an undo") << Misuse([](Drawing &d) {
+        const Surface::Turn turn = d.history.undo();
+        return refused(d, [&] { d.history.recordStep(QStringLiteral("LINE")); });
+    });
+    QTest::newRow("change taken as no step in the turn of an undo") << Misuse([](Drawing &d) {
+        const Surface::Turn turn = d.history.undo();
+        return refused(d, [&] { d.history.takeChangeAsNoStep(); });
+    });
+    QTest::newRow("history started again in the turn of an undo") << Misuse([](Drawing &d) {
+        const Surface::Turn turn = d.history.undo();
+        return refused(d, [&] { d.history.startAgain(); });
+    });
+    QTest::newRow("undo in the turn of a redo") << Misuse([](Drawing &d) {
+        d.undo();
+        const Surface::Turn turn = d.history.redo();
+        return refused(d, [&] { const Surface::Turn again = d.history.undo(); });
+    });
+    QTest::newRow("pen stepped in the turn of an undo") << Misuse([](Drawing &d) {
+        const Surface::Turn turn = d.history.undo();
+        return refused(d, [&] { StepStrokes(d.surface, d.settings); });
+    });
+    QTest::newRow("step recorded while a replay lives") << Misuse([](Drawing &d) {
+        const DrawingDiff diff = d.history.undoDifference();
+        d.undo();
+        DrawingHistory::Replay replay = d.history.replay();
+        replay.step(QStringLiteral("LINE"), diff);
+        ThickStroke(d.surface, d.settings, 0, 185, 491, 185, kGreen);
+        return refused(d, [&] { d.history.recordStep(QStringLiteral("LINE")); });
+    });
+    QTest::newRow("replay begun while one lives") << Misuse([](Drawing &d) {
+        const DrawingHistory::Replay replay = d.history.replay();
+        return refused(d, [&] { const DrawingHistory::Replay again = d.history.replay(); });
+    });
+}
+
+// Each order out of turn throws before the history or the drawing changes; once what the row
+// began has died, the history goes on as it would have.
+void TestHistory::outOfTurnIsRefused()
+{
+    QFETCH(Misuse, misuse);
+    Drawing d;
+    QVERIFY(d.line({0, 0}, {491, 370}));
+    QVERIFY(d.line({0, 370}, {491, 0}, kRed));
+    QCOMPARE(misuse(d), QString());
+    d.history.takeChangeAsNoStep();
+    const QImage before = d.surface.image().copy();
+    QVERIFY(d.line({0, 100}, {491, 100}, kBlue));
+    d.undo();
+    QCOMPARE(firstDifference(d.surface.image(), before), QString());
 }
 
 QTEST_MAIN(TestHistory)

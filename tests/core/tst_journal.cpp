@@ -80,11 +80,9 @@ struct Session {
     }
     void turn(bool undo)
     {
-        if (undo)
-            history.undo();
-        else
-            history.redo();
-        history.endTurn();
+        {
+            const Surface::Turn turned = undo ? history.undo() : history.redo();
+        }
         add(turnRecord(undo), true);
     }
     void saved(const QString &path)
@@ -564,17 +562,15 @@ void TestJournal::replaysTheHistory()
     compareHistories(r.surface, r.history, s.surface, s.history);
     // Undone all the way back and redone all the way on, the two go alike.
     while (s.history.canUndo()) {
-        s.history.undo();
-        s.history.endTurn();
-        r.history.undo();
-        r.history.endTurn();
+        {
+            const Surface::Turn written = s.history.undo(), read = r.history.undo();
+        }
         compareHistories(r.surface, r.history, s.surface, s.history);
     }
     while (s.history.canRedo()) {
-        s.history.redo();
-        s.history.endTurn();
-        r.history.redo();
-        r.history.endTurn();
+        {
+            const Surface::Turn written = s.history.redo(), read = r.history.redo();
+        }
         compareHistories(r.surface, r.history, s.surface, s.history);
     }
 }
@@ -788,11 +784,13 @@ void TestJournal::snapPointsComeBack()
             QCOMPARE(r.history.stepPoints(i), s.history.stepPoints(i));
         QCOMPARE(offeredPoints(r.history), beforeTheOpen);
         // Redone past the open: only the points after it.
-        r.history.redo();
-        r.history.endTurn();
+        {
+            const Surface::Turn turn = r.history.redo();
+        }
         QCOMPARE(offeredPoints(r.history), std::vector<QPoint>());
-        r.history.redo();
-        r.history.endTurn();
+        {
+            const Surface::Turn turn = r.history.redo();
+        }
         QCOMPARE(offeredPoints(r.history), (std::vector<QPoint>{{50, 60}, {70, 80}}));
     }
 }

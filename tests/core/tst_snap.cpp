@@ -43,16 +43,8 @@ struct Drawing {
         surface.setPicture(picture);
         return record(QStringLiteral("open"), {0, {}, {}, picturePoints()});
     }
-    void undo()
-    {
-        history.undo();
-        history.endTurn();
-    }
-    void redo()
-    {
-        history.redo();
-        history.endTurn();
-    }
+    void undo() { const Surface::Turn turn = history.undo(); }
+    void redo() { const Surface::Turn turn = history.redo(); }
     Points offered() const { return offeredPoints(history); }
 
     DrawSettings settings;

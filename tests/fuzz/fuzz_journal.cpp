@@ -78,8 +78,7 @@ void read(const QByteArray &journal)
     for (int i = index; i > 0; --i) {
         if (!history.canUndo())
             fail("a restored step cannot be undone");
-        history.undo();
-        history.endTurn();
+        const Surface::Turn turn = history.undo();
     }
     if (history.canUndo())
         fail("the restored history undoes past its start");
@@ -88,8 +87,7 @@ void read(const QByteArray &journal)
             fail("undone and redone, the drawing is not the one restored");
         if (!history.canRedo())
             fail("a restored step cannot be redone");
-        history.redo();
-        history.endTurn();
+        const Surface::Turn turn = history.redo();
     }
     if (history.canRedo() || (count == index && surface.image() != restored))
         fail("redone all the way, the history is not at its newest step");

@@ -80,11 +80,7 @@ struct Session {
     }
     void turn(bool undo)
     {
-        if (undo)
-            history.undo();
-        else
-            history.redo();
-        history.endTurn();
+        const Surface::Turn turned = undo ? history.undo() : history.redo();
         journal += turnRecord(undo);
     }
     void saved(const QString &path)

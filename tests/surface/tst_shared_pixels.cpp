@@ -100,10 +100,9 @@ void TestSharedPixels::firstWriteLeavesWhiteBehind()
     const DrawingDiff diff = surface.takeDifference();
     QVERIFY(!diff.isEmpty());
     QCOMPARE(firstDifference(before, whiteDrawing()), QString());
-    surface.applyDifference(diff); // the undo
+    surface.beginTurn().apply(diff); // the undo
     QCOMPARE(firstDifference(surface.image(), whiteDrawing()), QString());
-    surface.endTurn();
-    surface.applyDifference(diff); // the redo
+    surface.beginTurn().apply(diff); // the redo
     QVERIFY(!firstDifference(surface.image(), whiteDrawing()).isEmpty());
 }
 
@@ -121,7 +120,7 @@ void TestSharedPixels::nextWriteLeavesTheFirstBehind()
     write(surface);
     const DrawingDiff diff = surface.takeDifference();
     QVERIFY(!diff.isEmpty());
-    surface.applyDifference(diff);
+    surface.beginTurn().apply(diff);
     QCOMPARE(firstDifference(surface.image(), first), QString());
 }
 
@@ -142,19 +141,20 @@ void TestSharedPixels::screenShowsWhatItWasShown()
     QVERIFY(!surface.takeDifference().isEmpty());
     QCOMPARE(firstDifference(screen.image(), line), QString());
 
-    surface.applyDifference(redRun());
-    QCOMPARE(firstDifference(screen.image(), line), QString());
-    screen.showChanges(surface.touchedRows());
-    surface.endTurn();
+    {
+        Surface::Turn turn = surface.beginTurn();
+        turn.apply(redRun());
+        QCOMPARE(firstDifference(screen.image(), line), QString());
+        screen.showChanges(surface.touchedRows());
+    }
     QCOMPARE(firstDifference(screen.image(), surface.image()), QString());
 
     Surface replayed;
     ScreenPicture replayedScreen(replayed);
-    replayed.replayDifference(redRun());
-    replayed.catchUp();
+    replayed.beginReplay().apply(redRun()); // caught up with as the replay goes
     QCOMPARE(firstDifference(replayedScreen.image(), whiteDrawing()), QString());
     replayedScreen.showChanges(replayed.touchedRows()); // none: a replay touches no rows
-    replayed.applyDifference(redRun());                 // turns the run back
+    replayed.beginTurn().apply(redRun());               // turns the run back
     QCOMPARE(firstDifference(replayed.image(), whiteDrawing()), QString());
 }
 

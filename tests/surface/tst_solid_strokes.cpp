@@ -167,7 +167,8 @@ QString changeFault(const Stroke &stroke)
     };
     if (const QString at = firstSet(reported); !at.isEmpty())
         return at + QStringLiteral(" drawn outside the reported rectangle");
-    surface.applyDifference(surface.takeDifference());
+    const DrawingDiff diff = surface.takeDifference();
+    surface.beginTurn().apply(diff);
     if (const QString at = firstSet(QRect()); !at.isEmpty())
         return at + QStringLiteral(" left out of the difference taken");
     return {};
