@@ -37,8 +37,9 @@ enum class JournalAnswer { Restore, Discard, NotNow };
 //
 // Every change goes through perform(), undo() or redo(), in the same order each time: the command
 // draws, the view is shown what it touched (drawn()), the history takes it (as a step, or as a
-// change that is no step), the journal writes it down, and what a view shows of it follows
-// (changed(), the warnings, the caption and the Edit menu through stepsChanged()).
+// change that is no step; stepsChanged() as it does), the journal writes it down, then the
+// warnings (warned()) and where the drawing changed (changed()); after an open or a save, the
+// file (fileChanged()). An undo or a redo says stepsChanged() as it turns, before drawn().
 class Document : public QObject
 {
     Q_OBJECT

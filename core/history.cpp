@@ -70,8 +70,9 @@ DrawingHistory::Replay DrawingHistory::replay()
 
 void DrawingHistory::Replay::step(const QString &name, DrawingDiff diff, StepPoints points)
 {
-    Q_ASSERT(!diff.isEmpty());
-    m_surface.apply(diff);
+    // Empty when changes that were no step took every pixel out of it: a step all the same.
+    if (!diff.isEmpty())
+        m_surface.apply(diff);
     m_history->appendStep(name, std::move(diff), std::move(points));
 }
 

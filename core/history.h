@@ -21,25 +21,29 @@ inline constexpr std::size_t kHistoryBudgetBytes = 64u << 20;
 // Undo and redo of the drawing: the steps, where the drawing is among them, and which of those
 // points was last saved.
 //
-// Each step keeps only the difference its change made, so a stroke costs a few kilobytes however
-// large its rectangle, and its undo and redo turn only its own pixels. A change that is no step
+// Each step keeps the difference its change made (and, while performing it again would make the
+// same difference, the command that made it), so a stroke costs a few kilobytes however large its
+// rectangle, and its undo and redo turn only its own pixels. A change that is no step
 // (a pen step, the swatch blanked by a save) rewrites the pixels it touched for good: they leave
 // every step, on both sides, so no undo or redo turns them until a later step draws over them.
 // A stroke drawn over the swatch therefore stays when another step is undone, and the swatch a
 // save blanked stays white through every undo and redo until the next pen step.
 //
 // What a step costs, on a 64-bit system with glibc: 128 bytes in the list of steps (its name, its
-// runs' vector and rectangle, a pointer to its snap points, and the command it was made by with
-// its pen, destination and the rectangle it wrote, 56 bytes, room kept in every step whether it has one or not) and 6
-// for the list's own blocks, which hold four steps each; its runs, 12 bytes each, in one heap block with the
-// allocator's 8 to 23 bytes more; its snap points, when it has any, two blocks more: 48 bytes, and 32 for the two ends
-// of a line or 48 for the five points of rings; and nothing for a name of the program's own words ("LINE", "INPUT
-// LINE", "open"), which are literals. A run is a stretch of one row whose pixels all changed by the same bits. So a
-// one-pixel step without points costs 166 bytes, a one-pixel LINE with the two ends it offers to snap to 246, and so
-// does a one-pixel line along a row; a 21-stroke full diagonal of the drawing (a run in each of its 371 rows) about 4.5
-// KiB; a block copy one run for each stretch of one colour it changed in each row; an open or a paste one for each such
-// stretch of the whole drawing, at most one a pixel: 2.1 MiB. Keeping the command costs each step 60 bytes more than a
-// history that kept only differences.
+// runs' vector and rectangle, a pointer to its snap points, and the command it was made by with its
+// pen, destination and the rectangle it wrote, 56 bytes, room kept in every step whether it has one
+// or not) and 6 for the list's own blocks, which hold four steps each; its runs, 12 bytes each, in
+// one heap block with the allocator's 8 to 23 bytes more; its snap points, when it has any, two
+// blocks more: 48 bytes, and 32 for the two ends of a line or 48 for the five points of rings; and
+// its name: nothing for one the program writes as a literal ("INPUT LINE", "INPUT CIRCLE", "open",
+// "paste"), one heap block for a tool's word, which is made at run time ("LINE": 48 bytes). A run
+// is a stretch of one row whose pixels all changed by the same bits. So a one-pixel step without
+// points or name costs 166 bytes, a one-pixel INPUT LINE with the two ends it offers to snap to 246,
+// and a one-pixel LINE release 294; a 21-stroke full diagonal of the drawing (a run in each of its
+// 371 rows) about 4.5 KiB; a block copy one run for each stretch of one colour it changed in each
+// row; an open or a paste one for each such stretch of the whole drawing, at most one a pixel:
+// 2.1 MiB. Keeping the command costs each step 60 bytes more than a history that kept only
+// differences.
 class DrawingHistory : public QObject
 {
     Q_OBJECT
@@ -108,7 +112,8 @@ public:
     const StepPoints &stepPoints(int i) const;
     // What step i was made by, while its difference is still exactly what performing that again
     // on the drawing before it makes; null when it was made otherwise (an open, a paste, a step
-    // made again from its difference) or a change that was no step took pixels out of it.
+    // made again from its difference) or a change that was no step wrote where its command wrote
+    // (or, for a merge, where it read).
     const StepCommand *stepCommand(int i) const;
 
     // The memory the steps take, in bytes.
@@ -152,7 +157,8 @@ class [[nodiscard]] DrawingHistory::Replay
 {
 public:
     // Turns the drawing by diff, from the point the steps are at to the next, and records diff as
-    // the step named name, as recordStep would have. diff is not empty.
+    // the step named name, as recordStep would have. diff is empty for a step whose every pixel
+    // changes that were no step took back: it turns nothing, and is a step to undo all the same.
     void step(const QString &name, DrawingDiff diff, StepPoints points = {});
 
 private:

@@ -384,10 +384,13 @@ QString JournalReader::replayStep(QByteArrayView payload, bool pointed)
             points.points.push_back(QPoint(x, y));
         }
     }
-    if (in.left() == 0 || in.left() % kRunBytes != 0)
+    if (in.left() % kRunBytes != 0)
         return QCoreApplication::translate("velmora::Journal", "a step's difference is no whole number of runs");
+    // A step of no runs is one whose pixels changes that were no step all took back: it turns
+    // nothing, and is still there to undo.
     const std::size_t runs = std::size_t(in.left() / kRunBytes);
-    std::optional<DrawingDiff> diff = DrawingDiff::fromPackedRuns(in.take(in.left()), runs, m_surface.rect().size());
+    std::optional<DrawingDiff> diff =
+        runs == 0 ? DrawingDiff() : DrawingDiff::fromPackedRuns(in.take(in.left()), runs, m_surface.rect().size());
     if (!diff)
         return QCoreApplication::translate("velmora::Journal", "a step's difference does not fit the drawing");
     if (!m_replay)

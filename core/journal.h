@@ -55,9 +55,11 @@ namespace velmora {
 //             is no step changed, its pixels as a NoStep holds them.
 //     Step    a change that became one undo step and is no command that can be performed again
 //             from the journal (an open, whose file may have changed since; a paste, whose
-//             picture is gone), or a step whose difference a later change that was no step cut,
-//             in a journal made of the history: its name's length (u16), its name (UTF-8), then
-//             its difference, runs of x, y, count (u16 each) and the bits they turn (u32)
+//             picture is gone; a merge whose block changed while its question was open), or, in
+//             a journal made of the history, a step where a later change that was no step wrote
+//             (where its command wrote, or a merge read): its name's length (u16), its name
+//             (UTF-8), then its difference, runs of x, y, count (u16 each) and the bits they turn
+//             (u32); no runs at all for a step whose every pixel such changes took back
 //     NoStep  a change that is no step and no command (a pen step or a save of version 2):
 //             for each row it touched, y, the leftmost column and the columns' count (u16 each),
 //             then those pixels as they are after the change (u32 each)

@@ -159,6 +159,10 @@ Surface::Replay::~Replay()
     m_surface->m_replaying = false;
     if (!std::exchange(m_surface->m_behind, false))
         return;
+    // Caught up now, the state would take in a change written since and not yet taken: it would be
+    // in the drawing and in no step. A destructor cannot refuse by throwing, so the program ends.
+    if (!m_surface->m_touched.isEmpty())
+        qFatal("A replay of the drawing ended over a change not yet taken as a step or as none");
     std::memcpy(m_surface->m_taken.bits(), m_surface->m_image.constBits(),
                 std::size_t(m_surface->m_image.sizeInBytes()));
 }

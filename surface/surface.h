@@ -52,7 +52,9 @@ public:
     // The drawing keeps, beside its image, the state the next difference is taken against, and the
     // rows touched since that state was last taken. They change in three ways, and only in these
     // orders; a call out of its order throws std::logic_error before it changes anything, in every
-    // build, for it would leave the undo steps wrong for good.
+    // build, for it would leave the undo steps wrong for good. Nothing catches it: the program ends
+    // there, its changes until then kept by the journal. A replay that dies over rows touched and
+    // not yet taken ends the program too (qFatal), since a destructor cannot throw.
     //
     // A change: operations write the drawing and touch its rows, whoever shows the drawing reads
     // touchedRows(), then takeDifference() takes them as a step, or takeAsBaseline() as a change

@@ -37,10 +37,11 @@ class SpinButton;
 // drawing itself, with the tool bar and a row of status controls placed over it. Strokes run under
 // the controls and stay in the image there.
 //
-// Every change of the drawing is one operation of the core, performed through perform(): it runs
-// the whole change at once, records it as one step of the undo history, repaints what it touched
-// and reports it once. No change waits for the user: a dialog is shown with open(), and its answer
-// performs the change (a COPY release takes the block; COPY POINT's answer merges it). Closing the
+// The window is a view of its document: every change of the drawing is a command the document
+// performs (perform(), Document::undo() and redo()), which runs the whole change at once, records
+// it as one step of the undo history and journals it; the window shows what the document emits,
+// repaints what the change touched and reports it once. No change waits for the user: a dialog is shown with open(),
+// and its answer performs the change (a COPY release takes the block; COPY POINT's answer merges it). Closing the
 // window with changes since the last save or open asks first.
 class MainWindow : public QMainWindow
 {
@@ -102,7 +103,8 @@ private:
     void openRecent(const QString &path);
     void quit();
     void load();
-    // Shows what the document did: the drawing where it changed, its warnings.
+    // Shows what the document did: the drawing where it changed, on the screen picture, then the
+    // repaint of its rectangle.
     void showDrawn(const TouchedRows &touched);
     void showChange(const QString &name, const QRect &rect);
 

@@ -679,7 +679,7 @@ void TestHistory::bytesAreWhatTheStepsHold()
 }
 
 // What a step costs, as the comment above the history gives it: a one-pixel step 166 bytes, and
-// with the two ends of a line and the command it was made by 246.
+// with the two ends of a line and the command it was made by 246, or 294 named by a tool's word.
 void TestHistory::stepCosts()
 {
     Drawing d;
@@ -692,6 +692,13 @@ void TestHistory::stepCosts()
     QVERIFY(d.history.recordStep(QStringLiteral("INPUT LINE"), change.points, StepCommand{typed, {}}));
     QCOMPARE(d.history.bytes() - before, std::size_t(246));
     QVERIFY(d.history.stepCommand(1) && !d.history.stepCommand(0));
+    // A tool's word is made at run time, and its name takes a block of its own.
+    before = d.history.bytes();
+    const ToolRelease release{Tool::Line, Qt::LeftButton, {}, 40, 300, 40, 300};
+    PointerTools tools{Tool::Line, 40, 300};
+    const Change released = releasePointer(tools, d.settings, d.surface, release.button, {}, 40, 300);
+    QVERIFY(d.history.recordStep(toolWord(Tool::Line), released.points, StepCommand{release, {}}));
+    QCOMPARE(d.history.bytes() - before, std::size_t(294));
 }
 
 // Steps made again from their differences, with an undo, a redo and a pen step between, give the
@@ -762,7 +769,10 @@ void TestHistory::outOfTurnIsRefused_data()
         DrawingHistory::Replay replay = d.history.replay();
         replay.step(QStringLiteral("LINE"), diff);
         ThickStroke(d.surface, d.settings, 0, 185, 491, 185, kGreen);
-        return refused(d, [&] { d.history.recordStep(QStringLiteral("LINE")); });
+        const QString result = refused(d, [&] { d.history.recordStep(QStringLiteral("LINE")); });
+        // Taken as none before the replay dies, which must not end over a change not taken.
+        d.history.takeChangeAsNoStep();
+        return result;
     });
     QTest::newRow("replay begun while one lives") << Misuse([](Drawing &d) {
         const DrawingHistory::Replay replay = d.history.replay();

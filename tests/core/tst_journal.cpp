@@ -267,6 +267,7 @@ struct Journaled {
     //            over the first LINE
     //   w        a LINE right across the swatch
     //   a        a LINE along the swatch's first line, black over its black; A one pixel longer
+    //   q        a short LINE wholly inside the band a pen step blanks
     //   k        a COPY merged at a typed destination; m the same of a block that holds the swatch
     //   n        a COPY of white that changes nothing, merged at (300, 40)
     //   K        a COPY merged at the last destination (the question closed)
@@ -298,6 +299,9 @@ struct Journaled {
             break;
         case 'w':
             release(Tool::Line, 150, 20 + i, 260.5f, 80.5f);
+            break;
+        case 'q':
+            release(Tool::Line, 180, 52, 200.5f, 52.5f);
             break;
         case 'a':
         case 'A':
@@ -663,7 +667,6 @@ void TestJournal::unreadableRecord_data()
         "step's difference does not fit");
     add("a step's run of no pixel", stepOf(run(0, 10, 0, red)), "step's difference does not fit");
     add("a step's run that changes nothing", stepOf(run(0, 10, 4, 0)), "step's difference does not fit");
-    add("a step of no run", stepOf({}), "no whole number of runs");
     add("a step's run cut short", stepOf(run(0, 10, 4, red).left(7)), "no whole number of runs");
     add("a step's name past its record", rawRecord(2, u16(40) + "LINE"), "name runs past its record");
     add("a no-step span past the right edge", rawRecord(3, span(50, 490, 3, 3)), "pixels do not fit");
@@ -692,8 +695,6 @@ void TestJournal::unreadableRecord_data()
     add("a pointed step hiding the earlier points by 2",
         rawRecord(0x82, pointedLine + QByteArray("\x02\0", 2) + run(0, 10, 1, red)),
         "step's points are not of the drawing");
-    add("a pointed step of no run", rawRecord(0x82, pointedLine + QByteArray("\0\x01", 2) + u16(5) + u16(5)),
-        "no whole number of runs");
     add("an undo with a payload", rawRecord(4, "x"), "a record's length, 1 bytes, is more than one of its kind holds");
     add("a kind this program does not know", rawRecord(9, "new"), "of a kind this program does not know (9)");
     QTest::newRow("an undo with nothing to undo")
@@ -917,6 +918,9 @@ void TestJournal::commandsComeBack_data()
     // the swatch's among them. The style step then draws the swatch otherwise, and the stroke
     // performed again would turn it too.
     QTest::newRow("a pen step where a stroke drew over pixels of its own colour") << "aAS" << 2;
+    // The pen step takes every pixel of the stroke back: a step of no runs, still one to undo.
+    QTest::newRow("a stroke a pen step took back whole") << "qs" << 1;
+    QTest::newRow("a stroke a pen step took back whole, undone and redone") << "lqszzyy" << 1;
     QTest::newRow("the window's session") << "lwsvlkSzzyotrnKz" << 2;
 }
 

@@ -11,6 +11,9 @@
 #include <functional>
 #include <stdexcept>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace velmora;
 
 namespace {
@@ -98,6 +101,7 @@ private slots:
     void replayCatchesUp();
     void outOfOrderIsRefused_data();
     void outOfOrderIsRefused();
+    void replayEndedOverAChangeEndsTheProgram();
 };
 
 // Undone by a turn, the drawing is white again, the touched rows say where the turn turned it until
@@ -307,6 +311,40 @@ void TestSurfaceProtocol::outOfOrderIsRefused()
     QVERIFY(!diff.isEmpty());
     surface.beginTurn().apply(diff);
     QCOMPARE(firstDifference(surface.image(), before), QString());
+}
+
+// A replay that dies over a change written and not taken would take that change into the state the
+// next difference is taken against: in the drawing, and in no step. A destructor cannot throw, so
+// the program ends there (in a child, here); a replay that ends with nothing touched goes on, and
+// the next difference is the one the replay left none of.
+void TestSurfaceProtocol::replayEndedOverAChangeEndsTheProgram()
+{
+    const auto endsInChild = [](bool writeFirst) {
+        const pid_t child = fork();
+        if (child == 0) {
+            Surface surface;
+            drawStroke(surface, 0);
+            const DrawingDiff diff = surface.takeDifference();
+            {
+                Surface::Turn turn = surface.beginTurn();
+                turn.apply(diff);
+            }
+            {
+                Surface::Replay replay = surface.beginReplay();
+                replay.apply(diff);
+                if (writeFirst)
+                    writeBand(surface);
+            }
+            _exit(surface.takeDifference().isEmpty() ? 0 : 3);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return status;
+    };
+    const int ended = endsInChild(true);
+    QVERIFY2(WIFSIGNALED(ended) && WTERMSIG(ended) == SIGABRT, "a replay ended over a change not taken");
+    const int wentOn = endsInChild(false);
+    QVERIFY(WIFEXITED(wentOn) && WEXITSTATUS(wentOn) == 0);
 }
 
 QTEST_GUILESS_MAIN(TestSurfaceProtocol)
