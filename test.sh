@@ -4,10 +4,11 @@
 # UndefinedBehaviorSanitizer, where any report fails the run. Both builds treat warnings as errors.
 # Last, each fuzz target runs a fixed number of inputs from a fixed seed.
 #
-# The next build is made while a build's tests run, from the processor time they leave (a test
-# waiting for an X server, or one test still running on one core of several): at the idle
-# priority (SCHED_IDLE), which yields to the tests at once, so that they run as they would alone.
-# Its output is shown once the tests are through.
+# The sanitizer build is made while the plain build is made and tested, and the fuzz targets while
+# the sanitizer build's tests run, from the processor time those leave (a test waiting for an X
+# server, one test or compile still running on one core of several): at the idle priority
+# (SCHED_IDLE), which yields at once, so that what runs in the foreground runs as it would alone.
+# A build's output is shown once it is needed.
 set -euo pipefail
 set -m # each build in the background a process group of its own, ended with the script
 cd "$(dirname "$0")"
@@ -46,17 +47,17 @@ echo "== format"
 find app bench core surface tests windows \( -name '*.cpp' -o -name '*.h' \) -print0 |
     xargs -0 clang-format --dry-run --Werror
 
-echo "== plain build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON >/dev/null
-cmake --build build -j "$jobs"
-
-echo "== plain build's tests (the sanitizer build is made meanwhile)"
+echo "== plain build (the sanitizer build is made meanwhile, until its tests)"
 # The benchmarks are built in the plain build alone: they run in neither.
 mkdir -p build-sanitize
 start_in_background build-sanitize/test-sh.log bash -c "
     cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_WERROR=ON \
           -DVELMORA_BENCHMARKS=OFF >/dev/null &&
     cmake --build build-sanitize -j $jobs"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON >/dev/null
+cmake --build build -j "$jobs"
+
+echo "== plain build's tests"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== sanitizer build"
