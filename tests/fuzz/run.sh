@@ -5,12 +5,13 @@
 #   run.sh            a fixed number of inputs for each target (a few seconds each), so that every
 #                     run tests the same inputs; what ./test.sh runs
 #   run.sh <seconds>  for that many seconds each instead, for a longer run by hand
+#   run.sh build      only builds them (./test.sh does so while the sanitizer build's tests run)
 # Fails if any input crashes, leaks, runs out of time or memory, or breaks a check. What failed is
 # kept in build-fuzz/artifacts/. See README.md.
 set -euo pipefail
 seconds=${1:-}
-if [[ -n $seconds && ! $seconds =~ ^[1-9][0-9]*$ ]]; then
-    echo "usage: $0 [seconds]  (seconds: a whole number above 0; none for the fixed number of inputs)" >&2
+if [[ -n $seconds && $seconds != build && ! $seconds =~ ^[1-9][0-9]*$ ]]; then
+    echo "usage: $0 [seconds | build]  (seconds: a whole number above 0; none for the fixed number of inputs)" >&2
     exit 2
 fi
 here=$(cd "$(dirname "$0")" && pwd)
@@ -43,6 +44,7 @@ declare -A runs=(
 source "$top/tools/setup.sh" build fuzz
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DVELMORA_SOURCE_DIR="$sources" >/dev/null
 cmake --build "$build" --target "${targets[@]/#/fuzz_}"
+[[ $seconds != build ]] || exit 0
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
