@@ -255,6 +255,10 @@ JournalAnswer Document::offer(LeftJournal &left, const std::function<JournalAnsw
     file.close();
     if (restored.pen)
         setPen(*restored.pen, m_settings, m_surface.pen());
+    if (restored.copyDestination) {
+        m_settings.CopyX = restored.copyDestination->x();
+        m_settings.CopyY = restored.copyDestination->y();
+    }
     // The whole drawing changed: it is shown again, and it counts as unsaved.
     TouchedRows everything(kSurfaceHeight);
     everything.addRect(m_surface.rect());

@@ -564,6 +564,8 @@ QString JournalReader::replayCommand(QByteArrayView payload)
     if (!m_history.recordStep(commandName(*command), change.points, std::move(again),
                               [&](const DrawingDiff &diff) { return runsChecksum(diff) == changed; }))
         return differs;
+    if (std::holds_alternative<BlockMerge>(*command))
+        m_read.copyDestination = QPoint(m_settings.CopyX, m_settings.CopyY);
     return {};
 }
 

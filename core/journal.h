@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QPoint>
 #include <QImage>
 #include <QString>
 
@@ -130,6 +131,9 @@ struct JournalRead {
     int lost = 0;                  // the records after those that could not be read or made again
     QString savePath;              // where File ▸ Save writes the drawing, as the journal last said
     std::optional<CommandPen> pen; // the pen as the journal last said; none in a journal of version 1
+    // Where the last merge the journal holds as a command put its block: where a merge whose
+    // question is closed puts the next. None when it holds no such merge.
+    std::optional<QPoint> copyDestination;
     // For the user, when something could not be restored; empty when everything was.
     QString problem;
 };

@@ -253,6 +253,9 @@ void TestDocument::openDrawUndoSaveAndRestore()
     QCOMPARE(settings.PenStrokes, pen.PenStrokes);
     QCOMPARE(settings.PenStyle, pen.PenStyle);
     QCOMPARE(settings.PenColorNo, pen.PenColorNo);
+    // A merge whose question is closed puts its block where the last one went.
+    QCOMPARE(settings.CopyX, pen.CopyX);
+    QCOMPARE(settings.CopyY, pen.CopyY);
     QCOMPARE(document.savePath(), saved);
     QVERIFY(!document.isSaved()); // given back after a crash, it counts as unsaved
     // The restored steps undo as the old ones did, back to the picture as it was opened.
