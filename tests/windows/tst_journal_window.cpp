@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -238,8 +239,15 @@ void TestJournalWindow::restoreGivesBackTheDrawingAndItsSteps()
 
     QString asked;
     answerRestoreQuestion(QStringLiteral("&Restore"), &asked);
-    std::unique_ptr<MainWindow> second = openWindow();
-    QVERIFY(second);
+    m_settings = DrawSettings{};
+    auto second = std::make_unique<MainWindow>(m_settings);
+    second->show();
+    QVERIFY(QTest::qWaitForWindowExposed(second.get()));
+    QSignalSpy changed(second.get(), &MainWindow::drawingChanged);
+    second->keepJournal(m_folder);
+    // The window is shown when the question is asked: the restored drawing is repainted whole.
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed[0][1].toRect(), second->surface().rect());
     QVERIFY2(asked.startsWith(QStringLiteral("The drawing saved as saved.bmp has 2 changes to undo. Restore them?")),
              qPrintable(asked));
     QCOMPARE(firstDifference(second->surface().image(), last), QString());
