@@ -10,8 +10,8 @@
 
 #include <QByteArray>
 #include <QIODevice>
-#include <QPoint>
 #include <QImage>
+#include <QPoint>
 #include <QString>
 
 #include <cstdint>
