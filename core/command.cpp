@@ -1,6 +1,7 @@
 #include "core/command.h"
 
 #include "core/number_text.h"
+#include "core/overloaded.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -9,13 +10,6 @@
 namespace velmora {
 
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>; // for compilers without the deduction of aggregates
 
 QString point(float x, float y)
 {

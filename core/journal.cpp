@@ -1,5 +1,7 @@
 #include "core/journal.h"
 
+#include "core/overloaded.h"
+
 #include <QByteArrayView>
 #include <QCoreApplication>
 #include <QtEndian>
@@ -73,11 +75,6 @@ std::optional<uint32_t> payloadLimit(uint8_t kind)
 
 // The largest payload of any kind, to walk past records that are no longer read.
 constexpr uint32_t kLargestPayload = uint32_t(2 + kLargestName + kLargestPoints + kDrawingPixels * kRunBytes);
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
 
 QByteArray noStepPayload(const TouchedRows &touched, const QImage &drawing);
 
