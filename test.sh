@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks that every source file is laid out as .clang-format says, then
-# builds and runs every test twice: a plain build first, then one with AddressSanitizer and
+# builds and runs every test twice: a plain build first (optimised as the program ships, without the
+# debug information that takes a third of its compile time), then one with AddressSanitizer and
 # UndefinedBehaviorSanitizer, where any report fails the run. Both builds treat warnings as errors.
 # Last, each fuzz target runs a fixed number of inputs from a fixed seed.
 #
@@ -47,21 +48,14 @@ echo "== format"
 find app bench core surface tests windows \( -name '*.cpp' -o -name '*.h' \) -print0 |
     xargs -0 clang-format --dry-run --Werror
 
-# gold links in half the time of the default linker, a second a test at most; it comes with
-# binutils, as the default one does.
-fast_link=''
-if command -v ld.gold >/dev/null; then
-    fast_link='-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold'
-fi
-
 echo "== plain build (the sanitizer build is made meanwhile, until its tests)"
 # The benchmarks are built in the plain build alone: they run in neither.
 mkdir -p build-sanitize
 start_in_background build-sanitize/test-sh.log bash -c "
     cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_WERROR=ON \
-          -DVELMORA_BENCHMARKS=OFF $fast_link >/dev/null &&
+          -DVELMORA_BENCHMARKS=OFF >/dev/null &&
     cmake --build build-sanitize -j $jobs"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_WERROR=ON $fast_link >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 
 echo "== plain build's tests"
