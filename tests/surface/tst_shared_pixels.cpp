@@ -5,6 +5,7 @@
 #include "surface/palette.h"
 #include "surface/screen_picture.h"
 #include "surface/surface.h"
+#include "white_drawing.h"
 
 #include <QTest>
 #include <QtEndian>
@@ -16,13 +17,6 @@ using namespace velmora;
 namespace {
 
 const QRgb kWhite = paletteColour(kBrightWhite);
-
-QImage whiteDrawing()
-{
-    QImage white(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
-    white.fill(kWhite);
-    return white;
-}
 
 QImage redBlock()
 {

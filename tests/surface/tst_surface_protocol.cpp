@@ -5,6 +5,7 @@
 #include "image_difference.h"
 #include "surface/palette.h"
 #include "surface/surface.h"
+#include "white_drawing.h"
 
 #include <QTest>
 
@@ -17,15 +18,6 @@
 using namespace velmora;
 
 namespace {
-
-const QRgb kWhite = paletteColour(kBrightWhite);
-
-QImage whiteDrawing()
-{
-    QImage white(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
-    white.fill(kWhite);
-    return white;
-}
 
 // Three strokes that cross, so that each step turns pixels another turned before it.
 void drawStroke(Surface &surface, int i)
