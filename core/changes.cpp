@@ -46,13 +46,11 @@ bool savedWhole(const PictureRead &read, const QString &path)
 } // namespace
 
 Change releasePointer(const PointerTools &tools, DrawSettings &settings, Surface &surface, Qt::MouseButtons button,
-                      Qt::KeyboardModifiers shift, float x, float y, std::optional<CapturedBlock> *captured)
+                      Qt::KeyboardModifiers modifiers, float x, float y)
 {
     BlockCapture capture(surface);
-    Release(tools, settings, surface, &capture, button, shift, x, y);
-    if (captured)
-        *captured = capture.captured();
-    return {.points = releasePoints(tools, x, y)};
+    Release(tools, settings, surface, &capture, button, modifiers, x, y);
+    return {.points = releasePoints(tools, x, y), .captured = capture.captured()};
 }
 
 Change mergeCopy(Surface &surface, DrawSettings &settings, const CapturedBlock &captured,

@@ -53,10 +53,10 @@ struct TypedRings {
 };
 
 // A release of the mouse on the drawing: the stroke or the rings of the tool. A COPY release
-// changes nothing yet: it takes the block into captured, and the merge follows as a change of its
-// own once the destination is known (mergeCopy).
+// changes nothing yet: it hands the block back as the change's captured, and the merge follows as
+// a change of its own once the destination is known (mergeCopy).
 Change releasePointer(const PointerTools &tools, DrawSettings &settings, Surface &surface, Qt::MouseButtons button,
-                      Qt::KeyboardModifiers shift, float x, float y, std::optional<CapturedBlock> *captured = nullptr);
+                      Qt::KeyboardModifiers modifiers, float x, float y);
 
 // The merge of a COPY: stores the answer's destination and merges the captured block there.
 Change mergeCopy(Surface &surface, DrawSettings &settings, const CapturedBlock &captured,

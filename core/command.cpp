@@ -103,12 +103,10 @@ Change performCommand(const Command &command, const CommandPlace &place)
     return std::visit(Overloaded{
                           [&](const ToolRelease &release) {
                               const PointerTools tools{release.tool, release.pressX, release.pressY};
-                              std::optional<CapturedBlock> captured;
                               Change change = releasePointer(tools, settings, surface, release.button,
-                                                             release.modifiers, release.x, release.y, &captured);
-                              if (captured)
-                                  place.captured = captured;
-                              change.captured = std::move(captured);
+                                                             release.modifiers, release.x, release.y);
+                              if (change.captured)
+                                  place.captured = change.captured;
                               return change;
                           },
                           [&](const BlockMerge &merge) {

@@ -125,6 +125,7 @@ private:
     // among the recent pictures.
     Change openAt(const QString &path);
     Change saveTo(const QString &path);
+    Change performOnFile(const Command &command, const QString &path);
     // The message a failed open or save gets outside the FILE dialog.
     void warnOfFailure(const Change &change);
     // The question about a journal left behind: restore it, discard it, or not now.

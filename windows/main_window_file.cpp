@@ -89,17 +89,17 @@ void MainWindow::openFile(const QString &path)
 
 Change MainWindow::openAt(const QString &path)
 {
-    const Change change = perform(OpenFile{path});
-    if (change.error.isEmpty()) {
-        warnOfSettings(m_recent.add(path));
-        listRecentFiles();
-    }
-    return change;
+    return performOnFile(OpenFile{path}, path);
 }
 
 Change MainWindow::saveTo(const QString &path)
 {
-    const Change change = perform(SaveFile{path});
+    return performOnFile(SaveFile{path}, path);
+}
+
+Change MainWindow::performOnFile(const Command &command, const QString &path)
+{
+    const Change change = perform(command);
     if (change.error.isEmpty()) {
         warnOfSettings(m_recent.add(path));
         listRecentFiles();

@@ -502,7 +502,9 @@ void TestHistory::stepsKeepOnlyTheirDifference()
     Drawing d;
     d.settings.PenStrokes = 21;
     QVERIFY(d.line({0, 0}, {491, 370}));
-    QVERIFY2(d.history.bytes() < 8 * 1024, qPrintable(QString::number(d.history.bytes())));
+    // About 4.5 KiB, as the README says: a run in each of its 371 rows.
+    QVERIFY2(d.history.bytes() > 4.4 * 1024 && d.history.bytes() < 4.6 * 1024,
+             qPrintable(QString::number(d.history.bytes())));
 }
 
 void TestHistory::oldestStepsGoBeyondTheBudget()

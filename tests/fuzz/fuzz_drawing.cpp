@@ -248,11 +248,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 askAndMerge(destination, surface, settings, capture.captured());
                 break;
             }
-            std::optional<CapturedBlock> captured;
             if (tools.ToolMode == Tool::Copy)
                 surface.takeDifference(); // so that any pixel the release touches shows
-            const Change released =
-                releasePointer(tools, settings, surface, Qt::LeftButton, Qt::NoModifier, x, y, &captured);
+            const Change released = releasePointer(tools, settings, surface, Qt::LeftButton, Qt::NoModifier, x, y);
+            const std::optional<CapturedBlock> &captured = released.captured;
             checkInside(surface, released);
             const bool releaseTouched = !surface.touchedRows().isEmpty();
             const Change change = askAndMerge(destination, surface, settings, captured);
