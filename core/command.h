@@ -137,7 +137,4 @@ Change performCommand(const Command &command, const CommandPlace &place);
 // "INPUT LINE", "INPUT CIRCLE", "pen strokes", "pen style", "open", "paste" or "save".
 QString commandName(const Command &command);
 
-// What the command did, in words, for whoever reads a history: "LINE from (10,20) to (300,40)".
-QString describeCommand(const Command &command);
-
 } // namespace velmora
